@@ -1,0 +1,3 @@
+#include "properties.h"
+
+TProperties::TProperties() = default;
