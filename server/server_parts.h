@@ -18,6 +18,13 @@ struct Migration {
 // Every migration of this build, in order (schema.cpp).
 const QList<Migration>& migrations();
 
+// The version a list of migrations brings a file to (0 for none).
+int schemaVersionOf(const QList<Migration>& list);
+// inspectFile and createOrMigrate against a given list of migrations rather than this build's
+// (tools and tests that work with an older or a made-up schema).
+FileState inspectFile(const QString& path, int expectedVersion, QString* message);
+void createOrMigrate(sqlite3* db, const QList<Migration>& list);
+
 // Registers the af_ scalar functions on a connection (functions.cpp).
 void registerScalarFunctions(sqlite3* db);
 
@@ -39,8 +46,11 @@ private:
 
 using ProcedureFn = std::function<ProcResult(sqlite3* db, const ProcArgs& args)>;
 
-// Registers a procedure under its name (case-insensitive, as the server's are).
+// Registers a procedure under its name (case-insensitive, as the server's are); a second
+// registration under the same name replaces the first.
 void registerProcedure(const QString& name, ProcedureFn fn);
+// The procedure registered under a name; empty when there is none.
+ProcedureFn findProcedure(const QString& name);
 
 // Registers every procedure of this build (procedures.cpp: one line per feature).
 void registerAllProcedures();

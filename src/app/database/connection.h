@@ -128,9 +128,24 @@ public:
     virtual QString applicationName() const = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+    // Closes and opens the connection again with what it was opened with (reconnection after
+    // a lost link). Raises DbError(Kind::Open) when the server cannot be reached.
+    virtual void reopen();
 };
 
+// The application name by which the server recognises a user's connection:
+// user code + ".t" + terminal number + ".v" + program version.
+QString userApplicationName(const QString& userCode, int terminalNo, const QString& version);
+// The fixed application names of the banner loaders' and of the ERP connection.
+inline constexpr const char* kBannerApplicationName = "banner";
+inline constexpr const char* kErpApplicationName = "B2B";
+
 // Rolls back unless commit() was called before the guard leaves its scope.
+//
+// Guards nest by joining: an inner guard takes part in the transaction already open on the
+// connection, and its commit only closes its own level. A rollback at any level (an inner guard
+// left by an exception) undoes the whole transaction, and the outer commit then raises DbError,
+// so an order is never written half.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& c);

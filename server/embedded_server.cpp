@@ -1,0 +1,206 @@
+#include "server_parts.h"
+#include "sqlite_util.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSysInfo>
+#include <sqlite3.h>
+
+namespace kvserver {
+
+namespace {
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+int userVersion(sqlite3* db) {
+    Stmt s(db, QStringLiteral("PRAGMA user_version"));
+    return s.step() ? int(s.integer(0)) : 0;
+}
+
+// The rows each attached connection added to TB_BAGLANTI, by handle.
+struct Attachments {
+    QMutex mutex;
+    QHash<sqlite3*, qint64> rowByHandle;
+};
+
+Attachments& attachments() {
+    static Attachments a;
+    return a;
+}
+
+// Ends a transaction after a failure without hiding the failure itself.
+void rollbackQuietly(sqlite3* db, const char* sql) {
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int schemaVersionOf(const QList<Migration>& list) { return list.isEmpty() ? 0 : list.last().version; }
+
+int schemaVersion() { return schemaVersionOf(migrations()); }
+
+FileState inspectFile(const QString& path, QString* message) { return inspectFile(path, schemaVersion(), message); }
+
+FileState inspectFile(const QString& path, int expectedVersion, QString* message) {
+    auto refuse = [message](FileState state, const QString& text) {
+        if (message)
+            *message = text;
+        return state;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refuse(FileState::Missing, QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
+    if (!info.isFile())
+        return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(FileState::Unreadable, QStringLiteral("Veritabanı dosyası okunamıyor: %1").arg(path));
+    const QByteArray header = file.read(100);
+    file.close();
+    // An empty file would be taken by SQLite for an empty database; it is nobody's database.
+    if (header.size() < 100 || !header.startsWith(kSqliteMagic))
+        return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
+
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        return refuse(FileState::Unreadable, QStringLiteral("Veritabanı dosyası okunamıyor: %1 (%2)").arg(path, err));
+    }
+    int version = 0;
+    qint64 objects = 0;
+    try {
+        sqlite3_busy_timeout(db, 5000);
+        version = userVersion(db);
+        // Reading the schema walks the first pages: a damaged file fails here, not in a client.
+        Stmt s(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        objects = s.step() ? s.integer(0) : 0;
+    } catch (const ServerError& e) {
+        sqlite3_close(db);
+        return refuse(FileState::NotDatabase,
+                      QStringLiteral("%1 bozuk bir veritabanı dosyası; açılamıyor (%2).").arg(path, QString::fromUtf8(e.what())));
+    }
+    sqlite3_close(db);
+
+    if (version > expectedVersion)
+        return refuse(FileState::Newer,
+                      QStringLiteral("%1 bu programdan daha yeni bir sürümle oluşturulmuş (şema %2, program %3); "
+                                     "programı güncelleyiniz.")
+                          .arg(path)
+                          .arg(version)
+                          .arg(expectedVersion));
+    if (version == 0 && objects > 0)
+        return refuse(FileState::NotDatabase, QStringLiteral("%1 bu programın veritabanı dosyası değil.").arg(path));
+    if (message)
+        message->clear();
+    return version == expectedVersion ? FileState::Ready : FileState::NeedsUpgrade;
+}
+
+void createOrMigrate(sqlite3* db) { createOrMigrate(db, migrations()); }
+
+void createOrMigrate(sqlite3* db, const QList<Migration>& list) {
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).version != i + 1)
+            throw ServerError("schema migrations must be numbered 1, 2, 3 ... without gaps");
+    const int target = schemaVersionOf(list);
+    if (userVersion(db) > target)
+        throw ServerError(QStringLiteral("Veritabanı bu programdan daha yeni bir sürümle oluşturulmuş (şema %1, program %2).")
+                              .arg(userVersion(db))
+                              .arg(target)
+                              .toStdString());
+    for (const Migration& m : list) {
+        if (userVersion(db) >= m.version)
+            continue;
+        // Several clients may open an older file at once: the write lock is taken first and the
+        // version read again under it, so each step runs exactly once.
+        execScript(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            if (userVersion(db) < m.version) {
+                m.apply(db);
+                execScript(db, QStringLiteral("PRAGMA user_version = %1").arg(m.version));
+            }
+            execScript(db, QStringLiteral("COMMIT"));
+        } catch (const std::exception& e) {
+            rollbackQuietly(db, "ROLLBACK");
+            throw ServerError(QStringLiteral("Şema güncellemesi %1 (%2) uygulanamadı: %3")
+                                  .arg(m.version)
+                                  .arg(QString::fromUtf8(m.name), QString::fromUtf8(e.what()))
+                                  .toStdString());
+        }
+    }
+}
+
+void attachConnection(sqlite3* db, const QString& applicationName) {
+    registerScalarFunctions(db);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Stmt s(db, QStringLiteral("INSERT INTO TB_BAGLANTI (PROGRAM_ADI, PID, MAKINE, BASLAMA, SON_ISLEM) "
+                              "VALUES (:PROGRAM_ADI, :PID, :MAKINE, :BASLAMA, :SON_ISLEM)"));
+    s.bind(":PROGRAM_ADI", applicationName)
+        .bind(":PID", QCoreApplication::applicationPid())
+        .bind(":MAKINE", QSysInfo::machineHostName())
+        .bind(":BASLAMA", now)
+        .bind(":SON_ISLEM", now);
+    s.run();
+    Attachments& a = attachments();
+    QMutexLocker lock(&a.mutex);
+    a.rowByHandle.insert(db, sqlite3_last_insert_rowid(db));
+}
+
+void detachConnection(sqlite3* db) {
+    qint64 row = 0;
+    {
+        Attachments& a = attachments();
+        QMutexLocker lock(&a.mutex);
+        row = a.rowByHandle.take(db);
+    }
+    if (row == 0)
+        return;
+    Stmt s(db, QStringLiteral("DELETE FROM TB_BAGLANTI WHERE BAGLANTI_NO = :BAGLANTI_NO"));
+    s.bind(":BAGLANTI_NO", row).run();
+}
+
+ProcResult callProcedure(sqlite3* db, const QString& name, const QList<ProcParam>& params) {
+    const ProcedureFn fn = findProcedure(name);
+    if (!fn)
+        throw ServerError(QStringLiteral("Could not find stored procedure '%1'.").arg(name).toStdString());
+    const ProcArgs args(params);
+    // A procedure writes all of its rows or none: alone in a transaction of its own (the write
+    // lock taken first, so a second process waits instead of failing midway), or inside the
+    // client's transaction under a savepoint.
+    if (sqlite3_get_autocommit(db)) {
+        execScript(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            ProcResult r = fn(db, args);
+            execScript(db, QStringLiteral("COMMIT"));
+            return r;
+        } catch (const ServerError&) {
+            rollbackQuietly(db, "ROLLBACK");
+            throw;
+        } catch (const std::exception& e) {
+            rollbackQuietly(db, "ROLLBACK");
+            throw ServerError(e.what());
+        }
+    }
+    execScript(db, QStringLiteral("SAVEPOINT kv_procedure"));
+    try {
+        ProcResult r = fn(db, args);
+        execScript(db, QStringLiteral("RELEASE kv_procedure"));
+        return r;
+    } catch (const std::exception& e) {
+        rollbackQuietly(db, "ROLLBACK TO kv_procedure");
+        rollbackQuietly(db, "RELEASE kv_procedure");
+        if (dynamic_cast<const ServerError*>(&e))
+            throw;
+        throw ServerError(e.what());
+    }
+}
+
+} // namespace kvserver

@@ -1,0 +1,33 @@
+#pragma once
+// A distributor's SQL Server through Qt's ODBC driver (FreeTDS or Microsoft's driver).
+
+#include "sqlconnection.h"
+#include "sqldialect.h"
+
+class OdbcConnection final : public SqlConnectionBase {
+public:
+    OdbcConnection();
+    ~OdbcConnection() override;
+
+    // Opens an ODBC connection string; the application name replaces any APP= keyword, so the
+    // server lists the connection under it. Raises DbError(Kind::Open) with the driver's text.
+    void open(const QString& connectionString, const QString& applicationName);
+
+    // EXEC name @P=:P, @OUT=:OUT OUTPUT; outputs are read once the result is fetched.
+    ResultSet call(const QString& procedure, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    void reopen() override;
+    void close() override;
+    const SqlDialect& dialect() const override { return dialect_; }
+
+    // The statement text a call sends.
+    static QString callStatement(const QString& procedure, const Params& params);
+    // The connection string with APP= set to the application name.
+    static QString withApplicationName(const QString& connectionString, const QString& applicationName);
+
+protected:
+    QString beginStatement() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+
+private:
+    SqlServerDialect dialect_;
+    QString connectionString_;
+};

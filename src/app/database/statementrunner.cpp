@@ -1,0 +1,100 @@
+#include "statementrunner.h"
+
+#include "connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+} // namespace
+
+QStringList placeholderNames(const QString& sql) {
+    QStringList names;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto skipTo = [&](QChar close) {
+        ++i;
+        while (i < n && sql.at(i) != close)
+            ++i;
+        ++i;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            skipTo(c);
+        } else if (c == QLatin1Char('[')) {
+            skipTo(QLatin1Char(']'));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isNamePart(sql.at(j)))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            // Each spelling is bound on its own: drivers match placeholders by exact name.
+            if (!names.contains(name))
+                names << name;
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+QtStatementRunner::QtStatementRunner(QString connectionName, PreparedHook prepared)
+    : connectionName_(std::move(connectionName)), prepared_(std::move(prepared)) {}
+
+static QString serverText(const QSqlError& e) {
+    // The database text is the server's own message; the driver text only says which call failed.
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.driverText().trimmed() : db;
+}
+
+StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), DbError::Kind::ConnectionLost);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(serverText(q.lastError()));
+    for (const Binding& b : bindings)
+        q.bindValue(QLatin1Char(':') + b.name, b.value, b.direction);
+    if (prepared_)
+        prepared_(q, timeoutSeconds);
+    if (!q.exec())
+        throw DbError(serverText(q.lastError()));
+
+    StatementOutcome out;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        for (int i = 0; i < n; ++i)
+            out.columns << rec.fieldName(i);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            out.rows << row;
+        }
+        if (q.lastError().isValid())
+            throw DbError(serverText(q.lastError()));
+    }
+    out.rowsAffected = q.numRowsAffected();
+    for (const Binding& b : bindings)
+        if (b.direction != QSql::In)
+            out.outputs.insert(b.name, q.boundValue(QLatin1Char(':') + b.name));
+    return out;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What a connection hands to the driver: the statement text and its bound values. Kept behind
+// an interface so that the exact text and bindings sent to SQL Server can be recorded in tests.
+
+#include <QList>
+#include <QSql>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QSqlQuery;
+
+// One bound value as the driver receives it: the placeholder name (without ':'), a typed
+// value (a typed null for NULLs) and its direction.
+struct Binding {
+    QString name;
+    QVariant value;
+    QSql::ParamType direction = QSql::In;
+};
+
+struct StatementOutcome {
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVariantMap outputs; // placeholder name as bound -> value read after the last row
+    int rowsAffected = -1;
+};
+
+class StatementRunner {
+public:
+    virtual ~StatementRunner() = default;
+    // Runs one statement; raises DbError with the server's message when it fails.
+    virtual StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) = 0;
+};
+
+// Runs statements through QSqlQuery on a named QSqlDatabase connection: forward-only, every
+// row fetched, outputs read once the result has been fetched to its end.
+class QtStatementRunner final : public StatementRunner {
+public:
+    // prepared is called between prepare and exec (the ODBC statement time-out is set there).
+    using PreparedHook = std::function<void(QSqlQuery&, int timeoutSeconds)>;
+    explicit QtStatementRunner(QString connectionName, PreparedHook prepared = {});
+    StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) override;
+
+private:
+    QString connectionName_;
+    PreparedHook prepared_;
+};
+
+// The distinct :NAME placeholders of a statement (each spelling once) in order of first
+// appearance, ignoring quoted text, bracketed names and comments.
+QStringList placeholderNames(const QString& sql);
