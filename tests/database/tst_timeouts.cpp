@@ -1,0 +1,73 @@
+// A statement running past its limit is interrupted with a clear error.
+#include "seam_fixture.h"
+#include "server_parts.h"
+#include "sqlite_util.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+// Counts far beyond any limit: only an interruption ends it.
+const char* kEndless = "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT max(I) AS M FROM N";
+} // namespace
+
+class TestTimeouts final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void longStatementInterrupted_data();
+    void longStatementInterrupted();
+    void waitingForAnotherWriterTimesOut();
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<SqliteConnection> db_;
+};
+
+void TestTimeouts::initTestCase() {
+    kvserver::registerProcedure("tst_Sonsuz", [](sqlite3* db, const kvserver::ProcArgs&) {
+        kvserver::Stmt s(db, kEndless);
+        return s.fetchAll();
+    });
+    db_ = freshDatabase(dir_);
+    db_->overrideTimeoutForTests(200);
+}
+
+void TestTimeouts::longStatementInterrupted_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("query") << 0;
+    QTest::newRow("exec") << 1;
+    QTest::newRow("procedure") << 2;
+}
+
+void TestTimeouts::longStatementInterrupted() {
+    QFETCH(int, how);
+    QElapsedTimer clock;
+    clock.start();
+    const DbError e = expectDbError([&] {
+        if (how == 0)
+            db_->query(kEndless, {}, Timeout::VeryLong);
+        else if (how == 1)
+            db_->exec(QStringLiteral("INSERT INTO T_DENEME (AD) SELECT 'x' FROM (%1)").arg(kEndless));
+        else
+            db_->call("tst_Sonsuz");
+    });
+    QCOMPARE(e.kind(), DbError::Kind::Timeout);
+    QCOMPARE(e.message(), QStringLiteral("Sorgu zaman aşımına uğradı."));
+    QVERIFY2(clock.elapsed() < 5000, "interrupted near its limit, not at the end of the work");
+    // The connection stays usable and the limit is not left running.
+    QCOMPARE(db_->query("SELECT 1 AS BIR").rowCount(), 1);
+}
+
+void TestTimeouts::waitingForAnotherWriterTimesOut() {
+    SqliteConnection other;
+    other.open(db_->path(), "ikinci");
+    TransactionGuard holder(other);
+    other.exec("INSERT INTO T_DENEME (AD) VALUES ('kilit')");
+    const DbError e = expectDbError([&] { db_->exec("INSERT INTO T_DENEME (AD) VALUES ('bekleyen')"); });
+    QCOMPARE(e.kind(), DbError::Kind::Timeout);
+}
+
+QTEST_GUILESS_MAIN(TestTimeouts)
+#include "tst_timeouts.moc"
