@@ -1,0 +1,845 @@
+// The demo distributor: "Tervado Otomotiv", a spare-parts wholesaler with three warehouses,
+// a few dozen supplier brands, ten representatives and dealers all over the country.
+// Every name below is invented.
+//
+// Speed matters (a million products for benchmarks): rows are bound straight into
+// prepared statements as UTF-8, with no QVariant or QString in the product loop.
+
+#include "demo_generator.h"
+
+#include "server_parts.h"
+#include "sqlite_util.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace kvserver {
+
+namespace {
+
+// splitmix64: small, fast and defined bit for bit, so every platform draws the same data.
+class Rng {
+public:
+    explicit Rng(quint64 seed) : state_(seed) {}
+    quint64 next() {
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % quint64(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); } // inclusive
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+    bool chance(double p) { return unit() < p; }
+    template <typename T, size_t N> const T& pick(const std::array<T, N>& a) { return a[size_t(below(int(N)))]; }
+    template <typename T> const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
+
+private:
+    quint64 state_;
+};
+
+// An independent stream per entity, so that entity i is the same whatever N is.
+Rng streamFor(quint64 seed, quint64 kind, quint64 index) {
+    Rng mixer(seed ^ (kind * 0xD1B54A32D192ED03ULL));
+    for (int i = 0; i < 2; ++i)
+        mixer.next();
+    return Rng(mixer.next() ^ (index * 0x9E3779B97F4A7C15ULL));
+}
+
+// Prepared insert with positional binds in UTF-8.
+class Insert {
+public:
+    Insert(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            throw ServerError(sqlite3_errmsg(db));
+    }
+    ~Insert() { sqlite3_finalize(st_); }
+    Insert(const Insert&) = delete;
+    Insert& operator=(const Insert&) = delete;
+
+    Insert& text(int i, const std::string& s) {
+        check(sqlite3_bind_text(st_, i, s.data(), int(s.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Insert& text(int i, const char* s) {
+        check(sqlite3_bind_text(st_, i, s, -1, SQLITE_TRANSIENT));
+        return *this;
+    }
+    Insert& integer(int i, qint64 v) {
+        check(sqlite3_bind_int64(st_, i, v));
+        return *this;
+    }
+    Insert& real(int i, double v) {
+        check(sqlite3_bind_double(st_, i, v));
+        return *this;
+    }
+    Insert& null(int i) {
+        check(sqlite3_bind_null(st_, i));
+        return *this;
+    }
+    Insert& maybeText(int i, const std::string& s) { return s.empty() ? null(i) : text(i, s); }
+    void run() {
+        if (sqlite3_step(st_) != SQLITE_DONE)
+            throw ServerError(sqlite3_errmsg(db_));
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK)
+            throw ServerError(sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    return std::string(buf, size_t(n < 0 ? 0 : std::min<int>(n, int(sizeof buf) - 1)));
+}
+
+double money(double v) { return std::round(v * 100.0) / 100.0; }
+
+std::string isoDate(const QDate& d) { return d.toString(Qt::ISODate).toStdString(); }
+std::string isoDateTime(const QDate& d, int minutes) {
+    return d.toString(Qt::ISODate).toStdString() + fmt(" %02d:%02d:00.000", (minutes / 60) % 24, minutes % 60);
+}
+
+// ---------------------------------------------------------------- catalogue vocabulary
+
+struct PartType {
+    const char* name;   // Turkish product name
+    int category;       // main category index
+    double minPrice;    // list price range in TL
+    double maxPrice;
+    const char* unit;   // AD piece, TK set
+    int minOrder;
+};
+
+struct Category {
+    const char* code;
+    const char* name;
+};
+
+const std::array<Category, 9> kCategories = {{
+    {"10", "Fren Sistemi"},
+    {"20", "Filtreler"},
+    {"30", "Süspansiyon ve Direksiyon"},
+    {"40", "Motor Parçaları"},
+    {"50", "Elektrik ve Ateşleme"},
+    {"60", "Soğutma Sistemi"},
+    {"70", "Debriyaj ve Şanzıman"},
+    {"80", "Egzoz Sistemi"},
+    {"90", "Kaporta ve Aydınlatma"},
+}};
+
+const std::array<PartType, 56> kPartTypes = {{
+    {"Fren Balatası Ön", 0, 450, 2400, "TK", 1},
+    {"Fren Balatası Arka", 0, 380, 2100, "TK", 1},
+    {"Fren Diski Ön", 0, 900, 4800, "AD", 2},
+    {"Fren Diski Arka", 0, 750, 4200, "AD", 2},
+    {"Fren Kampanası", 0, 800, 3600, "AD", 1},
+    {"Fren Merkezi", 0, 1400, 6200, "AD", 1},
+    {"Fren Hortumu", 0, 150, 650, "AD", 1},
+    {"ABS Sensörü", 0, 520, 2600, "AD", 1},
+    {"Yağ Filtresi", 1, 90, 480, "AD", 1},
+    {"Hava Filtresi", 1, 140, 720, "AD", 1},
+    {"Yakıt Filtresi", 1, 180, 1100, "AD", 1},
+    {"Polen Filtresi", 1, 110, 560, "AD", 1},
+    {"Hidrolik Filtre", 1, 260, 1300, "AD", 1},
+    {"Amortisör Ön", 2, 1300, 5600, "AD", 2},
+    {"Amortisör Arka", 2, 1100, 4800, "AD", 2},
+    {"Rotil", 2, 260, 1200, "AD", 1},
+    {"Rot Başı", 2, 240, 1100, "AD", 1},
+    {"Salıncak Sol", 2, 900, 3900, "AD", 1},
+    {"Salıncak Sağ", 2, 900, 3900, "AD", 1},
+    {"Helezon Yay", 2, 700, 2600, "AD", 2},
+    {"Z Rot", 2, 220, 950, "AD", 1},
+    {"Direksiyon Kutusu", 2, 6500, 24000, "AD", 1},
+    {"Triger Seti", 3, 1800, 7800, "TK", 1},
+    {"Triger Kayışı", 3, 450, 1900, "AD", 1},
+    {"Devirdaim Pompası", 3, 900, 4200, "AD", 1},
+    {"Silindir Kapak Contası", 3, 600, 2800, "AD", 1},
+    {"Piston Segman Takımı", 3, 2200, 9500, "TK", 1},
+    {"Emme Supabı", 3, 180, 760, "AD", 4},
+    {"Eksantrik Mili", 3, 3200, 12500, "AD", 1},
+    {"Motor Takozu", 3, 450, 2100, "AD", 1},
+    {"Marş Motoru", 4, 3500, 14000, "AD", 1},
+    {"Alternatör", 4, 4200, 17500, "AD", 1},
+    {"Buji", 4, 95, 420, "AD", 4},
+    {"Ateşleme Bobini", 4, 700, 3200, "AD", 1},
+    {"Far Ampulü H7", 4, 80, 380, "AD", 2},
+    {"Akü 72 Ah", 4, 2900, 6400, "AD", 1},
+    {"Oksijen Sensörü", 4, 1200, 5200, "AD", 1},
+    {"Radyatör", 5, 2100, 8800, "AD", 1},
+    {"Termostat", 5, 260, 1300, "AD", 1},
+    {"Fan Motoru", 5, 1500, 6200, "AD", 1},
+    {"Antifriz Deposu", 5, 400, 1600, "AD", 1},
+    {"Radyatör Hortumu Üst", 5, 180, 780, "AD", 1},
+    {"Radyatör Hortumu Alt", 5, 180, 780, "AD", 1},
+    {"Debriyaj Seti", 6, 3200, 12800, "TK", 1},
+    {"Debriyaj Baskısı", 6, 1900, 7600, "AD", 1},
+    {"Volan", 6, 5200, 21000, "AD", 1},
+    {"Aks Kafası", 6, 1100, 4800, "AD", 1},
+    {"Şanzıman Takozu", 6, 420, 1900, "AD", 1},
+    {"Egzoz Susturucusu", 7, 1300, 5200, "AD", 1},
+    {"Katalitik Konvertör", 7, 6800, 26000, "AD", 1},
+    {"Egzoz Manifold Contası", 7, 120, 520, "AD", 1},
+    {"Ön Tampon", 8, 1900, 7200, "AD", 1},
+    {"Far Sol", 8, 2600, 11500, "AD", 1},
+    {"Far Sağ", 8, 2600, 11500, "AD", 1},
+    {"Stop Lambası Sol", 8, 800, 3400, "AD", 1},
+    {"Silecek Süpürgesi", 8, 120, 560, "TK", 2},
+}};
+
+struct Brand {
+    const char* name;
+    const char* group; // ERP group code
+    const char* country;
+    double priceFactor;
+    bool euro; // priced in euro
+};
+
+const std::array<Brand, 24> kBrands = {{
+    {"Korvane", "KRV", "Türkiye", 0.85, false},    {"Dorvex", "DRX", "Almanya", 1.25, true},
+    {"Almiron", "ALM", "İtalya", 1.10, true},      {"Tekvarda", "TKV", "Türkiye", 0.80, false},
+    {"Sarnıkay", "SRN", "Türkiye", 0.75, false},   {"Velbrin", "VLB", "Çekya", 1.05, true},
+    {"Oztorq", "OZT", "Türkiye", 0.90, false},     {"Meridax", "MRD", "İspanya", 1.00, true},
+    {"Bilfrena", "BLF", "Türkiye", 0.95, false},   {"Kalyptra", "KLP", "Yunanistan", 0.90, true},
+    {"Nordakis", "NRD", "İsveç", 1.35, true},      {"Ergüvay", "ERG", "Türkiye", 0.70, false},
+    {"Taurinox", "TRX", "Fransa", 1.20, true},     {"Pelvora", "PLV", "Polonya", 0.85, true},
+    {"Vidarno", "VDR", "İtalya", 1.15, true},      {"Ankovar", "ANK", "Türkiye", 0.80, false},
+    {"Zerdanix", "ZRD", "Çin", 0.60, false},       {"Luxaron", "LXR", "Almanya", 1.40, true},
+    {"Orkidex", "ORK", "Türkiye", 0.78, false},    {"Atlasvin", "ATV", "Güney Kore", 0.95, false},
+    {"Çelikvar", "CLK", "Türkiye", 0.82, false},   {"Şimtek", "SMT", "Türkiye", 0.88, false},
+    {"Gökdora", "GKD", "Türkiye", 0.92, false},    {"Işıltan", "ISL", "Türkiye", 0.86, false},
+}};
+
+struct VehicleMake {
+    const char* name;
+    std::array<const char*, 5> models;
+};
+
+const std::array<VehicleMake, 12> kMakes = {{
+    {"Veltra", {"Mira", "Solen", "Kaya", "Arel", "Duru"}},
+    {"Norvik", {"Aster", "Boran", "Polar", "Fiyord", "Kuzey"}},
+    {"Sardana", {"Lima", "Perla", "Tessa", "Nova", "Riva"}},
+    {"Kastor", {"K200", "K350", "Atlas", "Taurus", "Orion"}},
+    {"Mirelli", {"Bella", "Sonata M", "Vento", "Alba", "Corsa M"}},
+    {"Torvan", {"T1", "T3", "Tundra T", "Step", "Yayla"}},
+    {"Alvion", {"Aero", "Lumen", "Sirius", "Vega A", "Zenit"}},
+    {"Brenta", {"B4", "B6", "Cargo", "Lago", "Monte"}},
+    {"Zefira", {"Esinti", "Meltem", "Poyraz", "Lodos", "Rüzgar"}},
+    {"Hokkan", {"Sakura H", "Fuji H", "Kumo", "Hana", "Yuki"}},
+    {"Doruk", {"Zirve", "Tepe", "Yamaç", "Vadi", "Ova"}},
+    {"Tuğra Motor", {"Akıncı", "Çelebi", "Sancak", "Kartal", "Şahin"}},
+}};
+
+const std::array<const char*, 6> kEngines = {"1.2 Benzin", "1.4 Benzin", "1.6 Benzin", "1.5 Dizel", "1.6 Dizel",
+                                             "2.0 Dizel"};
+
+struct City {
+    const char* name;
+    std::array<const char*, 3> districts;
+    const char* phone; // area code
+};
+
+const std::array<City, 16> kCities = {{
+    {"İstanbul", {"Ümraniye", "Bağcılar", "Kartal"}, "216"},
+    {"Ankara", {"Ostim", "Yenimahalle", "Etimesgut"}, "312"},
+    {"İzmir", {"Bornova", "Karabağlar", "Çiğli"}, "232"},
+    {"Bursa", {"Nilüfer", "Osmangazi", "İnegöl"}, "224"},
+    {"Konya", {"Selçuklu", "Karatay", "Meram"}, "332"},
+    {"Adana", {"Seyhan", "Yüreğir", "Çukurova"}, "322"},
+    {"Kayseri", {"Melikgazi", "Kocasinan", "Talas"}, "352"},
+    {"Eskişehir", {"Odunpazarı", "Tepebaşı", "Sivrihisar"}, "222"},
+    {"Samsun", {"İlkadım", "Atakum", "Bafra"}, "362"},
+    {"Trabzon", {"Ortahisar", "Akçaabat", "Of"}, "462"},
+    {"Gaziantep", {"Şehitkamil", "Şahinbey", "Nizip"}, "342"},
+    {"Antalya", {"Kepez", "Muratpaşa", "Manavgat"}, "242"},
+    {"Diyarbakır", {"Bağlar", "Kayapınar", "Ergani"}, "412"},
+    {"Erzurum", {"Yakutiye", "Palandöken", "Oltu"}, "442"},
+    {"Denizli", {"Merkezefendi", "Pamukkale", "Çivril"}, "258"},
+    {"Manisa", {"Yunusemre", "Şehzadeler", "Akhisar"}, "236"},
+}};
+
+const std::array<const char*, 24> kFirmWords = {
+    "Yıldız", "Kardelen", "Anadolu", "Çınar",   "Doğuş",   "Ergin",  "Güven", "Kuzey",
+    "Marmara", "Özkan",   "Pınar",   "Sönmez",  "Tuna",    "Uluçay", "Yaşar", "Zirve",
+    "Akdağ",  "Bereket",  "Cömert",  "Demirtaş", "Ekinci", "Fidan",  "Gönül", "Hisar",
+};
+const std::array<const char*, 5> kFirmKinds = {"Oto Yedek Parça", "Otomotiv", "Oto Sanayi", "Oto Parça Ticaret",
+                                               "Yedek Parça ve Servis"};
+const std::array<const char*, 3> kFirmForms = {"Ltd. Şti.", "A.Ş.", "Tic."};
+
+struct Person {
+    const char* first;
+    const char* last;
+};
+// Representatives: ten invented people, the last two in the sales-support office.
+const std::array<Person, 10> kRepresentatives = {{
+    {"Serkan", "Toprakçı"}, {"Elif", "Karadağlı"}, {"Murat", "Ekinözü"},  {"Derya", "Soykanlı"},
+    {"Burak", "Aydemirli"}, {"Gülşen", "Arıkanoğlu"}, {"Tolga", "Çevikbaş"}, {"Nihan", "Yalçınkaya"},
+    {"Ceren", "Başaranlı"}, {"Oğuz", "Kılıçarslan"},
+}};
+
+const std::array<const char*, 6> kNotes = {
+    "Montaj sırasında üreticinin verdiği sıkma torkuna uyunuz.",
+    "Çift olarak değiştirilmesi tavsiye edilir.",
+    "Orijinal ürünle birebir uyumludur; sensör kablosu dahildir.",
+    "Kutu içeriği: 1 adet ürün, montaj talimatı.",
+    "Ürün yeni ambalajında gönderilmektedir.",
+    "Şasi numarası ile uyumluluk kontrolü yapınız.",
+};
+
+const char* kWarning = "Bu ürün sipariş üzerine getirilir; iade ve değişim kabul edilmez. Devam etmek istiyor musunuz?";
+
+// ---------------------------------------------------------------- codes
+
+// Product codes "6178-4B40-40B2": a bijection of the product number over 48 bits, so codes
+// never collide and look random.
+std::string productCode(quint64 index, quint64 seed) {
+    const quint64 mask = (1ULL << 48) - 1;
+    quint64 x = (index + (seed * 0x5851F42D4C957F2DULL)) & mask;
+    x = (x * 0x9E3779B97F4BULL) & mask; // odd multiplier: bijective modulo 2^48
+    x ^= x >> 23;
+    x = (x * 0xD6E8FEB86659ULL + 0x2545F491ULL) & mask;
+    x ^= x >> 25;
+    return fmt("%04X-%04X-%04X", unsigned(x >> 32) & 0xFFFF, unsigned(x >> 16) & 0xFFFF, unsigned(x) & 0xFFFF);
+}
+
+std::string customerCode(int i) { return fmt("120.%02d.%04d", 1 + i / 9999, 1 + i % 9999); }
+
+// ---------------------------------------------------------------- the generator
+
+struct Context {
+    sqlite3* db;
+    const DemoOptions& opt;
+    QDate today;
+    int customers = 0;
+    std::vector<std::string> customerCodes;
+};
+
+void fillSettings(Context& c) {
+    Insert ins(c.db, R"SQL(INSERT INTO tb_ayarlar (ID, teccat_adres, ISKATALOG, KATALOG_NAME, KATALOG_GORUNUM,
+        WEBADRESI, VTSUNUCU_ADRES, VTSUNUCU_USER, VTSUNUCU_PASSWORD, vtsunucu_dbase, SERINO, VERSIYON, YAZIHIZI,
+        ISK1NAME, ISK2NAME, ISK3NAME, ISK4NAME, ISK5NAME, ISK6NAME, ISK7NAME, KMPISKONTOSU, CEPISKNAME,
+        DOVIZ_ISVISIBLE, MUADILGELSIN, ISMINSIPARIS, ISPLSCHANGE,
+        IS_SIPARISLIMIT, SIPARIS_LIMITTUTAR, SIPARIS_LIMITMESAJ, IS_KARGOLIMIT, KARGO_LIMITTUTAR, KARGO_LIMITMESAJ,
+        STOKBAKIYECOLON, STOKBAKIYECAPTION1, STOKBAKIYECAPTION2, STOKBAKIYECAPTION3, STOKBAKIYECAPTION4,
+        FATURA_KILIT, FATURA_MESAJ, TUM_KILIT, TUM_MESAJ, VADE_UYARI, VADE_ALTLIMIT, VADE_GECMISGUN, VADE_MESAJ,
+        HDOKUM_ISPASSWORD, ISIRSALIYE, ISSEPETSORGU, ISPRINTCHECK, PRG_BASLIK, PRG_BILGI,
+        ISBAKIYETAKIBI, ISKALEMNOT, PROJE_KODU, IS_PROJE, COKLUCARI, AKTARIM_TIPI, DEK_SERINO, IS_AKTARIM,
+        MUADILVARYOK, EKRAN_KARARTMA, MUADIL_AYRIEKRAN, IRSALIYE_OZELDIZAYN, YASLANDIRMA, YASLANDIRMACIKSIN,
+        IS_COKLUSUBE, PUAN_AKTIF, PUAN_URUN, MUADILCOKLUEKLEME, SIPARIS_DEGISIM, SIPARIS_ISKONTODEGISTIREMESIN,
+        SANALPOS_ISACTIVE, SANALPOS_WEB_ADRESYENI, SANALPOS_EXTERNAL, IADE_AKTIF, IADEURL, KDVDAHIL,
+        CEKSENET_BUGUN_UYARI, SERIOTOGELSIN, MUHASEBEONAY, SIPARIS_UYARISI, WEBOEM, BANNER_SURE, BANNER_TEKRAR,
+        YAZI_TEKRAR, ALTBANNER, USTBANNER, ISSIPARISBAKIYE, SEPET_HIZLICARI, AYLIKBORC_GOSTER, ISKAMPANYA,
+        KAMPANYA_ADRES, DUYURU_ADRES, SEPET_KARSILANABILIR, IS_YOLDASIPMIKTARI, YOKSA_MUADILGOSTER,
+        NETSISAKTARIM_YAZDIRMA, NETSISAKTARIM_HATAGEC, MUSTERIISIM, YURUYENYAZI, FIYATSEKMESI,
+        RENK1, RENK2, RENK3, SUBE_KODU, DEPO_KODU, SUBE_ADI)
+    VALUES (1, 'http://katalog.tervado.example', 1, 'Kataloglar', 0,
+        'http://www.tervado.example', '', '', '', 'TERVADO2024', 'A', :VERSIYON, 8,
+        'İsk.1', 'İsk.2', 'İsk.3', 'İsk.4', 'Kmp %', 'İsk.6', 'Cep %', 'Kampanya İskontosu', 'Cep İskontosu',
+        1, 'E', 1, 0,
+        1, 500, 'Minimum sipariş tutarı 500 TL''dir. Lütfen sepetinize ürün ekleyiniz.',
+        1, 2500, '2.500 TL altındaki siparişlerde kargo ücreti alıcıya aittir.',
+        3, 'Merkez', 'Ankara', 'İzmir', 'Fabrika',
+        1, 'Fatura işlemleriniz kilitlidir. Lütfen muhasebe ile görüşünüz.',
+        1, 'Hesabınız tüm işlemlere kapatılmıştır. Lütfen bölge temsilcinizi arayınız.',
+        1, 1000, 30, 'Vadesi geçmiş borcunuz bulunmaktadır. Lütfen ödeme planınızı kontrol ediniz.',
+        1, 0, 1, 1, 'Tervado Otomotiv B2B Sipariş', 'Destek: 0 850 000 00 00',
+        0, 1, '', 0, 1, '', '', 0,
+        1, 1, 0, 0, 1, 'E',
+        0, 0, 0, 0, 0, 0,
+        1, 'http://odeme.tervado.example', 0, 1, 'http://iade.tervado.example', 0,
+        1, 'E', 'H', 'E', 0, 10, 100,
+        3, 'E', 'E', 1, 1, 1, 1,
+        'http://kampanya.tervado.example', 'http://duyuru.tervado.example', 1, 1, 1,
+        0, 0, 'E', 'E', 'E',
+        12648447, 16770508, 15060223, 0, 1, 'Merkez Depo'))SQL");
+    ins.text(1, c.opt.version.toStdString());
+    ins.run();
+}
+
+void fillReference(Context& c) {
+    execScript(c.db, QStringLiteral(
+        "INSERT INTO TB_DEPO (DEPO_KODU, DEPO_ADI, SIRA) VALUES (1, 'Merkez Depo', 1), (2, 'Ankara Depo', 2), "
+        "(3, 'İzmir Depo', 3);"
+        "INSERT INTO TB_SUBELER (SUBE_KODU, DEPO_KODU, SUBE_ADI) VALUES (0, 1, 'Merkez Depo'), "
+        "(1, 2, 'Ankara Şube'), (2, 3, 'İzmir Şube');"));
+
+    Insert rate(c.db, "INSERT INTO TB_DOVIZ (DOVIZ_ID, DOVIZ_KODU, DOVIZ_ADI, DOVIZ_DEGER, TARIH) VALUES (?,?,?,?,?)");
+    rate.integer(1, 1).text(2, "EUR").text(3, "Avro").real(4, 37.4125).text(5, isoDate(c.today)).run();
+    rate.integer(1, 2).text(2, "USD").text(3, "Amerikan Doları").real(4, 34.2860).text(5, isoDate(c.today)).run();
+    rate.integer(1, 3).text(2, "GBP").text(3, "İngiliz Sterlini").real(4, 44.9031).text(5, isoDate(c.today)).run();
+
+    Insert year(c.db, "INSERT INTO TB_STOKTABLO (YIL, SIRKET) VALUES (?,?)");
+    for (int y = c.today.year() - 2; y <= c.today.year(); ++y)
+        year.integer(1, y).text(2, fmt("TERVADO%d", y)).run();
+
+    Insert brand(c.db, "INSERT INTO TB_MARKA (MARKA, ACIKLAMA, ULKE) VALUES (?,?,?)");
+    for (const Brand& b : kBrands)
+        brand.text(1, b.name).text(2, std::string(b.name) + " yedek parça").text(3, b.country).run();
+
+    Insert cat(c.db, "INSERT INTO TB_KATEGORI (KATEGORI_KODU, KATEGORI_ADI, SEVIYE, UST_KODU) VALUES (?,?,?,?)");
+    for (const Category& k : kCategories)
+        cat.text(1, k.code).text(2, k.name).integer(3, 1).null(4).run();
+    std::array<int, kCategories.size()> subCount{};
+    for (const PartType& t : kPartTypes) {
+        const std::string main = kCategories[size_t(t.category)].code;
+        const std::string sub = main + fmt("%02d", ++subCount[size_t(t.category)]);
+        cat.text(1, sub).text(2, t.name).integer(3, 2).text(4, main).run();
+    }
+    // Second sub-groups: the vehicle class.
+    static const std::array<const char*, 3> classes = {"Binek", "Hafif Ticari", "Ağır Vasıta"};
+    for (size_t k = 0; k < classes.size(); ++k)
+        cat.text(1, fmt("S%zu", k + 1)).text(2, classes[k]).integer(3, 3).null(4).run();
+
+    Insert make(c.db, "INSERT INTO TB_ARACMARKA (ARAC_MARKA) VALUES (?)");
+    Insert model(c.db, "INSERT INTO TB_ARACMODEL (ARAC_MARKA, ARAC_MODEL, YIL_BAS, YIL_BIT) VALUES (?,?,?,?)");
+    for (size_t m = 0; m < kMakes.size(); ++m) {
+        make.text(1, kMakes[m].name).run();
+        for (size_t k = 0; k < kMakes[m].models.size(); ++k) {
+            const int from = 2004 + int((m * 3 + k * 4) % 14);
+            model.text(1, kMakes[m].name).text(2, kMakes[m].models[k]).integer(3, from).integer(4, from + 8).run();
+        }
+    }
+}
+
+void fillPeople(Context& c) {
+    Insert rep(c.db, R"SQL(INSERT INTO tb_plasiyer (PLASIYER_KODU, plasiyer_giris_kodu, PLASIYER_ADI, sifre,
+        KULLANICITIPI, CEPTEL, EMAIL, NETSISADI, NETSISFIFRE, PLSKISIT, ISK_ISACTIVE, ISKKISIT_ISACTIVE,
+        SIPARIS_MESSAGE, POS_MESSAGE, ISOZELFIYAT, IADEYETKI, kl_baslik)
+        VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
+    for (size_t i = 0; i < kRepresentatives.size(); ++i) {
+        const bool support = i >= 8;
+        std::string code = support ? fmt("P%02zu", 90 + (i - 8)) : fmt("P%02zu", i + 1);
+        std::string login = fmt("plasiyer%zu", i + 1);
+        std::string password = fmt("Tv%04zu!", (i * 7919 + 1237) % 10000);
+        if (i == 0) {
+            login = kDemoRepresentative.code;
+            password = kDemoRepresentative.password;
+        } else if (i == 8) {
+            login = kDemoSupport.code;
+            password = kDemoSupport.password;
+        }
+        const std::string name = std::string(kRepresentatives[i].first) + " " + kRepresentatives[i].last;
+        // A regular representative sees only his own customers.
+        const std::string restriction = support ? std::string() : " AND PLASIYER_KODU = '" + code + "'";
+        rep.text(1, code)
+            .text(2, login)
+            .text(3, name)
+            .text(4, md5Hex(QString::fromStdString(password)).toStdString())
+            .integer(5, support ? 2 : 1)
+            .text(6, fmt("0 5%02zu %03zu %02zu %02zu", 30 + i, 100 + i * 37, 10 + i, 20 + i))
+            .text(7, fmt("plasiyer%zu@tervado.example", i + 1))
+            .text(8, support ? fmt("NETSIS%zu", i + 1) : std::string())
+            .text(9, support ? QByteArray("demo-erp-sifre").toBase64().toStdString() : std::string())
+            .maybeText(10, restriction)
+            .integer(11, 1)
+            .integer(12, support ? 0 : 1)
+            .integer(13, support ? 1 : 0)
+            .integer(14, support ? 1 : 0)
+            .integer(15, support ? 1 : 0)
+            .text(16, support ? "E" : "H")
+            .text(17, "SATIŞ FİYATINIZ")
+            .run();
+    }
+}
+
+void fillCustomers(Context& c) {
+    Insert cust(c.db, R"SQL(INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, ADRES1, ADRES2, IL, ILCE, TEL1, TEL2,
+        EMAIL, VERGI_DAIRESI, VERGI_NO, CARI_DURUMU, PLASIYER_KODU, KOSUL_KODU, GRUBU, AYNICARI, IS_KARGOLIMIT,
+        BAKIYE, RISK_LIMITI, IADEYETKI, kl_baslik, sifre1, sifre2, sifre3)
+        VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
+    Insert perm(c.db, R"SQL(INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINALNO, SIPARIS_GECME, ARAMA_YAPSIN,
+        HAREKET_GORME, YASLANDIRMA_GORME, POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME,
+        RESIM_GOSTER, MUADIL_GOSTER, MIKTAR_GOSTERME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
+    Insert disc(c.db, "INSERT INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES (?,?,?,?,?,?)");
+
+    std::string linkKey;
+    int linkLeft = 0;
+    for (int i = 0; i < c.customers; ++i) {
+        Rng r = streamFor(c.opt.seed, 2, quint64(i));
+        const std::string code = customerCode(i);
+        c.customerCodes.push_back(code);
+        const City& city = r.pick(kCities);
+        const char* district = r.pick(city.districts);
+        const std::string name = std::string(r.pick(kFirmWords)) + " " + r.pick(kFirmKinds) + " " + r.pick(kFirmForms);
+        // Linked accounts of one firm (AYNICARI): the demo customer shares its key with the next one.
+        if (linkLeft == 0 && (i == 0 || r.chance(0.06))) {
+            linkKey = fmt("GRP%05d", i + 1);
+            linkLeft = i == 0 ? 2 : r.between(2, 3);
+        }
+        std::string aynicari;
+        if (linkLeft > 0) {
+            aynicari = linkKey;
+            --linkLeft;
+        }
+        // Lock states: 'B' invoicing locked, 'C' everything locked; the demo customer is open.
+        std::string lock;
+        if (i != 0) {
+            const double u = r.unit();
+            lock = u < 0.04 ? "B" : (u < 0.06 ? "C" : "");
+        }
+        const std::string rep = fmt("P%02d", 1 + (i % 8));
+        const int terminals = i == 0 ? 2 : r.between(1, 3);
+        std::array<std::string, 3> pw;
+        for (int t = 0; t < terminals; ++t) {
+            const std::string plain = (i == 0 && t == 0) ? std::string(kDemoCustomer.password)
+                                                          : fmt("b%06u", unsigned(r.next() % 1000000));
+            pw[size_t(t)] = md5Hex(QString::fromStdString(plain)).toStdString();
+        }
+        cust.text(1, code)
+            .text(2, name)
+            .text(3, fmt("%s Sanayi Sitesi %d. Blok No:%d", district, r.between(1, 12), r.between(1, 90)))
+            .null(4)
+            .text(5, city.name)
+            .text(6, district)
+            .text(7, fmt("0 %s %03d %02d %02d", city.phone, r.between(200, 999), r.between(10, 99), r.between(10, 99)))
+            .null(8)
+            .text(9, fmt("siparis%d@bayi.example", i + 1))
+            .text(10, std::string(district) + " V.D.")
+            .text(11, fmt("%010llu", (unsigned long long)(r.next() % 10000000000ULL)))
+            .text(12, lock)
+            .text(13, rep)
+            .text(14, fmt("K%d", r.between(1, 5)))
+            .text(15, r.chance(0.3) ? "TOPTAN" : "BAYI")
+            .text(16, aynicari)
+            .integer(17, r.chance(0.7) ? 1 : 0)
+            .real(18, money(r.chance(0.15) ? -r.unit() * 5000 : r.unit() * 250000))
+            .real(19, double(r.between(5, 50)) * 10000)
+            .text(20, r.chance(0.2) ? "E" : "H")
+            .text(21, "SATIŞ FİYATINIZ");
+        for (int t = 0; t < 3; ++t)
+            pw[size_t(t)].empty() ? cust.null(22 + t) : cust.text(22 + t, pw[size_t(t)]);
+        cust.run();
+
+        // A permission row for some accounts: mostly everything allowed, a few narrowed.
+        if (i == 0 || r.chance(0.3)) {
+            const bool narrow = i != 0 && r.chance(0.3);
+            perm.text(1, code).integer(2, 0).integer(3, narrow && r.chance(0.3) ? 0 : 1).integer(4, 1).integer(5, 1)
+                .integer(6, narrow ? 0 : 1).integer(7, narrow ? 0 : 1).integer(8, 1).integer(9, 1)
+                .integer(10, narrow ? 0 : 1).integer(11, 1).integer(12, 1).integer(13, narrow ? 1 : 0).run();
+        }
+
+        // Customer-specific discounts on a few supplier brands.
+        const int brands = r.between(3, 8);
+        std::array<bool, kBrands.size()> used{};
+        for (int k = 0; k < brands; ++k) {
+            const size_t b = size_t(r.below(int(kBrands.size())));
+            if (used[b])
+                continue;
+            used[b] = true;
+            disc.text(1, code)
+                .text(2, kBrands[b].name)
+                .real(3, double(r.between(2, 8) * 5))
+                .real(4, r.chance(0.6) ? double(r.between(1, 3) * 5) : 0.0)
+                .real(5, r.chance(0.2) ? 3.0 : 0.0)
+                .real(6, 0.0)
+                .run();
+        }
+    }
+}
+
+struct StockState {
+    double balance;
+    std::string status;
+};
+
+StockState stockFor(Rng& r, bool firstWarehouse, double critical) {
+    const double u = r.unit();
+    if (u < 0.55)
+        return {double(r.between(int(critical) + 1, int(critical) + 400)), "1VAR"};
+    if (u < 0.65)
+        return {double(r.between(1, std::max(1, int(critical)))), "2KRT"};
+    const double v = r.unit();
+    if (v < 0.25)
+        return {0, "3YOL"};
+    if (v < 0.32)
+        return {0, "3ARA"};
+    if (v < 0.40)
+        return {0, "3MAL"};
+    if (v < 0.52 && firstWarehouse)
+        return {0, "3TOP"};
+    if (v < 0.70)
+        return {0, "4SU"};
+    return {0, "5YOK"};
+}
+
+void fillProducts(Context& c) {
+    Insert prod(c.db, R"SQL(INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, MARKA, GRUP_KODU, KOD_1,
+        KOD_2, ANA_KATEGORI, ALT_KATEGORI, ALT_KATEGORI2, ARAC_MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, ACIKLAMA,
+        ACIKLAMA1, ACIKLAMA2, RAF_KODU, KDV_ORANI, LISTE_FIAT, ALIS_FIAT1, DOV_FIAT, DOVIZ_ID, MUADILID,
+        ONCEKI_KOD, YENI, FIRSAT, KISIT, UYARI, IMG, STOKPUAN, RENK1, TSTOKDURUM, KAYIT_TARIHI)
+        VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
+    Insert fit(c.db, "INSERT OR IGNORE INTO TB_STOKARAC (STOK_KODU, ARAC_MARKA, ARAC_MODEL) VALUES (?,?,?)");
+    Insert stock(c.db, R"SQL(INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, KRITIK, GIRISMIK, CIKISMIK,
+        STOK_DURUM) VALUES (?,?,?,?,?,?,?))SQL");
+    Insert campaign(c.db, R"SQL(INSERT INTO TB_KAMPANYA (STOK_KODU, KAMPANYA_TIPI, KMP_FIAT, ORAN5, ACIKLAMA,
+        BASLANGIC, BITIS) VALUES (?,?,?,?,?,?,?))SQL");
+    Insert note(c.db, "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES (?,?)");
+    Insert orderHead(c.db, R"SQL(INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA,
+        SUBE_KODU) VALUES (?,?,?,?,?,?,0))SQL");
+    Insert orderLine(c.db, R"SQL(INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR,
+        STHAR_TARIH, STHAR_TESTAR, STHAR_CARIKOD, STHAR_ACIKLAMA, STHAR_GCMIK, STHAR_GCMIK2, FIRMA_DOVTUT,
+        STHAR_NF, STHAR_BF, STHAR_KDV, SUBE_KODU, DEPO_KODU, PLASIYER_KODU, L_YEDEK9)
+        VALUES (?,?,?,?,'H',?,?,?,?,?,?,?,?,?,20,0,1,?,0))SQL");
+
+    const double euro = 37.4125;
+    const qint64 total = c.opt.products;
+    qint64 purchaseOrders = 0, purchaseLines = 0, customerOrders = 0, customerLines = 0;
+    std::string purchaseNo, customerNo, orderingCustomer;
+    qint64 familyNo = 0;
+
+    for (qint64 start = 0; start < total;) {
+        Rng fam = streamFor(c.opt.seed, 1, quint64(start));
+        const PartType& type = kPartTypes[size_t(fam.below(int(kPartTypes.size())))];
+        const size_t typeIndex = size_t(&type - kPartTypes.data());
+        const VehicleMake& make = fam.pick(kMakes);
+        const char* model = fam.pick(make.models);
+        const char* engine = fam.pick(kEngines);
+        int members = fam.chance(0.35) ? fam.between(2, 4) : 1;
+        members = int(std::min<qint64>(members, total - start));
+        const qint64 equivalence = members > 1 ? ++familyNo : 0;
+        const double basePrice = type.minPrice + fam.unit() * (type.maxPrice - type.minPrice);
+        const std::string mainCode = kCategories[size_t(type.category)].code;
+        int subIndex = 0;
+        for (size_t k = 0; k <= typeIndex; ++k)
+            subIndex += kPartTypes[k].category == type.category ? 1 : 0;
+        const std::string subCode = mainCode + fmt("%02d", subIndex);
+        const int vehicleClass = fam.chance(0.8) ? 1 : fam.between(2, 3);
+        const std::string baseName = std::string(type.name) + " " + make.name + " " + model + " " + engine;
+
+        for (int m = 0; m < members; ++m) {
+            const qint64 i = start + m;
+            Rng r = streamFor(c.opt.seed, 3, quint64(i));
+            const std::string code = productCode(quint64(i), c.opt.seed);
+            const Brand& brand = r.pick(kBrands);
+            const double list = money(basePrice * brand.priceFactor * (0.9 + r.unit() * 0.2));
+            const double dov = brand.euro ? money(list / euro) : 0.0;
+            const int pack = type.minOrder > 1 ? type.minOrder * r.between(1, 5) : r.pick(std::array<int, 5>{1, 1, 2, 5, 10});
+            const int ageDays = r.chance(0.03) ? r.between(0, 25) : r.between(30, 1500);
+            const bool isNew = ageDays <= 30;
+            const double critical = double(r.between(2, 15));
+
+            prod.text(1, code)
+                .text(2, baseName)
+                .text(3, fmt("%d %03d %03d %03d", r.between(0, 9), r.between(0, 999), r.between(0, 999), r.between(0, 999)))
+                .text(4, brand.name)
+                .text(5, brand.group)
+                .text(6, mainCode)
+                .text(7, subCode)
+                .text(8, mainCode)
+                .text(9, subCode)
+                .text(10, fmt("S%d", vehicleClass))
+                .text(11, make.name)
+                .text(12, type.unit)
+                .integer(13, type.minOrder)
+                .integer(14, pack)
+                .text(15, std::to_string(pack))
+                .text(16, std::string(make.name) + " " + model)
+                .text(17, brand.country)
+                .text(18, fmt("%c-%02d-%02d", 'A' + r.below(8), r.between(1, 40), r.between(1, 12)))
+                .real(19, 20.0)
+                .real(20, list)
+                .real(21, money(list * (0.45 + r.unit() * 0.2)))
+                .real(22, dov)
+                .integer(23, brand.euro ? 1 : 0)
+                .integer(24, equivalence);
+            if (r.chance(0.05))
+                prod.text(25, productCode(quint64(i) + 0x100000000ULL, c.opt.seed));
+            else
+                prod.null(25);
+            const double renk = r.unit();
+            prod.integer(26, isNew ? 1 : 0)
+                .integer(27, r.chance(0.01) ? 1 : 0)
+                .integer(28, r.chance(0.05) ? 1 : 0);
+            if (r.chance(0.01))
+                prod.text(29, kWarning);
+            else
+                prod.null(29);
+            prod.integer(30, r.chance(0.4) ? 1 : 0)
+                .real(31, r.chance(0.1) ? double(r.between(1, 20)) : 0.0)
+                .integer(32, renk < 0.02 ? 1 : (renk < 0.04 ? 2 : (renk < 0.06 ? 3 : 0)))
+                .integer(33, r.chance(0.2) ? 1 : 0)
+                .text(34, isoDate(c.today.addDays(-ageDays)))
+                .run();
+
+            fit.text(1, code).text(2, make.name).text(3, model).run();
+            if (r.chance(0.4)) {
+                const VehicleMake& other = r.pick(kMakes);
+                fit.text(1, code).text(2, other.name).text(3, r.pick(other.models)).run();
+            }
+
+            bool onTheWay = false;
+            for (int depot = 1; depot <= 3; ++depot) {
+                const StockState s = stockFor(r, depot == 1, critical);
+                onTheWay = onTheWay || (depot == 1 && s.status == "3YOL");
+                stock.text(1, code)
+                    .integer(2, depot)
+                    .real(3, s.balance)
+                    .real(4, critical)
+                    .real(5, r.chance(0.05) ? double(r.between(1, 50)) : 0.0)
+                    .real(6, r.chance(0.08) ? double(r.between(1, 20)) : 0.0)
+                    .text(7, s.status)
+                    .run();
+            }
+
+            if (r.chance(0.03)) {
+                const bool net = r.chance(0.5);
+                campaign.text(1, code)
+                    .integer(2, net ? 1 : 2)
+                    .real(3, net ? money(list * 0.8) : 0.0)
+                    .real(4, net ? 0.0 : double(r.between(2, 4) * 5))
+                    .text(5, net ? "Net fiyat kampanyası: stoklarla sınırlıdır." : "Ek yüzde iskonto kampanyası.")
+                    .text(6, isoDate(c.today.addDays(-r.between(1, 20))))
+                    .text(7, isoDate(c.today.addDays(r.between(10, 60))))
+                    .run();
+            }
+            if (r.chance(0.05))
+                note.text(1, code).text(2, r.pick(kNotes)).run();
+
+            // Open purchase orders for what is on the way, some open customer orders.
+            if (onTheWay) {
+                if (purchaseLines++ % 20 == 0) {
+                    purchaseNo = fmt("A%014lld", ++purchaseOrders);
+                    orderHead.text(1, purchaseNo).text(2, "7").text(3, "320.01.0001")
+                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 30)), 540)).integer(5, 1)
+                        .text(6, "Tedarikçi siparişi").run();
+                }
+                const double qty = double(r.between(10, 200));
+                orderLine.text(1, code).text(2, purchaseNo).text(3, "7").text(4, "G")
+                    .text(5, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
+                    .text(6, isoDate(c.today.addDays(r.between(3, 30))))
+                    .text(7, "320.01.0001").text(8, "320.01.0001")
+                    .real(9, qty).real(10, qty).real(11, std::floor(qty * r.unit() * 0.5))
+                    .real(12, money(list * 0.5)).real(13, money(list * 0.5)).null(14).run();
+            }
+            if (c.customers > 0 && r.chance(0.02)) {
+                if (customerLines++ % 5 == 0) {
+                    customerNo = fmt("S%014lld", ++customerOrders);
+                    orderingCustomer = c.customerCodes[size_t(r.below(c.customers))];
+                    orderHead.text(1, customerNo).text(2, "6").text(3, orderingCustomer)
+                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 45)), 600)).integer(5, 1)
+                        .text(6, "Bayi siparişi").run();
+                }
+                const double qty = double(r.between(1, 20));
+                orderLine.text(1, code).text(2, customerNo).text(3, "6").text(4, "C")
+                    .text(5, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
+                    .text(6, isoDate(c.today.addDays(r.between(1, 10))))
+                    .text(7, orderingCustomer).text(8, orderingCustomer)
+                    .real(9, qty).real(10, qty).real(11, std::floor(qty * r.unit() * 0.5))
+                    .real(12, money(list * 0.8)).real(13, list).text(14, fmt("P%02d", r.between(1, 8))).run();
+            }
+        }
+        start += members;
+        if (c.opt.progress && (start / 10000 != (start - members) / 10000 || start == total))
+            c.opt.progress(start, total);
+    }
+}
+
+} // namespace
+
+QList<DemoLogin> demoLogins() { return {kDemoCustomer, kDemoRepresentative, kDemoSupport}; }
+
+QString md5Hex(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+void generateDemo(sqlite3* db, const DemoOptions& options) {
+    if (options.products < 1)
+        throw ServerError("Ürün sayısı en az 1 olmalı.");
+    {
+        Stmt used(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM TB_STOKSABIT) + (SELECT COUNT(*) FROM tb_carisabit)"));
+        used.step();
+        if (used.integer(0) != 0)
+            throw ServerError("Veritabanında zaten veri var; demo verisi yalnızca boş bir veritabanına yazılır.");
+    }
+    Context c{db, options, options.today.isValid() ? options.today : QDate::currentDate(), 0, {}};
+    c.customers = int(std::clamp<qint64>(options.products / 40, 30, 5000));
+
+    // A fresh file is rebuilt from scratch if this fails, so the journal can be off.
+    execScript(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
+                                  "PRAGMA temp_store=MEMORY;"));
+    execScript(db, QStringLiteral("BEGIN"));
+    try {
+        fillSettings(c);
+        fillReference(c);
+        fillPeople(c);
+        fillCustomers(c);
+        fillProducts(c);
+        execScript(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execScript(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-2000;"
+                                  "ANALYZE;"));
+}
+
+QString demoChecksum(sqlite3* db) {
+    static const char* const ordered[] = {
+        "SELECT * FROM tb_ayarlar ORDER BY ID",
+        "SELECT * FROM TB_DEPO ORDER BY DEPO_KODU",
+        "SELECT * FROM TB_SUBELER ORDER BY SUBE_KODU, DEPO_KODU",
+        "SELECT * FROM TB_DOVIZ ORDER BY DOVIZ_ID",
+        "SELECT * FROM TB_STOKTABLO ORDER BY YIL",
+        "SELECT * FROM TB_MARKA ORDER BY MARKA",
+        "SELECT * FROM TB_KATEGORI ORDER BY KATEGORI_KODU",
+        "SELECT * FROM TB_ARACMARKA ORDER BY ARAC_MARKA",
+        "SELECT * FROM TB_ARACMODEL ORDER BY ARAC_MARKA, ARAC_MODEL",
+        "SELECT * FROM tb_plasiyer ORDER BY PLASIYER_KODU",
+        "SELECT * FROM tb_carisabit ORDER BY CARI_KOD",
+        "SELECT * FROM TB_CARIYETKI ORDER BY CARI_KOD, TERMINALNO",
+        "SELECT * FROM TB_CARIISKONTO ORDER BY CARI_KOD, MARKA",
+        "SELECT * FROM TB_STOKSABIT ORDER BY STOK_KODU",
+        "SELECT * FROM TB_STOKARAC ORDER BY STOK_KODU, ARAC_MARKA, ARAC_MODEL",
+        "SELECT * FROM TB_STOKBAKIYE ORDER BY STOK_KODU, DEPO_KODU",
+        "SELECT * FROM TB_KAMPANYA ORDER BY STOK_KODU",
+        "SELECT * FROM TBLSTOKBIL ORDER BY STOK_KODU",
+        "SELECT * FROM TBLSIPAMAS ORDER BY FATIRS_NO, FTIRSIP",
+        "SELECT * FROM TBLSIPATRA ORDER BY INCKEYNO",
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char* sql : ordered) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw ServerError(sqlite3_errmsg(db));
+        hash.addData(QByteArrayView(sql));
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                const char type = char('0' + sqlite3_column_type(st, i));
+                hash.addData(QByteArrayView(&type, 1));
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                if (bytes)
+                    hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(st, i)));
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            hash.addData(QByteArrayView("\x1e", 1));
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw ServerError(sqlite3_errmsg(db));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace kvserver

@@ -1,0 +1,31 @@
+// The stored procedures of the embedded server (ap_...), one registration line per feature.
+// Each procedure is a C++ function over the connection it is called on; its SQL is always
+// parameterised.
+
+#include "server_parts.h"
+#include "sqlite_util.h"
+
+namespace kvserver {
+
+namespace {
+
+// ap_Logout :ID — closes the log-in session with that number. The first close stamps the
+// time; a repeated close or an unknown number changes nothing and is no error, because
+// the client calls it on its way out whatever happened before.
+ProcResult apLogout(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral("UPDATE TB_LOGIN SET CIKIS_ZAMANI = strftime('%Y-%m-%d %H:%M:%f','now','localtime') "
+                               "WHERE BAGLANTIID = :ID AND CIKIS_ZAMANI IS NULL"));
+    st.bind(":ID", args.value(QStringLiteral("ID")));
+    st.run();
+    return {};
+}
+
+void registerSessionProcedures() { registerProcedure(QStringLiteral("ap_Logout"), apLogout); }
+
+} // namespace
+
+void registerAllProcedures() {
+    registerSessionProcedures(); // log-in sessions
+}
+
+} // namespace kvserver
