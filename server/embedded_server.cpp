@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSysInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace kvserver {
@@ -67,9 +68,15 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
     if (header.size() < 100 || !header.startsWith(kSqliteMagic))
         return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
 
+    // Without a write-ahead log beside it the file alone is the whole database: it is read as
+    // immutable, so that looking leaves no -wal or -shm file behind. With one, another client
+    // has it open and the log belongs to the database.
+    QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")))
+        uri.setQuery(QStringLiteral("immutable=1"));
     sqlite3* db = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray uriText = uri.toString(QUrl::FullyEncoded).toUtf8();
+    int rc = sqlite3_open_v2(uriText.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
