@@ -1,6 +1,103 @@
+// Program entry and the start-up wiring of every subsystem: the only place that knows both
+// the main window shell and the features that plug into it.
+
+#include "data_module.h"
+#include "first_showing.h"
+#include "messages.h"
+#include "shell_session.h"
+#include "shell_windows.h"
+#include "single_instance.h"
+#include "tfrmlistemain.h"
+
 #include <QApplication>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool autotest() {
+    return qEnvironmentVariable("KORVENTA_AUTOTEST_MESSAGES") == QLatin1String("stderr");
+}
+
+void note(const char* text) {
+    std::fprintf(stderr, "korventa: %s\n", text);
+    std::fflush(stderr);
+}
+
+// Features plug in here, one line each.
+void wireFeatures(TfrmListeMain& main, TDataListeModul& data) {
+    main.setDataModule(&data);
+    // Temporary until the login window exists: the session counts as logged in, so the
+    // program shows its main window.
+    main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+}
+
+void bringToFront(QWidget& window) {
+    if (window.isMinimized())
+        window.showMaximized();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Korventa"));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+
+    SingleInstanceGuard guard(SingleInstanceGuard::keyForExecutable(QCoreApplication::applicationFilePath()));
+    try {
+        if (guard.CheckPrevious()) {
+            MesajGoster(QStringLiteral("Program zaten çalışıyor"), ikonDikkat);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        messagePresenter().showSystemError(QStringLiteral("Hata"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    TfrmListeMain frmListeMain;
+    TDataListeModul dataListeModul;
+    wireFeatures(frmListeMain, dataListeModul);
+    frmListeMain.FormCreate();
+
+    TfrmPreloader frmPreloader(&frmListeMain);
+    TfrmUser frmUser(&frmListeMain);
+    TFormArkaplan formArkaplan(&frmListeMain);
+    frmListeMain.setArkaplan(&formArkaplan);
+    TfrmUrunSepetListesi frmUrunSepetListesi(&frmListeMain);
+
+    guard.listenForActivation([&frmListeMain] {
+        if (autotest())
+            note("activation request");
+        bringToFront(frmListeMain);
+    });
+
+    // Unattended runs end cleanly when their input closes, so the instance count is
+    // taken back exactly as at a normal exit.
+    std::unique_ptr<QSocketNotifier> input;
+#ifdef Q_OS_UNIX
+    if (autotest()) {
+        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(input.get(), &QSocketNotifier::activated, &app, [&input] {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                input->setEnabled(false);
+                QCoreApplication::exit(0);
+            }
+        });
+    }
+#endif
+
+    frmListeMain.showMaximized();
+    if (autotest())
+        note("ready");
+    return app.exec();
 }

@@ -1,0 +1,46 @@
+#pragma once
+// A Connection that runs nothing: it records every statement and procedure call and
+// answers from results queued by the test, or raises a queued error.
+
+#include "connection.h"
+
+#include <QHash>
+#include <QList>
+#include <optional>
+
+struct RecordedStatement {
+    enum Kind { Query, Exec, Call };
+    Kind kind;
+    QString text; // SQL text, or the procedure name of a call
+    Params params;
+};
+
+class FakeConnection final : public Connection {
+public:
+    // Result for a statement text or procedure name (exact match); missing ones give an empty result.
+    void setResult(const QString& textOrProcedure, const ResultSet& result);
+    // Every later statement raises this error.
+    void failWith(const QString& message, DbError::Kind kind = DbError::Kind::Statement);
+
+    const QList<RecordedStatement>& recorded() const { return recorded_; }
+    QList<RecordedStatement> calls(const QString& procedure) const;
+
+    ResultSet query(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    int exec(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::Connection) override;
+    ResultSet call(const QString& procedure, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() override {}
+    const SqlDialect& dialect() const override;
+    QString applicationName() const override { return QStringLiteral("Korventa"); }
+    bool isOpen() const override { return open_; }
+    void close() override { open_ = false; }
+
+private:
+    ResultSet answer(RecordedStatement::Kind kind, const QString& text, const Params& params);
+
+    QHash<QString, ResultSet> results_;
+    QList<RecordedStatement> recorded_;
+    std::optional<DbError> error_;
+    bool open_ = true;
+};
