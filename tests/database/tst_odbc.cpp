@@ -1,0 +1,190 @@
+// The SQL Server path: what a call sends (recorded), the connection string, and binding
+// through a real ODBC driver (SQLite's, as no SQL Server runs here).
+#include "odbcconnection.h"
+#include "seam_fixture.h"
+
+#include <QSqlDatabase>
+#include <QtTest>
+
+namespace {
+
+struct Sent {
+    QString sql;
+    QList<Binding> bindings;
+};
+
+// Records what would go to the server and answers outputs the way the server would.
+class RecordingRunner final : public StatementRunner {
+public:
+    explicit RecordingRunner(QList<Sent>* log) : log_(log) {}
+    StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int) override {
+        log_->append({sql, bindings});
+        StatementOutcome out;
+        out.columns = {"STOK_KODU"};
+        out.rows = {{QVariant("A-1")}};
+        for (const Binding& b : bindings)
+            if (b.direction != QSql::In)
+                out.outputs.insert(b.name, b.value.typeId() == QMetaType::QString ? QVariant("Tamam   ") : QVariant(42.5));
+        return out;
+    }
+
+private:
+    QList<Sent>* log_;
+};
+
+QString describe(const Binding& b) {
+    const char* dir = b.direction == QSql::In ? "in" : b.direction == QSql::Out ? "out" : "inout";
+    QString value = b.value.isNull() ? QStringLiteral("NULL") : b.value.toString();
+    if (b.value.typeId() == QMetaType::QString && b.direction == QSql::Out)
+        value = QStringLiteral("[%1 chars]").arg(b.value.toString().size());
+    return QStringLiteral("%1 %2 %3 %4").arg(b.name, b.value.metaType().name(), dir, value);
+}
+
+} // namespace
+
+class TestOdbc final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void callSends_data();
+    void callSends();
+    void outputsReadAfterRows();
+    void badNamesRefused_data();
+    void badNamesRefused();
+    void applicationNameInConnectionString_data();
+    void applicationNameInConnectionString();
+    void bindsThroughOdbcDriver();
+};
+
+void TestOdbc::callSends_data() {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<Params>("params");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("bindings");
+
+    QTest::newRow("no parameters") << "ap_Logout" << Params{} << "EXEC ap_Logout" << QStringList{};
+    QTest::newRow("each input type")
+        << "ap_Ara"
+        << Params{{"CARIKOD", "120.01"}, {"ADET", 3}, {"ISPLASIYER", false}, {"FIYAT", 1.5},
+                  {"TARIH", QDateTime(QDate(2024, 5, 1), QTime(9, 0))}}
+        << "EXEC ap_Ara @CARIKOD=:CARIKOD, @ADET=:ADET, @ISPLASIYER=:ISPLASIYER, @FIYAT=:FIYAT, @TARIH=:TARIH"
+        << QStringList{"CARIKOD QString in 120.01", "ADET qlonglong in 3", "ISPLASIYER bool in false",
+                       "FIYAT double in 1.5", "TARIH QDateTime in 2024-05-01T09:00:00.000"};
+    QTest::newRow("typed NULLs")
+        << "ap_Ara" << Params{Param::null("PLASIYERKOD", ParamType::Text), Param::null("TARIH", ParamType::DateTime)}
+        << "EXEC ap_Ara @PLASIYERKOD=:PLASIYERKOD, @TARIH=:TARIH"
+        << QStringList{"PLASIYERKOD QString in NULL", "TARIH QDateTime in NULL"};
+    QTest::newRow("outputs")
+        << "ap_SiparisToplam" << Params{{"CARIKOD", "120.01"}, Param::outFloat("TOPLAM"), Param::outText("MESAJ", 100)}
+        << "EXEC ap_SiparisToplam @CARIKOD=:CARIKOD, @TOPLAM=:TOPLAM OUTPUT, @MESAJ=:MESAJ OUTPUT"
+        << QStringList{"CARIKOD QString in 120.01", "TOPLAM double out 0", "MESAJ QString out [100 chars]"};
+    Param inout("SAYAC", 5);
+    inout.direction = ParamDirection::InOut;
+    QTest::newRow("input and output") << "ap_Say" << Params{inout} << "EXEC ap_Say @SAYAC=:SAYAC OUTPUT"
+                                      << QStringList{"SAYAC qlonglong inout 5"};
+}
+
+void TestOdbc::callSends() {
+    QFETCH(QString, procedure);
+    QFETCH(Params, params);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, bindings);
+    QList<Sent> log;
+    OdbcConnection c;
+    c.setStatementRunner(std::make_unique<RecordingRunner>(&log));
+    c.call(procedure, params);
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.at(0).sql, sql);
+    QStringList got;
+    for (const Binding& b : log.at(0).bindings)
+        got << describe(b);
+    QCOMPARE(got, bindings);
+}
+
+void TestOdbc::outputsReadAfterRows() {
+    QList<Sent> log;
+    OdbcConnection c;
+    c.setStatementRunner(std::make_unique<RecordingRunner>(&log));
+    ResultSet rs = c.call("ap_SiparisToplam", {Param::outFloat("Toplam"), Param::outText("MESAJ", 30)});
+    QVERIFY(rs.next());
+    QCOMPARE(rs.text("stok_kodu"), QStringLiteral("A-1"));
+    QCOMPARE(rs.output("TOPLAM").toDouble(), 42.5);
+    QCOMPARE(rs.output("mesaj").toString(), QStringLiteral("Tamam")); // the buffer's padding is not the answer
+}
+
+void TestOdbc::badNamesRefused_data() {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("param");
+    QTest::newRow("statement in the name") << "ap_X; DROP TABLE tb_sepet" << "A";
+    QTest::newRow("space in the name") << "ap X" << "A";
+    QTest::newRow("parameter with a quote") << "ap_X" << "A'B";
+}
+
+void TestOdbc::badNamesRefused() {
+    QFETCH(QString, procedure);
+    QFETCH(QString, param);
+    QList<Sent> log;
+    OdbcConnection c;
+    c.setStatementRunner(std::make_unique<RecordingRunner>(&log));
+    expectDbError([&] { c.call(procedure, {{param, 1}}); });
+    QVERIFY(log.isEmpty());
+}
+
+void TestOdbc::applicationNameInConnectionString_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("appended") << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET"
+                              << "120.01.t2.v1.0.0.1"
+                              << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET;APP=120.01.t2.v1.0.0.1";
+    QTest::newRow("replaces an earlier name") << "DRIVER={FreeTDS};APP=eski;Application Name=eski2;UID=sa"
+                                              << "banner" << "DRIVER={FreeTDS};UID=sa;APP=banner";
+    QTest::newRow("braced password kept whole") << "UID=sa;PWD={a;b}}c};DATABASE=X" << "B2B"
+                                                 << "UID=sa;PWD={a;b}}c};DATABASE=X;APP=B2B";
+    QTest::newRow("name with a semicolon is braced") << "DSN=x" << "a;b" << "DSN=x;APP={a;b}";
+}
+
+void TestOdbc::applicationNameInConnectionString() {
+    QFETCH(QString, given);
+    QFETCH(QString, app);
+    QFETCH(QString, expected);
+    QCOMPARE(OdbcConnection::withApplicationName(given, app), expected);
+}
+
+void TestOdbc::bindsThroughOdbcDriver() {
+    if (!QSqlDatabase::isDriverAvailable("QODBC"))
+        QSKIP("Qt's ODBC driver is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("odbc.db");
+    OdbcConnection c;
+    try {
+        c.open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file), "120.01.t1.v1.0.0.1");
+    } catch (const DbError& e) {
+        QSKIP(qPrintable("the SQLite3 ODBC driver is not registered: " + e.message()));
+    }
+    QCOMPARE(c.applicationName(), QStringLiteral("120.01.t1.v1.0.0.1"));
+    // The driver reports a column by its declared type: BIGINT, as on SQL Server, reads 64 bits.
+    c.exec("CREATE TABLE T (METIN TEXT, SAYI BIGINT, BIT INTEGER, ONDALIK REAL)");
+    const Params values{{"METIN", QStringLiteral("Şaft keçesi")}, {"SAYI", qint64(1) << 40}, {"BIT", true}, {"ONDALIK", 2.25}};
+    QCOMPARE(c.exec("INSERT INTO T VALUES (:METIN, :SAYI, :BIT, :ONDALIK)", values), 1);
+    c.exec("INSERT INTO T VALUES (:METIN, :SAYI, :BIT, :ONDALIK)",
+           {Param::null("METIN", ParamType::Text), Param::null("SAYI", ParamType::Integer),
+            Param::null("BIT", ParamType::Bit), Param::null("ONDALIK", ParamType::Float)});
+    ResultSet rs = c.query("SELECT metin, SAYI, BIT, ONDALIK FROM T WHERE SAYI = :SAYI OR SAYI IS NULL ORDER BY SAYI DESC",
+                           {{"SAYI", qint64(1) << 40}});
+    QCOMPARE(rs.rowCount(), 2);
+    QVERIFY(rs.next());
+    QCOMPARE(rs.text("METIN"), QStringLiteral("Şaft keçesi"));
+    QCOMPARE(rs.value("sayi").toLongLong(), qint64(1) << 40);
+    QCOMPARE(rs.value("BIT").toInt(), 1);
+    QCOMPARE(rs.value("ONDALIK").toDouble(), 2.25);
+    QVERIFY(rs.next());
+    for (const char* col : {"METIN", "SAYI", "BIT", "ONDALIK"})
+        QVERIFY2(rs.value(col).isNull(), col);
+    // Errors carry the driver's text.
+    const DbError e = expectDbError([&] { c.query("SELECT * FROM YOK_TABLO"); });
+    QVERIFY2(e.message().contains("YOK_TABLO"), qPrintable(e.message()));
+}
+
+QTEST_GUILESS_MAIN(TestOdbc)
+#include "tst_odbc.moc"
