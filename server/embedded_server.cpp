@@ -42,11 +42,17 @@ void rollbackQuietly(sqlite3* db, const char* sql) {
 
 } // namespace
 
-int schemaVersionOf(const QList<Migration>& list) { return list.isEmpty() ? 0 : list.last().version; }
+int schemaVersionOf(const QList<Migration>& list) {
+    return list.isEmpty() ? 0 : list.last().version;
+}
 
-int schemaVersion() { return schemaVersionOf(migrations()); }
+int schemaVersion() {
+    return schemaVersionOf(migrations());
+}
 
-FileState inspectFile(const QString& path, QString* message) { return inspectFile(path, schemaVersion(), message); }
+FileState inspectFile(const QString& path, QString* message) {
+    return inspectFile(path, schemaVersion(), message);
+}
 
 FileState inspectFile(const QString& path, int expectedVersion, QString* message) {
     auto refuse = [message](FileState state, const QString& text) {
@@ -80,7 +86,8 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
     if (rc != SQLITE_OK) {
         const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
-        return refuse(FileState::Unreadable, QStringLiteral("Veritabanı dosyası okunamıyor: %1 (%2)").arg(path, err));
+        return refuse(FileState::Unreadable,
+                      QStringLiteral("Veritabanı dosyası okunamıyor: %1 (%2)").arg(path, err));
     }
     int version = 0;
     qint64 objects = 0;
@@ -93,25 +100,30 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
     } catch (const ServerError& e) {
         sqlite3_close(db);
         return refuse(FileState::NotDatabase,
-                      QStringLiteral("%1 bozuk bir veritabanı dosyası; açılamıyor (%2).").arg(path, QString::fromUtf8(e.what())));
+                      QStringLiteral("%1 bozuk bir veritabanı dosyası; açılamıyor (%2).")
+                          .arg(path, QString::fromUtf8(e.what())));
     }
     sqlite3_close(db);
 
     if (version > expectedVersion)
-        return refuse(FileState::Newer,
-                      QStringLiteral("%1 bu programdan daha yeni bir sürümle oluşturulmuş (şema %2, program %3); "
-                                     "programı güncelleyiniz.")
-                          .arg(path)
-                          .arg(version)
-                          .arg(expectedVersion));
+        return refuse(
+            FileState::Newer,
+            QStringLiteral("%1 bu programdan daha yeni bir sürümle oluşturulmuş (şema %2, program %3); "
+                           "programı güncelleyiniz.")
+                .arg(path)
+                .arg(version)
+                .arg(expectedVersion));
     if (version == 0 && objects > 0)
-        return refuse(FileState::NotDatabase, QStringLiteral("%1 bu programın veritabanı dosyası değil.").arg(path));
+        return refuse(FileState::NotDatabase,
+                      QStringLiteral("%1 bu programın veritabanı dosyası değil.").arg(path));
     if (message)
         message->clear();
     return version == expectedVersion ? FileState::Ready : FileState::NeedsUpgrade;
 }
 
-void createOrMigrate(sqlite3* db) { createOrMigrate(db, migrations()); }
+void createOrMigrate(sqlite3* db) {
+    createOrMigrate(db, migrations());
+}
 
 void createOrMigrate(sqlite3* db, const QList<Migration>& list) {
     for (int i = 0; i < list.size(); ++i)
@@ -119,10 +131,12 @@ void createOrMigrate(sqlite3* db, const QList<Migration>& list) {
             throw ServerError("schema migrations must be numbered 1, 2, 3 ... without gaps");
     const int target = schemaVersionOf(list);
     if (userVersion(db) > target)
-        throw ServerError(QStringLiteral("Veritabanı bu programdan daha yeni bir sürümle oluşturulmuş (şema %1, program %2).")
-                              .arg(userVersion(db))
-                              .arg(target)
-                              .toStdString());
+        throw ServerError(
+            QStringLiteral(
+                "Veritabanı bu programdan daha yeni bir sürümle oluşturulmuş (şema %1, program %2).")
+                .arg(userVersion(db))
+                .arg(target)
+                .toStdString());
     for (const Migration& m : list) {
         if (userVersion(db) >= m.version)
             continue;

@@ -11,8 +11,8 @@ namespace {
 
 struct Registry {
     QMutex mutex;
-    QHash<QString, ProcedureFn> byKey;  // upper-case name -> procedure
-    QHash<QString, QString> spelledAs;  // upper-case name -> name as registered
+    QHash<QString, ProcedureFn> byKey; // upper-case name -> procedure
+    QHash<QString, QString> spelledAs; // upper-case name -> name as registered
 };
 
 Registry& registry() {
@@ -61,7 +61,9 @@ ProcedureFn findProcedure(const QString& name) {
     return r.byKey.value(key);
 }
 
-bool hasProcedure(const QString& name) { return bool(findProcedure(name)); }
+bool hasProcedure(const QString& name) {
+    return bool(findProcedure(name));
+}
 
 QStringList procedureNames() {
     ensureAllRegistered();

@@ -9,7 +9,8 @@
 #include <memory>
 
 // A new database file with the current schema and a scratch table T_DENEME.
-inline std::unique_ptr<SqliteConnection> freshDatabase(const QTemporaryDir& dir, const QString& file = "seam.db") {
+inline std::unique_ptr<SqliteConnection> freshDatabase(const QTemporaryDir& dir,
+                                                       const QString& file = "seam.db") {
     auto c = SqliteConnection::create(dir.filePath(file), QStringLiteral("TEST.t1.v1.0.0.1"));
     c->exec(QStringLiteral("CREATE TABLE T_DENEME (NO INTEGER PRIMARY KEY, AD TEXT NOT NULL, TUTAR REAL)"));
     return c;

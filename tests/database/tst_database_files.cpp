@@ -32,9 +32,10 @@ QList<kvserver::Migration> history(int upTo, bool failSecond = false) {
         {1, "bağlantılar ve cariler",
          [](sqlite3* db) {
              ++applied[1];
-             kvserver::execScript(db, "CREATE TABLE TB_BAGLANTI (BAGLANTI_NO INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                      "PROGRAM_ADI TEXT NOT NULL, PID INTEGER, MAKINE TEXT, BASLAMA TEXT, SON_ISLEM TEXT);"
-                                      "CREATE TABLE T_CARI (KOD TEXT PRIMARY KEY, ISIM TEXT)");
+             kvserver::execScript(
+                 db, "CREATE TABLE TB_BAGLANTI (BAGLANTI_NO INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "PROGRAM_ADI TEXT NOT NULL, PID INTEGER, MAKINE TEXT, BASLAMA TEXT, SON_ISLEM TEXT);"
+                     "CREATE TABLE T_CARI (KOD TEXT PRIMARY KEY, ISIM TEXT)");
          }},
         {2, "cari bakiyesi",
          [failSecond](sqlite3* db) {
@@ -59,7 +60,8 @@ int userVersion(sqlite3* db) {
 }
 
 bool hasColumn(sqlite3* db, const char* table, const char* column) {
-    kvserver::Stmt s(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = :C").arg(table));
+    kvserver::Stmt s(
+        db, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = :C").arg(table));
     s.bind(":C", QString::fromLatin1(column));
     s.step();
     return s.integer(0) > 0;
@@ -98,13 +100,20 @@ QString TestDatabaseFiles::realDatabase(const QString& name) {
 void TestDatabaseFiles::refusedFilesStayUntouched_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // %1 is the path
-    QTest::newRow("missing") << "missing" << "Veritabanı dosyası bulunamadı: %1";
-    QTest::newRow("empty file") << "empty" << "%1 bir veritabanı dosyası değil.";
-    QTest::newRow("text file") << "text" << "%1 bir veritabanı dosyası değil.";
-    QTest::newRow("folder") << "folder" << "%1 bir veritabanı dosyası değil.";
-    QTest::newRow("damaged first page") << "corrupt" << "%1 bozuk bir veritabanı dosyası; açılamıyor";
-    QTest::newRow("another program's database") << "foreign" << "%1 bu programın veritabanı dosyası değil.";
-    QTest::newRow("newer schema") << "newer" << "%1 bu programdan daha yeni bir sürümle oluşturulmuş";
+    QTest::newRow("missing") << "missing"
+                             << "Veritabanı dosyası bulunamadı: %1";
+    QTest::newRow("empty file") << "empty"
+                                << "%1 bir veritabanı dosyası değil.";
+    QTest::newRow("text file") << "text"
+                               << "%1 bir veritabanı dosyası değil.";
+    QTest::newRow("folder") << "folder"
+                            << "%1 bir veritabanı dosyası değil.";
+    QTest::newRow("damaged first page") << "corrupt"
+                                        << "%1 bozuk bir veritabanı dosyası; açılamıyor";
+    QTest::newRow("another program's database") << "foreign"
+                                                << "%1 bu programın veritabanı dosyası değil.";
+    QTest::newRow("newer schema") << "newer"
+                                  << "%1 bu programdan daha yeni bir sürümle oluşturulmuş";
 }
 
 void TestDatabaseFiles::refusedFilesStayUntouched() {
@@ -124,7 +133,9 @@ void TestDatabaseFiles::refusedFilesStayUntouched() {
             bytes[i] = char(0xA5);
         writeFile(path, bytes);
     } else if (kind == "foreign") {
-        rawExec(path, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('x')");
+        rawExec(
+            path,
+            "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('x')");
     } else if (kind == "newer") {
         path = realDatabase("refused-newer.db");
         rawExec(path, QStringLiteral("PRAGMA user_version = %1").arg(kvserver::schemaVersion() + 1));
@@ -251,8 +262,9 @@ void TestDatabaseFiles::connectionListedWhileOpen() {
     watcher.open(path, "izleyici");
     const QString name = userApplicationName("120.01", 3, "1.0.0.1");
     auto listed = [&] {
-        return watcher.query("SELECT count(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :AD AND PID = :PID",
-                             {{"AD", name}, {"PID", QCoreApplication::applicationPid()}})
+        return watcher
+            .query("SELECT count(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :AD AND PID = :PID",
+                   {{"AD", name}, {"PID", QCoreApplication::applicationPid()}})
             .value(0, "N")
             .toInt();
     };

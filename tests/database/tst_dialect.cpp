@@ -82,14 +82,21 @@ void TestDialect::sqliteComputes_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("amount");
     QTest::addColumn<QString>("expected"); // SQL Server's answer
-    QTest::newRow("30 days over a month end") << "days" << "2024-01-15 08:30:00.000" << 30 << "2024-02-14 08:30:00";
-    QTest::newRow("days back over a leap day") << "days" << "2024-03-01 00:00:00.000" << -1 << "2024-02-29 00:00:00";
-    QTest::newRow("month into a shorter month") << "months" << "2024-01-31 10:20:30.000" << 1 << "2024-02-29 10:20:30";
-    QTest::newRow("month back into a shorter month") << "months" << "2023-03-31 00:00:00.000" << -1
-                                                     << "2023-02-28 00:00:00";
-    QTest::newRow("plain month") << "months" << "2024-05-15 23:59:59.000" << 2 << "2024-07-15 23:59:59";
-    QTest::newRow("twelve months") << "months" << "2024-02-29 12:00:00.000" << 12 << "2025-02-28 12:00:00";
-    QTest::newRow("date only") << "dateonly" << "2024-05-15 23:59:59.000" << 0 << "2024-05-15 00:00:00";
+    QTest::newRow("30 days over a month end") << "days"
+                                              << "2024-01-15 08:30:00.000" << 30 << "2024-02-14 08:30:00";
+    QTest::newRow("days back over a leap day") << "days"
+                                               << "2024-03-01 00:00:00.000" << -1 << "2024-02-29 00:00:00";
+    QTest::newRow("month into a shorter month") << "months"
+                                                << "2024-01-31 10:20:30.000" << 1 << "2024-02-29 10:20:30";
+    QTest::newRow("month back into a shorter month")
+        << "months"
+        << "2023-03-31 00:00:00.000" << -1 << "2023-02-28 00:00:00";
+    QTest::newRow("plain month") << "months"
+                                 << "2024-05-15 23:59:59.000" << 2 << "2024-07-15 23:59:59";
+    QTest::newRow("twelve months") << "months"
+                                   << "2024-02-29 12:00:00.000" << 12 << "2025-02-28 12:00:00";
+    QTest::newRow("date only") << "dateonly"
+                               << "2024-05-15 23:59:59.000" << 0 << "2024-05-15 00:00:00";
 }
 
 void TestDialect::sqliteComputes() {

@@ -24,7 +24,8 @@ public:
         out.rows = {{QVariant("A-1")}};
         for (const Binding& b : bindings)
             if (b.direction != QSql::In)
-                out.outputs.insert(b.name, b.value.typeId() == QMetaType::QString ? QVariant("Tamam   ") : QVariant(42.5));
+                out.outputs.insert(b.name, b.value.typeId() == QMetaType::QString ? QVariant("Tamam   ")
+                                                                                  : QVariant(42.5));
         return out;
     }
 
@@ -65,17 +66,22 @@ void TestOdbc::callSends_data() {
     QTest::newRow("no parameters") << "ap_Logout" << Params{} << "EXEC ap_Logout" << QStringList{};
     QTest::newRow("each input type")
         << "ap_Ara"
-        << Params{{"CARIKOD", "120.01"}, {"ADET", 3}, {"ISPLASIYER", false}, {"FIYAT", 1.5},
+        << Params{{"CARIKOD", "120.01"},
+                  {"ADET", 3},
+                  {"ISPLASIYER", false},
+                  {"FIYAT", 1.5},
                   {"TARIH", QDateTime(QDate(2024, 5, 1), QTime(9, 0))}}
         << "EXEC ap_Ara @CARIKOD=:CARIKOD, @ADET=:ADET, @ISPLASIYER=:ISPLASIYER, @FIYAT=:FIYAT, @TARIH=:TARIH"
         << QStringList{"CARIKOD QString in 120.01", "ADET qlonglong in 3", "ISPLASIYER bool in false",
                        "FIYAT double in 1.5", "TARIH QDateTime in 2024-05-01T09:00:00.000"};
-    QTest::newRow("typed NULLs")
-        << "ap_Ara" << Params{Param::null("PLASIYERKOD", ParamType::Text), Param::null("TARIH", ParamType::DateTime)}
-        << "EXEC ap_Ara @PLASIYERKOD=:PLASIYERKOD, @TARIH=:TARIH"
-        << QStringList{"PLASIYERKOD QString in NULL", "TARIH QDateTime in NULL"};
+    QTest::newRow("typed NULLs") << "ap_Ara"
+                                 << Params{Param::null("PLASIYERKOD", ParamType::Text),
+                                           Param::null("TARIH", ParamType::DateTime)}
+                                 << "EXEC ap_Ara @PLASIYERKOD=:PLASIYERKOD, @TARIH=:TARIH"
+                                 << QStringList{"PLASIYERKOD QString in NULL", "TARIH QDateTime in NULL"};
     QTest::newRow("outputs")
-        << "ap_SiparisToplam" << Params{{"CARIKOD", "120.01"}, Param::outFloat("TOPLAM"), Param::outText("MESAJ", 100)}
+        << "ap_SiparisToplam"
+        << Params{{"CARIKOD", "120.01"}, Param::outFloat("TOPLAM"), Param::outText("MESAJ", 100)}
         << "EXEC ap_SiparisToplam @CARIKOD=:CARIKOD, @TOPLAM=:TOPLAM OUTPUT, @MESAJ=:MESAJ OUTPUT"
         << QStringList{"CARIKOD QString in 120.01", "TOPLAM double out 0", "MESAJ QString out [100 chars]"};
     Param inout("SAYAC", 5);
@@ -109,15 +115,19 @@ void TestOdbc::outputsReadAfterRows() {
     QVERIFY(rs.next());
     QCOMPARE(rs.text("stok_kodu"), QStringLiteral("A-1"));
     QCOMPARE(rs.output("TOPLAM").toDouble(), 42.5);
-    QCOMPARE(rs.output("mesaj").toString(), QStringLiteral("Tamam")); // the buffer's padding is not the answer
+    QCOMPARE(rs.output("mesaj").toString(),
+             QStringLiteral("Tamam")); // the buffer's padding is not the answer
 }
 
 void TestOdbc::badNamesRefused_data() {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<QString>("param");
-    QTest::newRow("statement in the name") << "ap_X; DROP TABLE tb_sepet" << "A";
-    QTest::newRow("space in the name") << "ap X" << "A";
-    QTest::newRow("parameter with a quote") << "ap_X" << "A'B";
+    QTest::newRow("statement in the name") << "ap_X; DROP TABLE tb_sepet"
+                                           << "A";
+    QTest::newRow("space in the name") << "ap X"
+                                       << "A";
+    QTest::newRow("parameter with a quote") << "ap_X"
+                                            << "A'B";
 }
 
 void TestOdbc::badNamesRefused() {
@@ -134,14 +144,19 @@ void TestOdbc::applicationNameInConnectionString_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("app");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("appended") << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET"
-                              << "120.01.t2.v1.0.0.1"
-                              << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET;APP=120.01.t2.v1.0.0.1";
+    QTest::newRow("appended")
+        << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET"
+        << "120.01.t2.v1.0.0.1"
+        << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=2500;DATABASE=SIRKET;APP=120.01.t2.v1.0.0.1";
     QTest::newRow("replaces an earlier name") << "DRIVER={FreeTDS};APP=eski;Application Name=eski2;UID=sa"
-                                              << "banner" << "DRIVER={FreeTDS};UID=sa;APP=banner";
-    QTest::newRow("braced password kept whole") << "UID=sa;PWD={a;b}}c};DATABASE=X" << "B2B"
-                                                 << "UID=sa;PWD={a;b}}c};DATABASE=X;APP=B2B";
-    QTest::newRow("name with a semicolon is braced") << "DSN=x" << "a;b" << "DSN=x;APP={a;b}";
+                                              << "banner"
+                                              << "DRIVER={FreeTDS};UID=sa;APP=banner";
+    QTest::newRow("braced password kept whole") << "UID=sa;PWD={a;b}}c};DATABASE=X"
+                                                << "B2B"
+                                                << "UID=sa;PWD={a;b}}c};DATABASE=X;APP=B2B";
+    QTest::newRow("name with a semicolon is braced") << "DSN=x"
+                                                     << "a;b"
+                                                     << "DSN=x;APP={a;b}";
 }
 
 void TestOdbc::applicationNameInConnectionString() {
@@ -165,13 +180,17 @@ void TestOdbc::bindsThroughOdbcDriver() {
     QCOMPARE(c.applicationName(), QStringLiteral("120.01.t1.v1.0.0.1"));
     // The driver reports a column by its declared type: BIGINT, as on SQL Server, reads 64 bits.
     c.exec("CREATE TABLE T (METIN TEXT, SAYI BIGINT, BIT INTEGER, ONDALIK REAL)");
-    const Params values{{"METIN", QStringLiteral("Şaft keçesi")}, {"SAYI", qint64(1) << 40}, {"BIT", true}, {"ONDALIK", 2.25}};
+    const Params values{{"METIN", QStringLiteral("Şaft keçesi")},
+                        {"SAYI", qint64(1) << 40},
+                        {"BIT", true},
+                        {"ONDALIK", 2.25}};
     QCOMPARE(c.exec("INSERT INTO T VALUES (:METIN, :SAYI, :BIT, :ONDALIK)", values), 1);
     c.exec("INSERT INTO T VALUES (:METIN, :SAYI, :BIT, :ONDALIK)",
            {Param::null("METIN", ParamType::Text), Param::null("SAYI", ParamType::Integer),
             Param::null("BIT", ParamType::Bit), Param::null("ONDALIK", ParamType::Float)});
-    ResultSet rs = c.query("SELECT metin, SAYI, BIT, ONDALIK FROM T WHERE SAYI = :SAYI OR SAYI IS NULL ORDER BY SAYI DESC",
-                           {{"SAYI", qint64(1) << 40}});
+    ResultSet rs = c.query(
+        "SELECT metin, SAYI, BIT, ONDALIK FROM T WHERE SAYI = :SAYI OR SAYI IS NULL ORDER BY SAYI DESC",
+        {{"SAYI", qint64(1) << 40}});
     QCOMPARE(rs.rowCount(), 2);
     QVERIFY(rs.next());
     QCOMPARE(rs.text("METIN"), QStringLiteral("Şaft keçesi"));

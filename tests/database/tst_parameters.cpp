@@ -33,10 +33,11 @@ void TestParameters::roundTrip_data() {
     QTest::addColumn<QVariant>("expected");
 
     const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10, 123));
-    QTest::newRow("text with Turkish letters") << Param("V", QStringLiteral("Çağrı Şık İğne ÖÜ ı"))
-                                               << "text" << QVariant(QStringLiteral("Çağrı Şık İğne ÖÜ ı"));
+    QTest::newRow("text with Turkish letters") << Param("V", QStringLiteral("Çağrı Şık İğne ÖÜ ı")) << "text"
+                                               << QVariant(QStringLiteral("Çağrı Şık İğne ÖÜ ı"));
     QTest::newRow("empty text is not NULL") << Param("V", QString("")) << "text" << QVariant(QString(""));
-    QTest::newRow("integer beyond 32 bits") << Param("V", qint64(1) << 40) << "integer" << QVariant(qint64(1) << 40);
+    QTest::newRow("integer beyond 32 bits")
+        << Param("V", qint64(1) << 40) << "integer" << QVariant(qint64(1) << 40);
     QTest::newRow("negative integer") << Param("V", -17) << "integer" << QVariant(qint64(-17));
     QTest::newRow("bit true") << Param("V", true) << "integer" << QVariant(qint64(1));
     QTest::newRow("bit false") << Param("V", false) << "integer" << QVariant(qint64(0));
@@ -44,7 +45,8 @@ void TestParameters::roundTrip_data() {
     QTest::newRow("float that looks whole") << Param("V", 3.0) << "real" << QVariant(3.0);
     QTest::newRow("date-time keeps milliseconds")
         << Param("V", when) << "text" << QVariant(QStringLiteral("2024-02-29 13:45:10.123"));
-    for (ParamType t : {ParamType::Text, ParamType::Integer, ParamType::Bit, ParamType::Float, ParamType::DateTime})
+    for (ParamType t :
+         {ParamType::Text, ParamType::Integer, ParamType::Bit, ParamType::Float, ParamType::DateTime})
         QTest::newRow(qPrintable(QStringLiteral("NULL of type %1").arg(int(t))))
             << Param::null("V", t) << "null" << QVariant();
 }
@@ -96,8 +98,8 @@ void TestParameters::missingParameterNamesIt() {
 
 void TestParameters::quotedColonIsNoPlaceholder() {
     // A time written in a literal is text, not a parameter that would need a value.
-    ResultSet rs = db_->query("SELECT '10:30' AS SAAT, \"x:y\" AS B, :A AS A FROM (SELECT 1 AS \"x:y\")",
-                              {{"A", 5}});
+    ResultSet rs =
+        db_->query("SELECT '10:30' AS SAAT, \"x:y\" AS B, :A AS A FROM (SELECT 1 AS \"x:y\")", {{"A", 5}});
     QVERIFY(rs.next());
     QCOMPARE(rs.text("SAAT"), QStringLiteral("10:30"));
     QCOMPARE(rs.value("A").toInt(), 5);

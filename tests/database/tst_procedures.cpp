@@ -70,8 +70,9 @@ int TestProcedures::rowCount() {
 }
 
 void TestProcedures::outputsAfterTheLastRow() {
-    ResultSet rs = db_->call("tst_Toplam", {{"ONEK", "Filtre"}, Param::outFloat("TOPLAM"), Param::outInt("ADET"),
-                                            Param::outText("MESAJ", 100)});
+    ResultSet rs = db_->call(
+        "tst_Toplam",
+        {{"ONEK", "Filtre"}, Param::outFloat("TOPLAM"), Param::outInt("ADET"), Param::outText("MESAJ", 100)});
     QStringList names;
     while (rs.next())
         names << rs.text("ad");

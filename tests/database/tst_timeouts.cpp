@@ -8,7 +8,8 @@
 
 namespace {
 // Counts far beyond any limit: only an interruption ends it.
-const char* kEndless = "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT max(I) AS M FROM N";
+const char* kEndless =
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT max(I) AS M FROM N";
 } // namespace
 
 class TestTimeouts final : public QObject {

@@ -24,7 +24,9 @@ private:
     int file_ = 0;
 };
 
-void TestTransactions::init() { db_ = freshDatabase(dir_, QStringLiteral("tx%1.db").arg(++file_)); }
+void TestTransactions::init() {
+    db_ = freshDatabase(dir_, QStringLiteral("tx%1.db").arg(++file_));
+}
 
 int TestTransactions::rows() {
     ResultSet rs = db_->query("SELECT count(*) AS N FROM T_DENEME");
@@ -90,9 +92,12 @@ void TestTransactions::innerRollbackUndoesEverything() {
 void TestTransactions::badStatementCarriesServerText_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("serverText");
-    QTest::newRow("unknown table") << "SELECT * FROM TB_YOK" << "no such table: TB_YOK";
-    QTest::newRow("unknown column") << "SELECT YOK_KOLON FROM T_DENEME" << "no such column: YOK_KOLON";
-    QTest::newRow("syntax") << "SELEC 1" << "near \"SELEC\": syntax error";
+    QTest::newRow("unknown table") << "SELECT * FROM TB_YOK"
+                                   << "no such table: TB_YOK";
+    QTest::newRow("unknown column") << "SELECT YOK_KOLON FROM T_DENEME"
+                                    << "no such column: YOK_KOLON";
+    QTest::newRow("syntax") << "SELEC 1"
+                            << "near \"SELEC\": syntax error";
     QTest::newRow("constraint") << "INSERT INTO T_DENEME (NO, AD) VALUES (1, 'x'), (1, 'y')"
                                 << "UNIQUE constraint failed: T_DENEME.NO";
 }

@@ -2,10 +2,12 @@
 
 #include "sqldialect.h"
 
-DbError::DbError(const QString& message, Kind kind) : std::runtime_error(message.toStdString()), kind_(kind) {}
+DbError::DbError(const QString& message, Kind kind)
+    : std::runtime_error(message.toStdString()), kind_(kind) {}
 
 Param::Param(QString n, const QString& v) : name(std::move(n)), value(v), type(ParamType::Text) {}
-Param::Param(QString n, const char* v) : name(std::move(n)), value(QString::fromUtf8(v)), type(ParamType::Text) {}
+Param::Param(QString n, const char* v)
+    : name(std::move(n)), value(QString::fromUtf8(v)), type(ParamType::Text) {}
 Param::Param(QString n, int v) : name(std::move(n)), value(qint64(v)), type(ParamType::Integer) {}
 Param::Param(QString n, qint64 v) : name(std::move(n)), value(v), type(ParamType::Integer) {}
 Param::Param(QString n, bool v) : name(std::move(n)), value(v), type(ParamType::Bit) {}
@@ -79,7 +81,9 @@ bool ResultSet::next() {
     return current_ < rowCount();
 }
 
-void ResultSet::first() { current_ = -1; }
+void ResultSet::first() {
+    current_ = -1;
+}
 
 int ResultSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columns_.size(); ++i)
@@ -88,7 +92,9 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
-QVariant ResultSet::value(const QString& column) const { return value(current_, column); }
+QVariant ResultSet::value(const QString& column) const {
+    return value(current_, column);
+}
 
 QVariant ResultSet::value(int row, const QString& column) const {
     const int c = columnIndex(column);
@@ -111,7 +117,9 @@ void Connection::reopen() {
     throw DbError(QStringLiteral("Bu bağlantı yeniden açılamaz."), DbError::Kind::Open);
 }
 
-TransactionGuard::TransactionGuard(Connection& c) : c_(c) { c_.beginTransaction(); }
+TransactionGuard::TransactionGuard(Connection& c) : c_(c) {
+    c_.beginTransaction();
+}
 
 TransactionGuard::~TransactionGuard() {
     if (done_)

@@ -78,8 +78,8 @@ public:
     ResultSet() = default;
     ResultSet(QStringList columns, QList<QVariantList> rows, QVariantMap outputs = {});
 
-    bool next();              // moves to the next row; false after the last
-    void first();             // back to before the first row
+    bool next();  // moves to the next row; false after the last
+    void first(); // back to before the first row
     bool isEmpty() const { return rows_.isEmpty(); }
     int rowCount() const { return int(rows_.size()); }
     int columnCount() const { return int(columns_.size()); }

@@ -22,8 +22,8 @@ void setQueryTimeout(QSqlQuery& q, int seconds) {
     if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
         SQLHANDLE stmt = *static_cast<const SQLHANDLE*>(h.constData());
         if (stmt)
-            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)),
-                           0);
+            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
     }
 #else
     Q_UNUSED(q);
@@ -63,7 +63,8 @@ QList<QPair<QString, QString>> splitConnectionString(const QString& s) {
             }
             const qsizetype semi = s.indexOf(QLatin1Char(';'), j);
             i = semi < 0 ? n : semi + 1;
-            value = QLatin1Char('{') + value.replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
+            value =
+                QLatin1Char('{') + value.replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
         } else {
             const qsizetype semi = s.indexOf(QLatin1Char(';'), j);
             value = s.mid(j, (semi < 0 ? n : semi) - j);
@@ -76,7 +77,8 @@ QList<QPair<QString, QString>> splitConnectionString(const QString& s) {
 }
 
 bool isProcedureName(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(name).hasMatch();
 }
 
@@ -86,7 +88,9 @@ OdbcConnection::OdbcConnection() : SqlConnectionBase(QStringLiteral("QODBC")) {
     setStatementRunner(std::make_unique<QtStatementRunner>(connectionName(), setQueryTimeout));
 }
 
-OdbcConnection::~OdbcConnection() { close(); }
+OdbcConnection::~OdbcConnection() {
+    close();
+}
 
 QString OdbcConnection::withApplicationName(const QString& connectionString, const QString& applicationName) {
     QStringList parts;

@@ -14,7 +14,8 @@ public:
     void open(const QString& connectionString, const QString& applicationName);
 
     // EXEC name @P=:P, @OUT=:OUT OUTPUT; outputs are read once the result is fetched.
-    ResultSet call(const QString& procedure, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    ResultSet call(const QString& procedure, const Params& params = {},
+                   Timeout timeout = Timeout::DataSet) override;
     void reopen() override;
     void close() override;
     const SqlDialect& dialect() const override { return dialect_; }

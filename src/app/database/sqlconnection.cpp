@@ -32,7 +32,9 @@ SqlConnectionBase::~SqlConnectionBase() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-bool SqlConnectionBase::isOpen() const { return QSqlDatabase::database(connectionName_, false).isOpen(); }
+bool SqlConnectionBase::isOpen() const {
+    return QSqlDatabase::database(connectionName_, false).isOpen();
+}
 
 void SqlConnectionBase::close() {
     resetTransactionState();
@@ -40,7 +42,9 @@ void SqlConnectionBase::close() {
     db.close();
 }
 
-void SqlConnectionBase::setStatementRunner(std::unique_ptr<StatementRunner> runner) { runner_ = std::move(runner); }
+void SqlConnectionBase::setStatementRunner(std::unique_ptr<StatementRunner> runner) {
+    runner_ = std::move(runner);
+}
 
 int SqlConnectionBase::limitMs(Timeout t) const {
     return timeoutOverrideMs_ > 0 ? timeoutOverrideMs_ : int(t) * 1000;
@@ -98,7 +102,8 @@ QList<Binding> SqlConnectionBase::bindingsFor(const QString& sql, const Params& 
     return out;
 }
 
-StatementOutcome SqlConnectionBase::runStatement(const QString& sql, const QList<Binding>& bindings, Timeout timeout) {
+StatementOutcome SqlConnectionBase::runStatement(const QString& sql, const QList<Binding>& bindings,
+                                                 Timeout timeout) {
     return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
 }
 
@@ -147,7 +152,8 @@ void SqlConnectionBase::commit() {
         --depth_;
         return;
     }
-    runStatement(QStringLiteral("COMMIT"), {}, Timeout::Connection); // a failure leaves depth 1 for the rollback
+    runStatement(QStringLiteral("COMMIT"), {},
+                 Timeout::Connection); // a failure leaves depth 1 for the rollback
     depth_ = 0;
 }
 

@@ -14,7 +14,8 @@ public:
     SqlConnectionBase(const SqlConnectionBase&) = delete;
     SqlConnectionBase& operator=(const SqlConnectionBase&) = delete;
 
-    ResultSet query(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    ResultSet query(const QString& sql, const Params& params = {},
+                    Timeout timeout = Timeout::DataSet) override;
     int exec(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::Connection) override;
 
     void beginTransaction() override;
@@ -44,7 +45,8 @@ protected:
     // The limit of a statement in milliseconds, test override applied.
     int limitMs(Timeout t) const;
     // Runs one statement on this engine; the SQLite engine adds its own time-out watch.
-    virtual StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings, Timeout timeout);
+    virtual StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings,
+                                          Timeout timeout);
     // A parameter value as the engine's driver binds it.
     virtual QVariant bindValueOf(const Param& p) const;
     virtual QString beginStatement() const = 0;

@@ -33,14 +33,19 @@ QString SqliteDialect::addMonths(const QString& dateExpr, const QString& monthsE
     // SQLite rolls 31 January + 1 month over into March; SQL Server stops at the month's last
     // day. The smaller of the plain result and the target month's last day (same time of day)
     // gives SQL Server's answer.
-    return QStringLiteral("min(datetime(%1, (%2) || ' months'), "
-                          "datetime(%1, 'start of month', ((%2) + 1) || ' months', '-1 day', '+' || time(%1)))")
+    return QStringLiteral(
+               "min(datetime(%1, (%2) || ' months'), "
+               "datetime(%1, 'start of month', ((%2) + 1) || ' months', '-1 day', '+' || time(%1)))")
         .arg(dateExpr, monthsExpr);
 }
 
-QString SqliteDialect::currentDateTime() const { return QStringLiteral("datetime('now', 'localtime')"); }
+QString SqliteDialect::currentDateTime() const {
+    return QStringLiteral("datetime('now', 'localtime')");
+}
 
-QString SqliteDialect::currentDate() const { return QStringLiteral("datetime('now', 'localtime', 'start of day')"); }
+QString SqliteDialect::currentDate() const {
+    return QStringLiteral("datetime('now', 'localtime', 'start of day')");
+}
 
 QString SqliteDialect::dateOnly(const QString& expr) const {
     return QStringLiteral("datetime(%1, 'start of day')").arg(expr);
@@ -68,9 +73,13 @@ QString SqlServerDialect::addMonths(const QString& dateExpr, const QString& mont
     return QStringLiteral("DATEADD(month, %2, %1)").arg(dateExpr, monthsExpr);
 }
 
-QString SqlServerDialect::currentDateTime() const { return QStringLiteral("GETDATE()"); }
+QString SqlServerDialect::currentDateTime() const {
+    return QStringLiteral("GETDATE()");
+}
 
-QString SqlServerDialect::currentDate() const { return QStringLiteral("CAST(CAST(GETDATE() AS date) AS datetime)"); }
+QString SqlServerDialect::currentDate() const {
+    return QStringLiteral("CAST(CAST(GETDATE() AS date) AS datetime)");
+}
 
 QString SqlServerDialect::dateOnly(const QString& expr) const {
     return QStringLiteral("CAST(CAST(%1 AS date) AS datetime)").arg(expr);

@@ -40,7 +40,9 @@ int progressCallback(void* arg) {
 SqliteConnection::SqliteConnection()
     : SqlConnectionBase(QStringLiteral("QSQLITE")), watch_(std::make_unique<StatementWatch>()) {}
 
-SqliteConnection::~SqliteConnection() { close(); }
+SqliteConnection::~SqliteConnection() {
+    close();
+}
 
 void SqliteConnection::open(const QString& path, const QString& applicationName) {
     close();
@@ -51,9 +53,11 @@ void SqliteConnection::open(const QString& path, const QString& applicationName)
     openFile(path, applicationName, false);
 }
 
-std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path, const QString& applicationName) {
+std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path,
+                                                           const QString& applicationName) {
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("%1 zaten var; yeni veritabanı oluşturulmadı.").arg(path), DbError::Kind::Open);
+        throw DbError(QStringLiteral("%1 zaten var; yeni veritabanı oluşturulmadı.").arg(path),
+                      DbError::Kind::Open);
     auto c = std::make_unique<SqliteConnection>();
     c->openFile(path, applicationName, true);
     return c;
@@ -73,7 +77,8 @@ void SqliteConnection::openFile(const QString& path, const QString& applicationN
         throw DbError(QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(path, text), DbError::Kind::Open);
     }
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData())) {
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 ||
+        !*static_cast<sqlite3* const*>(h.constData())) {
         db.close();
         throw DbError(QStringLiteral("Veritabanı açılamadı: %1").arg(path), DbError::Kind::Open);
     }
@@ -90,8 +95,9 @@ void SqliteConnection::openFile(const QString& path, const QString& applicationN
         sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
         handle_ = nullptr;
         db.close();
-        throw DbError(QStringLiteral("Veritabanı hazırlanamadı: %1 (%2)").arg(path, QString::fromUtf8(e.what())),
-                      DbError::Kind::Open);
+        throw DbError(
+            QStringLiteral("Veritabanı hazırlanamadı: %1 (%2)").arg(path, QString::fromUtf8(e.what())),
+            DbError::Kind::Open);
     }
 }
 
@@ -117,7 +123,9 @@ void SqliteConnection::reopen() {
     open(path, name);
 }
 
-bool SqliteConnection::serverInTransaction() const { return handle_ && !sqlite3_get_autocommit(handle_); }
+bool SqliteConnection::serverInTransaction() const {
+    return handle_ && !sqlite3_get_autocommit(handle_);
+}
 
 QVariant SqliteConnection::bindValueOf(const Param& p) const {
     QVariant v = SqlConnectionBase::bindValueOf(p);
@@ -149,17 +157,19 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
         if (w.interrupted)
             throw DbError(QStringLiteral("Sorgu zaman aşımına uğradı."), DbError::Kind::Timeout);
         if ((sqlite3_extended_errcode(handle_) & 0xff) == SQLITE_BUSY)
-            throw DbError(QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini "
-                                         "bekliyor (%1).")
-                              .arg(QString::fromUtf8(e.what())),
-                          DbError::Kind::Timeout);
+            throw DbError(
+                QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini "
+                               "bekliyor (%1).")
+                    .arg(QString::fromUtf8(e.what())),
+                DbError::Kind::Timeout);
         if (const auto* db = dynamic_cast<const DbError*>(&e))
             throw *db;
         throw DbError(QString::fromUtf8(e.what()));
     }
 }
 
-StatementOutcome SqliteConnection::runStatement(const QString& sql, const QList<Binding>& bindings, Timeout timeout) {
+StatementOutcome SqliteConnection::runStatement(const QString& sql, const QList<Binding>& bindings,
+                                                Timeout timeout) {
     return watched(timeout, [&] { return SqlConnectionBase::runStatement(sql, bindings, timeout); });
 }
 
@@ -175,11 +185,13 @@ ResultSet SqliteConnection::call(const QString& procedure, const Params& params,
                       : p.direction == ParamDirection::Out ? kvserver::ParamDirection::Out
                                                            : kvserver::ParamDirection::InOut;
         if (p.direction != ParamDirection::In)
-            outputs.insert(p.name.toUpper(), p.value); // an output the procedure leaves alone keeps its initial value
+            outputs.insert(p.name.toUpper(),
+                           p.value); // an output the procedure leaves alone keeps its initial value
         args << a;
     }
     try {
-        kvserver::ProcResult r = watched(timeout, [&] { return kvserver::callProcedure(handle_, procedure, args); });
+        kvserver::ProcResult r =
+            watched(timeout, [&] { return kvserver::callProcedure(handle_, procedure, args); });
         for (auto it = r.outputs.cbegin(); it != r.outputs.cend(); ++it)
             outputs.insert(it.key().toUpper(), it.value());
         return ResultSet(std::move(r.columns), std::move(r.rows), std::move(outputs));

@@ -18,7 +18,8 @@ public:
     // Makes a new database file with the current schema; refuses a path that exists.
     static std::unique_ptr<SqliteConnection> create(const QString& path, const QString& applicationName);
 
-    ResultSet call(const QString& procedure, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    ResultSet call(const QString& procedure, const Params& params = {},
+                   Timeout timeout = Timeout::DataSet) override;
     void reopen() override;
     void close() override;
 
@@ -30,7 +31,8 @@ public:
     struct StatementWatch; // the deadline of the running statement (defined with the engine)
 
 protected:
-    StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings, Timeout timeout) override;
+    StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings,
+                                  Timeout timeout) override;
     QVariant bindValueOf(const Param& p) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool serverInTransaction() const override;

@@ -9,8 +9,12 @@
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 } // namespace
 
@@ -61,7 +65,8 @@ static QString serverText(const QSqlError& e) {
     return db.isEmpty() ? e.driverText().trimmed() : db;
 }
 
-StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) {
+StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings,
+                                        int timeoutSeconds) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), DbError::Kind::ConnectionLost);
