@@ -4,6 +4,7 @@
 #include "data_module.h"
 #include "first_showing.h"
 #include "messages.h"
+#include "screenshot_tour.h"
 #include "shell_session.h"
 #include "shell_windows.h"
 #include "single_instance.h"
@@ -97,6 +98,8 @@ int main(int argc, char* argv[]) {
 #endif
 
     frmListeMain.showMaximized();
+    if (const QString shots = qEnvironmentVariable("KORVENTA_SCREENSHOTS"); !shots.isEmpty())
+        runScreenshotTour(frmListeMain, shots);
     if (autotest())
         note("ready");
     return app.exec();

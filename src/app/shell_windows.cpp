@@ -17,9 +17,10 @@ TfrmPreloader::TfrmPreloader(QWidget* parent)
     setObjectName(QStringLiteral("TfrmPreloader"));
     setFixedSize(179, 42);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#TfrmPreloader { background: #ffffff; border: 1px solid #808080; }"));
     auto* label = new QLabel(QStringLiteral("Lütfen Bekleyin..."), this);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    label->setStyleSheet(QStringLiteral("QLabel { background: #ffffff; border: 1px solid #808080; }"));
     label->setObjectName(QStringLiteral("lblBekleyin"));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Calibri"));
@@ -27,7 +28,7 @@ TfrmPreloader::TfrmPreloader(QWidget* parent)
     font.setBold(true);
     label->setFont(font);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);
     preloaderInstance = this;
 }

@@ -75,7 +75,9 @@ QTableWidget* makeList(QWidget* parent, const char* name, ShortcutList list) {
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setColumnWidth(0, 80);
+    table->verticalHeader()->setDefaultSectionSize(21);
+    table->setWordWrap(false);
+    table->setColumnWidth(0, 72);
     for (const ShortcutEntry& entry : shortcutTable()) {
         if (entry.list != list)
             continue;
@@ -95,7 +97,9 @@ TfrmTusBilgi::TfrmTusBilgi(bool plasiyer, QWidget* parent) : QDialog(parent) {
     setFixedSize(plasiyer ? genislikPlasiyer : genislikMusteri, 420);
 
     auto* lists = new QHBoxLayout;
-    lists->addWidget(makeList(this, "grdGenel", ShortcutList::Genel));
+    QTableWidget* genel = makeList(this, "grdGenel", ShortcutList::Genel);
+    genel->setFixedWidth(genislikMusteri - 12);
+    lists->addWidget(genel);
     if (plasiyer)
         lists->addWidget(makeList(this, "grdPlasiyer", ShortcutList::Plasiyer));
 

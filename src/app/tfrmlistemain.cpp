@@ -172,6 +172,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     auto* pnlBanner = new QWidget(central);
     pnlBanner->setObjectName(QStringLiteral("pnlBanner"));
     pnlBanner->setFixedHeight(80);
+    pnlBanner->setStyleSheet(QStringLiteral("#pnlBanner { background: #fbfbf7; border-bottom: 1px solid #d8d8d0; }"));
+    pnlBanner->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(pnlBanner);
     d->arrows.pnlBanner = pnlBanner;
     d->arrows.btnPrior = makeArrow(pnlBanner, "btnPrior", "tb_prior.svg");
@@ -192,6 +194,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     auto* pnlFooter = new QWidget(central);
     pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
     pnlFooter->setFixedHeight(60);
+    pnlFooter->setStyleSheet(QStringLiteral("#pnlFooter { background: #fbfbf7; border-top: 1px solid #d8d8d0; }"));
+    pnlFooter->setAttribute(Qt::WA_StyledBackground);
     auto* footerLayout = new QHBoxLayout(pnlFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     auto* imgFooter = new QLabel(pnlFooter);
