@@ -39,7 +39,9 @@ public:
     int between(int lo, int hi) { return lo + below(hi - lo + 1); } // inclusive
     double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
     bool chance(double p) { return unit() < p; }
-    template <typename T, size_t N> const T& pick(const std::array<T, N>& a) { return a[size_t(below(int(N)))]; }
+    template <typename T, size_t N> const T& pick(const std::array<T, N>& a) {
+        return a[size_t(below(int(N)))];
+    }
     template <typename T> const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
 
 private:
@@ -112,21 +114,26 @@ std::string fmt(const char* format, ...) {
     return std::string(buf, size_t(n < 0 ? 0 : std::min<int>(n, int(sizeof buf) - 1)));
 }
 
-double money(double v) { return std::round(v * 100.0) / 100.0; }
+double money(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
-std::string isoDate(const QDate& d) { return d.toString(Qt::ISODate).toStdString(); }
+std::string isoDate(const QDate& d) {
+    return d.toString(Qt::ISODate).toStdString();
+}
 std::string isoDateTime(const QDate& d, int minutes) {
-    return d.toString(Qt::ISODate).toStdString() + fmt(" %02d:%02d:00.000", (minutes / 60) % 24, minutes % 60);
+    return d.toString(Qt::ISODate).toStdString() +
+           fmt(" %02d:%02d:00.000", (minutes / 60) % 24, minutes % 60);
 }
 
 // ---------------------------------------------------------------- catalogue vocabulary
 
 struct PartType {
-    const char* name;   // Turkish product name
-    int category;       // main category index
-    double minPrice;    // list price range in TL
+    const char* name; // Turkish product name
+    int category;     // main category index
+    double minPrice;  // list price range in TL
     double maxPrice;
-    const char* unit;   // AD piece, TK set
+    const char* unit; // AD piece, TK set
     int minOrder;
 };
 
@@ -215,18 +222,18 @@ struct Brand {
 };
 
 const std::array<Brand, 24> kBrands = {{
-    {"Korvane", "KRV", "Türkiye", 0.85, false},    {"Dorvex", "DRX", "Almanya", 1.25, true},
-    {"Almiron", "ALM", "İtalya", 1.10, true},      {"Tekvarda", "TKV", "Türkiye", 0.80, false},
-    {"Sarnıkay", "SRN", "Türkiye", 0.75, false},   {"Velbrin", "VLB", "Çekya", 1.05, true},
-    {"Oztorq", "OZT", "Türkiye", 0.90, false},     {"Meridax", "MRD", "İspanya", 1.00, true},
-    {"Bilfrena", "BLF", "Türkiye", 0.95, false},   {"Kalyptra", "KLP", "Yunanistan", 0.90, true},
-    {"Nordakis", "NRD", "İsveç", 1.35, true},      {"Ergüvay", "ERG", "Türkiye", 0.70, false},
-    {"Taurinox", "TRX", "Fransa", 1.20, true},     {"Pelvora", "PLV", "Polonya", 0.85, true},
-    {"Vidarno", "VDR", "İtalya", 1.15, true},      {"Ankovar", "ANK", "Türkiye", 0.80, false},
-    {"Zerdanix", "ZRD", "Çin", 0.60, false},       {"Luxaron", "LXR", "Almanya", 1.40, true},
-    {"Orkidex", "ORK", "Türkiye", 0.78, false},    {"Atlasvin", "ATV", "Güney Kore", 0.95, false},
-    {"Çelikvar", "CLK", "Türkiye", 0.82, false},   {"Şimtek", "SMT", "Türkiye", 0.88, false},
-    {"Gökdora", "GKD", "Türkiye", 0.92, false},    {"Işıltan", "ISL", "Türkiye", 0.86, false},
+    {"Korvane", "KRV", "Türkiye", 0.85, false},  {"Dorvex", "DRX", "Almanya", 1.25, true},
+    {"Almiron", "ALM", "İtalya", 1.10, true},    {"Tekvarda", "TKV", "Türkiye", 0.80, false},
+    {"Sarnıkay", "SRN", "Türkiye", 0.75, false}, {"Velbrin", "VLB", "Çekya", 1.05, true},
+    {"Oztorq", "OZT", "Türkiye", 0.90, false},   {"Meridax", "MRD", "İspanya", 1.00, true},
+    {"Bilfrena", "BLF", "Türkiye", 0.95, false}, {"Kalyptra", "KLP", "Yunanistan", 0.90, true},
+    {"Nordakis", "NRD", "İsveç", 1.35, true},    {"Ergüvay", "ERG", "Türkiye", 0.70, false},
+    {"Taurinox", "TRX", "Fransa", 1.20, true},   {"Pelvora", "PLV", "Polonya", 0.85, true},
+    {"Vidarno", "VDR", "İtalya", 1.15, true},    {"Ankovar", "ANK", "Türkiye", 0.80, false},
+    {"Zerdanix", "ZRD", "Çin", 0.60, false},     {"Luxaron", "LXR", "Almanya", 1.40, true},
+    {"Orkidex", "ORK", "Türkiye", 0.78, false},  {"Atlasvin", "ATV", "Güney Kore", 0.95, false},
+    {"Çelikvar", "CLK", "Türkiye", 0.82, false}, {"Şimtek", "SMT", "Türkiye", 0.88, false},
+    {"Gökdora", "GKD", "Türkiye", 0.92, false},  {"Işıltan", "ISL", "Türkiye", 0.86, false},
 }};
 
 struct VehicleMake {
@@ -249,8 +256,8 @@ const std::array<VehicleMake, 12> kMakes = {{
     {"Tuğra Motor", {"Akıncı", "Çelebi", "Sancak", "Kartal", "Şahin"}},
 }};
 
-const std::array<const char*, 6> kEngines = {"1.2 Benzin", "1.4 Benzin", "1.6 Benzin", "1.5 Dizel", "1.6 Dizel",
-                                             "2.0 Dizel"};
+const std::array<const char*, 6> kEngines = {"1.2 Benzin", "1.4 Benzin", "1.6 Benzin",
+                                             "1.5 Dizel",  "1.6 Dizel",  "2.0 Dizel"};
 
 struct City {
     const char* name;
@@ -278,12 +285,12 @@ const std::array<City, 16> kCities = {{
 }};
 
 const std::array<const char*, 24> kFirmWords = {
-    "Yıldız", "Kardelen", "Anadolu", "Çınar",   "Doğuş",   "Ergin",  "Güven", "Kuzey",
-    "Marmara", "Özkan",   "Pınar",   "Sönmez",  "Tuna",    "Uluçay", "Yaşar", "Zirve",
-    "Akdağ",  "Bereket",  "Cömert",  "Demirtaş", "Ekinci", "Fidan",  "Gönül", "Hisar",
+    "Yıldız",  "Kardelen", "Anadolu", "Çınar",    "Doğuş",  "Ergin",  "Güven", "Kuzey",
+    "Marmara", "Özkan",    "Pınar",   "Sönmez",   "Tuna",   "Uluçay", "Yaşar", "Zirve",
+    "Akdağ",   "Bereket",  "Cömert",  "Demirtaş", "Ekinci", "Fidan",  "Gönül", "Hisar",
 };
-const std::array<const char*, 5> kFirmKinds = {"Oto Yedek Parça", "Otomotiv", "Oto Sanayi", "Oto Parça Ticaret",
-                                               "Yedek Parça ve Servis"};
+const std::array<const char*, 5> kFirmKinds = {"Oto Yedek Parça", "Otomotiv", "Oto Sanayi",
+                                               "Oto Parça Ticaret", "Yedek Parça ve Servis"};
 const std::array<const char*, 3> kFirmForms = {"Ltd. Şti.", "A.Ş.", "Tic."};
 
 struct Person {
@@ -292,9 +299,16 @@ struct Person {
 };
 // Representatives: ten invented people, the last two in the sales-support office.
 const std::array<Person, 10> kRepresentatives = {{
-    {"Serkan", "Toprakçı"}, {"Elif", "Karadağlı"}, {"Murat", "Ekinözü"},  {"Derya", "Soykanlı"},
-    {"Burak", "Aydemirli"}, {"Gülşen", "Arıkanoğlu"}, {"Tolga", "Çevikbaş"}, {"Nihan", "Yalçınkaya"},
-    {"Ceren", "Başaranlı"}, {"Oğuz", "Kılıçarslan"},
+    {"Serkan", "Toprakçı"},
+    {"Elif", "Karadağlı"},
+    {"Murat", "Ekinözü"},
+    {"Derya", "Soykanlı"},
+    {"Burak", "Aydemirli"},
+    {"Gülşen", "Arıkanoğlu"},
+    {"Tolga", "Çevikbaş"},
+    {"Nihan", "Yalçınkaya"},
+    {"Ceren", "Başaranlı"},
+    {"Oğuz", "Kılıçarslan"},
 }};
 
 const std::array<const char*, 6> kNotes = {
@@ -306,7 +320,8 @@ const std::array<const char*, 6> kNotes = {
     "Şasi numarası ile uyumluluk kontrolü yapınız.",
 };
 
-const char* kWarning = "Bu ürün sipariş üzerine getirilir; iade ve değişim kabul edilmez. Devam etmek istiyor musunuz?";
+const char* kWarning =
+    "Bu ürün sipariş üzerine getirilir; iade ve değişim kabul edilmez. Devam etmek istiyor musunuz?";
 
 // ---------------------------------------------------------------- codes
 
@@ -319,10 +334,13 @@ std::string productCode(quint64 index, quint64 seed) {
     x ^= x >> 23;
     x = (x * 0xD6E8FEB86659ULL + 0x2545F491ULL) & mask;
     x ^= x >> 25;
-    return fmt("%04X-%04X-%04X", unsigned(x >> 32) & 0xFFFF, unsigned(x >> 16) & 0xFFFF, unsigned(x) & 0xFFFF);
+    return fmt("%04X-%04X-%04X", unsigned(x >> 32) & 0xFFFF, unsigned(x >> 16) & 0xFFFF,
+               unsigned(x) & 0xFFFF);
 }
 
-std::string customerCode(int i) { return fmt("120.%02d.%04d", 1 + i / 9999, 1 + i % 9999); }
+std::string customerCode(int i) {
+    return fmt("120.%02d.%04d", 1 + i / 9999, 1 + i % 9999);
+}
 
 // ---------------------------------------------------------------- the generator
 
@@ -377,16 +395,30 @@ void fillSettings(Context& c) {
 }
 
 void fillReference(Context& c) {
-    execScript(c.db, QStringLiteral(
-        "INSERT INTO TB_DEPO (DEPO_KODU, DEPO_ADI, SIRA) VALUES (1, 'Merkez Depo', 1), (2, 'Ankara Depo', 2), "
-        "(3, 'İzmir Depo', 3);"
-        "INSERT INTO TB_SUBELER (SUBE_KODU, DEPO_KODU, SUBE_ADI) VALUES (0, 1, 'Merkez Depo'), "
-        "(1, 2, 'Ankara Şube'), (2, 3, 'İzmir Şube');"));
+    execScript(c.db,
+               QStringLiteral(
+                   "INSERT INTO TB_DEPO (DEPO_KODU, DEPO_ADI, SIRA) VALUES (1, 'Merkez Depo', 1), (2, "
+                   "'Ankara Depo', 2), "
+                   "(3, 'İzmir Depo', 3);"
+                   "INSERT INTO TB_SUBELER (SUBE_KODU, DEPO_KODU, SUBE_ADI) VALUES (0, 1, 'Merkez Depo'), "
+                   "(1, 2, 'Ankara Şube'), (2, 3, 'İzmir Şube');"));
 
-    Insert rate(c.db, "INSERT INTO TB_DOVIZ (DOVIZ_ID, DOVIZ_KODU, DOVIZ_ADI, DOVIZ_DEGER, TARIH) VALUES (?,?,?,?,?)");
+    Insert rate(
+        c.db,
+        "INSERT INTO TB_DOVIZ (DOVIZ_ID, DOVIZ_KODU, DOVIZ_ADI, DOVIZ_DEGER, TARIH) VALUES (?,?,?,?,?)");
     rate.integer(1, 1).text(2, "EUR").text(3, "Avro").real(4, 37.4125).text(5, isoDate(c.today)).run();
-    rate.integer(1, 2).text(2, "USD").text(3, "Amerikan Doları").real(4, 34.2860).text(5, isoDate(c.today)).run();
-    rate.integer(1, 3).text(2, "GBP").text(3, "İngiliz Sterlini").real(4, 44.9031).text(5, isoDate(c.today)).run();
+    rate.integer(1, 2)
+        .text(2, "USD")
+        .text(3, "Amerikan Doları")
+        .real(4, 34.2860)
+        .text(5, isoDate(c.today))
+        .run();
+    rate.integer(1, 3)
+        .text(2, "GBP")
+        .text(3, "İngiliz Sterlini")
+        .real(4, 44.9031)
+        .text(5, isoDate(c.today))
+        .run();
 
     Insert year(c.db, "INSERT INTO TB_STOKTABLO (YIL, SIRKET) VALUES (?,?)");
     for (int y = c.today.year() - 2; y <= c.today.year(); ++y)
@@ -396,7 +428,8 @@ void fillReference(Context& c) {
     for (const Brand& b : kBrands)
         brand.text(1, b.name).text(2, std::string(b.name) + " yedek parça").text(3, b.country).run();
 
-    Insert cat(c.db, "INSERT INTO TB_KATEGORI (KATEGORI_KODU, KATEGORI_ADI, SEVIYE, UST_KODU) VALUES (?,?,?,?)");
+    Insert cat(c.db,
+               "INSERT INTO TB_KATEGORI (KATEGORI_KODU, KATEGORI_ADI, SEVIYE, UST_KODU) VALUES (?,?,?,?)");
     for (const Category& k : kCategories)
         cat.text(1, k.code).text(2, k.name).integer(3, 1).null(4).run();
     std::array<int, kCategories.size()> subCount{};
@@ -411,12 +444,17 @@ void fillReference(Context& c) {
         cat.text(1, fmt("S%zu", k + 1)).text(2, classes[k]).integer(3, 3).null(4).run();
 
     Insert make(c.db, "INSERT INTO TB_ARACMARKA (ARAC_MARKA) VALUES (?)");
-    Insert model(c.db, "INSERT INTO TB_ARACMODEL (ARAC_MARKA, ARAC_MODEL, YIL_BAS, YIL_BIT) VALUES (?,?,?,?)");
+    Insert model(c.db,
+                 "INSERT INTO TB_ARACMODEL (ARAC_MARKA, ARAC_MODEL, YIL_BAS, YIL_BIT) VALUES (?,?,?,?)");
     for (size_t m = 0; m < kMakes.size(); ++m) {
         make.text(1, kMakes[m].name).run();
         for (size_t k = 0; k < kMakes[m].models.size(); ++k) {
             const int from = 2004 + int((m * 3 + k * 4) % 14);
-            model.text(1, kMakes[m].name).text(2, kMakes[m].models[k]).integer(3, from).integer(4, from + 8).run();
+            model.text(1, kMakes[m].name)
+                .text(2, kMakes[m].models[k])
+                .integer(3, from)
+                .integer(4, from + 8)
+                .run();
         }
     }
 }
@@ -463,14 +501,17 @@ void fillPeople(Context& c) {
 }
 
 void fillCustomers(Context& c) {
-    Insert cust(c.db, R"SQL(INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, ADRES1, ADRES2, IL, ILCE, TEL1, TEL2,
+    Insert cust(c.db,
+                R"SQL(INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, ADRES1, ADRES2, IL, ILCE, TEL1, TEL2,
         EMAIL, VERGI_DAIRESI, VERGI_NO, CARI_DURUMU, PLASIYER_KODU, KOSUL_KODU, GRUBU, AYNICARI, IS_KARGOLIMIT,
         BAKIYE, RISK_LIMITI, IADEYETKI, kl_baslik, sifre1, sifre2, sifre3)
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
     Insert perm(c.db, R"SQL(INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINALNO, SIPARIS_GECME, ARAMA_YAPSIN,
         HAREKET_GORME, YASLANDIRMA_GORME, POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME,
         RESIM_GOSTER, MUADIL_GOSTER, MIKTAR_GOSTERME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
-    Insert disc(c.db, "INSERT INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES (?,?,?,?,?,?)");
+    Insert disc(
+        c.db,
+        "INSERT INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES (?,?,?,?,?,?)");
 
     std::string linkKey;
     int linkLeft = 0;
@@ -480,7 +521,8 @@ void fillCustomers(Context& c) {
         c.customerCodes.push_back(code);
         const City& city = r.pick(kCities);
         const char* district = r.pick(city.districts);
-        const std::string name = std::string(r.pick(kFirmWords)) + " " + r.pick(kFirmKinds) + " " + r.pick(kFirmForms);
+        const std::string name =
+            std::string(r.pick(kFirmWords)) + " " + r.pick(kFirmKinds) + " " + r.pick(kFirmForms);
         // Linked accounts of one firm (AYNICARI): the demo customer shares its key with the next one.
         if (linkLeft == 0 && (i == 0 || r.chance(0.06))) {
             linkKey = fmt("GRP%05d", i + 1);
@@ -502,7 +544,7 @@ void fillCustomers(Context& c) {
         std::array<std::string, 3> pw;
         for (int t = 0; t < terminals; ++t) {
             const std::string plain = (i == 0 && t == 0) ? std::string(kDemoCustomer.password)
-                                                          : fmt("b%06u", unsigned(r.next() % 1000000));
+                                                         : fmt("b%06u", unsigned(r.next() % 1000000));
             pw[size_t(t)] = md5Hex(QString::fromStdString(plain)).toStdString();
         }
         cust.text(1, code)
@@ -511,7 +553,8 @@ void fillCustomers(Context& c) {
             .null(4)
             .text(5, city.name)
             .text(6, district)
-            .text(7, fmt("0 %s %03d %02d %02d", city.phone, r.between(200, 999), r.between(10, 99), r.between(10, 99)))
+            .text(7, fmt("0 %s %03d %02d %02d", city.phone, r.between(200, 999), r.between(10, 99),
+                         r.between(10, 99)))
             .null(8)
             .text(9, fmt("siparis%d@bayi.example", i + 1))
             .text(10, std::string(district) + " V.D.")
@@ -533,9 +576,20 @@ void fillCustomers(Context& c) {
         // A permission row for some accounts: mostly everything allowed, a few narrowed.
         if (i == 0 || r.chance(0.3)) {
             const bool narrow = i != 0 && r.chance(0.3);
-            perm.text(1, code).integer(2, 0).integer(3, narrow && r.chance(0.3) ? 0 : 1).integer(4, 1).integer(5, 1)
-                .integer(6, narrow ? 0 : 1).integer(7, narrow ? 0 : 1).integer(8, 1).integer(9, 1)
-                .integer(10, narrow ? 0 : 1).integer(11, 1).integer(12, 1).integer(13, narrow ? 1 : 0).run();
+            perm.text(1, code)
+                .integer(2, 0)
+                .integer(3, narrow && r.chance(0.3) ? 0 : 1)
+                .integer(4, 1)
+                .integer(5, 1)
+                .integer(6, narrow ? 0 : 1)
+                .integer(7, narrow ? 0 : 1)
+                .integer(8, 1)
+                .integer(9, 1)
+                .integer(10, narrow ? 0 : 1)
+                .integer(11, 1)
+                .integer(12, 1)
+                .integer(13, narrow ? 1 : 0)
+                .run();
         }
 
         // Customer-specific discounts on a few supplier brands.
@@ -583,20 +637,23 @@ StockState stockFor(Rng& r, bool firstWarehouse, double critical) {
 }
 
 void fillProducts(Context& c) {
-    Insert prod(c.db, R"SQL(INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, MARKA, GRUP_KODU, KOD_1,
+    Insert prod(c.db,
+                R"SQL(INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, MARKA, GRUP_KODU, KOD_1,
         KOD_2, ANA_KATEGORI, ALT_KATEGORI, ALT_KATEGORI2, ARAC_MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, ACIKLAMA,
         ACIKLAMA1, ACIKLAMA2, RAF_KODU, KDV_ORANI, LISTE_FIAT, ALIS_FIAT1, DOV_FIAT, DOVIZ_ID, MUADILID,
         ONCEKI_KOD, YENI, FIRSAT, KISIT, UYARI, IMG, STOKPUAN, RENK1, TSTOKDURUM, KAYIT_TARIHI)
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
     Insert fit(c.db, "INSERT OR IGNORE INTO TB_STOKARAC (STOK_KODU, ARAC_MARKA, ARAC_MODEL) VALUES (?,?,?)");
-    Insert stock(c.db, R"SQL(INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, KRITIK, GIRISMIK, CIKISMIK,
+    Insert stock(c.db,
+                 R"SQL(INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, KRITIK, GIRISMIK, CIKISMIK,
         STOK_DURUM) VALUES (?,?,?,?,?,?,?))SQL");
     Insert campaign(c.db, R"SQL(INSERT INTO TB_KAMPANYA (STOK_KODU, KAMPANYA_TIPI, KMP_FIAT, ORAN5, ACIKLAMA,
         BASLANGIC, BITIS) VALUES (?,?,?,?,?,?,?))SQL");
     Insert note(c.db, "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES (?,?)");
     Insert orderHead(c.db, R"SQL(INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA,
         SUBE_KODU) VALUES (?,?,?,?,?,?,0))SQL");
-    Insert orderLine(c.db, R"SQL(INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR,
+    Insert orderLine(c.db,
+                     R"SQL(INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR,
         STHAR_TARIH, STHAR_TESTAR, STHAR_CARIKOD, STHAR_ACIKLAMA, STHAR_GCMIK, STHAR_GCMIK2, FIRMA_DOVTUT,
         STHAR_NF, STHAR_BF, STHAR_KDV, SUBE_KODU, DEPO_KODU, PLASIYER_KODU, L_YEDEK9)
         VALUES (?,?,?,?,'H',?,?,?,?,?,?,?,?,?,20,0,1,?,0))SQL");
@@ -633,14 +690,16 @@ void fillProducts(Context& c) {
             const Brand& brand = r.pick(kBrands);
             const double list = money(basePrice * brand.priceFactor * (0.9 + r.unit() * 0.2));
             const double dov = brand.euro ? money(list / euro) : 0.0;
-            const int pack = type.minOrder > 1 ? type.minOrder * r.between(1, 5) : r.pick(std::array<int, 5>{1, 1, 2, 5, 10});
+            const int pack = type.minOrder > 1 ? type.minOrder * r.between(1, 5)
+                                               : r.pick(std::array<int, 5>{1, 1, 2, 5, 10});
             const int ageDays = r.chance(0.03) ? r.between(0, 25) : r.between(30, 1500);
             const bool isNew = ageDays <= 30;
             const double critical = double(r.between(2, 15));
 
             prod.text(1, code)
                 .text(2, baseName)
-                .text(3, fmt("%d %03d %03d %03d", r.between(0, 9), r.between(0, 999), r.between(0, 999), r.between(0, 999)))
+                .text(3, fmt("%d %03d %03d %03d", r.between(0, 9), r.between(0, 999), r.between(0, 999),
+                             r.between(0, 999)))
                 .text(4, brand.name)
                 .text(5, brand.group)
                 .text(6, mainCode)
@@ -707,7 +766,8 @@ void fillProducts(Context& c) {
                     .integer(2, net ? 1 : 2)
                     .real(3, net ? money(list * 0.8) : 0.0)
                     .real(4, net ? 0.0 : double(r.between(2, 4) * 5))
-                    .text(5, net ? "Net fiyat kampanyası: stoklarla sınırlıdır." : "Ek yüzde iskonto kampanyası.")
+                    .text(5, net ? "Net fiyat kampanyası: stoklarla sınırlıdır."
+                                 : "Ek yüzde iskonto kampanyası.")
                     .text(6, isoDate(c.today.addDays(-r.between(1, 20))))
                     .text(7, isoDate(c.today.addDays(r.between(10, 60))))
                     .run();
@@ -719,33 +779,59 @@ void fillProducts(Context& c) {
             if (onTheWay) {
                 if (purchaseLines++ % 20 == 0) {
                     purchaseNo = fmt("A%014lld", ++purchaseOrders);
-                    orderHead.text(1, purchaseNo).text(2, "7").text(3, "320.01.0001")
-                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 30)), 540)).integer(5, 1)
-                        .text(6, "Tedarikçi siparişi").run();
+                    orderHead.text(1, purchaseNo)
+                        .text(2, "7")
+                        .text(3, "320.01.0001")
+                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
+                        .integer(5, 1)
+                        .text(6, "Tedarikçi siparişi")
+                        .run();
                 }
                 const double qty = double(r.between(10, 200));
-                orderLine.text(1, code).text(2, purchaseNo).text(3, "7").text(4, "G")
+                orderLine.text(1, code)
+                    .text(2, purchaseNo)
+                    .text(3, "7")
+                    .text(4, "G")
                     .text(5, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
                     .text(6, isoDate(c.today.addDays(r.between(3, 30))))
-                    .text(7, "320.01.0001").text(8, "320.01.0001")
-                    .real(9, qty).real(10, qty).real(11, std::floor(qty * r.unit() * 0.5))
-                    .real(12, money(list * 0.5)).real(13, money(list * 0.5)).null(14).run();
+                    .text(7, "320.01.0001")
+                    .text(8, "320.01.0001")
+                    .real(9, qty)
+                    .real(10, qty)
+                    .real(11, std::floor(qty * r.unit() * 0.5))
+                    .real(12, money(list * 0.5))
+                    .real(13, money(list * 0.5))
+                    .null(14)
+                    .run();
             }
             if (c.customers > 0 && r.chance(0.02)) {
                 if (customerLines++ % 5 == 0) {
                     customerNo = fmt("S%014lld", ++customerOrders);
                     orderingCustomer = c.customerCodes[size_t(r.below(c.customers))];
-                    orderHead.text(1, customerNo).text(2, "6").text(3, orderingCustomer)
-                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 45)), 600)).integer(5, 1)
-                        .text(6, "Bayi siparişi").run();
+                    orderHead.text(1, customerNo)
+                        .text(2, "6")
+                        .text(3, orderingCustomer)
+                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
+                        .integer(5, 1)
+                        .text(6, "Bayi siparişi")
+                        .run();
                 }
                 const double qty = double(r.between(1, 20));
-                orderLine.text(1, code).text(2, customerNo).text(3, "6").text(4, "C")
+                orderLine.text(1, code)
+                    .text(2, customerNo)
+                    .text(3, "6")
+                    .text(4, "C")
                     .text(5, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
                     .text(6, isoDate(c.today.addDays(r.between(1, 10))))
-                    .text(7, orderingCustomer).text(8, orderingCustomer)
-                    .real(9, qty).real(10, qty).real(11, std::floor(qty * r.unit() * 0.5))
-                    .real(12, money(list * 0.8)).real(13, list).text(14, fmt("P%02d", r.between(1, 8))).run();
+                    .text(7, orderingCustomer)
+                    .text(8, orderingCustomer)
+                    .real(9, qty)
+                    .real(10, qty)
+                    .real(11, std::floor(qty * r.unit() * 0.5))
+                    .real(12, money(list * 0.8))
+                    .real(13, list)
+                    .text(14, fmt("P%02d", r.between(1, 8)))
+                    .run();
             }
         }
         start += members;
@@ -756,27 +842,34 @@ void fillProducts(Context& c) {
 
 } // namespace
 
-QList<DemoLogin> demoLogins() { return {kDemoCustomer, kDemoRepresentative, kDemoSupport}; }
+QList<DemoLogin> demoLogins() {
+    return {kDemoCustomer, kDemoRepresentative, kDemoSupport};
+}
 
 QString md5Hex(const QString& text) {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 void generateDemo(sqlite3* db, const DemoOptions& options) {
     if (options.products < 1)
         throw ServerError("Ürün sayısı en az 1 olmalı.");
     {
-        Stmt used(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM TB_STOKSABIT) + (SELECT COUNT(*) FROM tb_carisabit)"));
+        Stmt used(db,
+                  QStringLiteral(
+                      "SELECT (SELECT COUNT(*) FROM TB_STOKSABIT) + (SELECT COUNT(*) FROM tb_carisabit)"));
         used.step();
         if (used.integer(0) != 0)
-            throw ServerError("Veritabanında zaten veri var; demo verisi yalnızca boş bir veritabanına yazılır.");
+            throw ServerError(
+                "Veritabanında zaten veri var; demo verisi yalnızca boş bir veritabanına yazılır.");
     }
     Context c{db, options, options.today.isValid() ? options.today : QDate::currentDate(), 0, {}};
     c.customers = int(std::clamp<qint64>(options.products / 40, 30, 5000));
 
     // A fresh file is rebuilt from scratch if this fails, so the journal can be off.
-    execScript(db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
-                                  "PRAGMA temp_store=MEMORY;"));
+    execScript(db,
+               QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
+                              "PRAGMA temp_store=MEMORY;"));
     execScript(db, QStringLiteral("BEGIN"));
     try {
         fillSettings(c);
@@ -789,8 +882,9 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    execScript(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-2000;"
-                                  "ANALYZE;"));
+    execScript(db,
+               QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-2000;"
+                              "ANALYZE;"));
 }
 
 QString demoChecksum(sqlite3* db) {

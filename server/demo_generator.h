@@ -37,8 +37,8 @@ QList<DemoLogin> demoLogins();
 struct DemoOptions {
     qint64 products = 1000;
     quint64 seed = kDefaultDemoSeed;
-    QString version;          // goes into the settings row's VERSIYON
-    QDate today;              // dates are laid out around it; invalid = the current date
+    QString version; // goes into the settings row's VERSIYON
+    QDate today;     // dates are laid out around it; invalid = the current date
     // Called now and then with the number of products written so far.
     std::function<void(qint64 done, qint64 total)> progress;
 };

@@ -80,26 +80,45 @@ char32_t foldLetter(char32_t c) {
     if (c < 0x80)
         return c;
     switch (c) {
-    case U'İ': case U'ı': case U'Ý': case U'ý': case U'Î': case U'î':
+    case U'İ':
+    case U'ı':
+    case U'Ý':
+    case U'ý':
+    case U'Î':
+    case U'î':
         return U'I';
-    case U'Ş': case U'ş': case U'Þ': case U'þ':
+    case U'Ş':
+    case U'ş':
+    case U'Þ':
+    case U'þ':
         return U'S';
-    case U'Ğ': case U'ğ': case U'Ð': case U'ð':
+    case U'Ğ':
+    case U'ğ':
+    case U'Ð':
+    case U'ð':
         return U'G';
-    case U'Ç': case U'ç':
+    case U'Ç':
+    case U'ç':
         return U'C';
-    case U'Ö': case U'ö':
+    case U'Ö':
+    case U'ö':
         return U'O';
-    case U'Ü': case U'ü': case U'Û': case U'û':
+    case U'Ü':
+    case U'ü':
+    case U'Û':
+    case U'û':
         return U'U';
-    case U'Â': case U'â':
+    case U'Â':
+    case U'â':
         return U'A';
     default:
         return QChar::toUpper(c);
     }
 }
 
-bool isCodeSeparator(char32_t c) { return c == ' ' || c == '-' || c == '.' || c == '/'; }
+bool isCodeSeparator(char32_t c) {
+    return c == ' ' || c == '-' || c == '.' || c == '/';
+}
 
 std::string fold(std::string_view s, bool dropSeparators) {
     std::string out;
@@ -146,14 +165,19 @@ void sqlKodSade(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void registerFunction(sqlite3* db, const char* name, int args,
                       void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    if (sqlite3_create_function_v2(db, name, args, flags, nullptr, fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, name, args, flags, nullptr, fn, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
         throw ServerError(sqlite3_errmsg(db));
 }
 
 } // namespace
 
-std::string foldTurkish(std::string_view utf8) { return fold(utf8, false); }
-std::string foldCode(std::string_view utf8) { return fold(utf8, true); }
+std::string foldTurkish(std::string_view utf8) {
+    return fold(utf8, false);
+}
+std::string foldCode(std::string_view utf8) {
+    return fold(utf8, true);
+}
 
 void registerScalarFunctions(sqlite3* db) {
     registerFunction(db, "af_EngChange", 1, sqlEngChange);

@@ -13,14 +13,17 @@ namespace {
 // time; a repeated close or an unknown number changes nothing and is no error, because
 // the client calls it on its way out whatever happened before.
 ProcResult apLogout(sqlite3* db, const ProcArgs& args) {
-    Stmt st(db, QStringLiteral("UPDATE TB_LOGIN SET CIKIS_ZAMANI = strftime('%Y-%m-%d %H:%M:%f','now','localtime') "
-                               "WHERE BAGLANTIID = :ID AND CIKIS_ZAMANI IS NULL"));
+    Stmt st(db, QStringLiteral(
+                    "UPDATE TB_LOGIN SET CIKIS_ZAMANI = strftime('%Y-%m-%d %H:%M:%f','now','localtime') "
+                    "WHERE BAGLANTIID = :ID AND CIKIS_ZAMANI IS NULL"));
     st.bind(":ID", args.value(QStringLiteral("ID")));
     st.run();
     return {};
 }
 
-void registerSessionProcedures() { registerProcedure(QStringLiteral("ap_Logout"), apLogout); }
+void registerSessionProcedures() {
+    registerProcedure(QStringLiteral("ap_Logout"), apLogout);
+}
 
 } // namespace
 

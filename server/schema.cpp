@@ -24,14 +24,38 @@ namespace {
 // 2 hidden and not offered. Customers and representatives carry the same set.
 QString gridSettingColumns() {
     static const char* const switches[] = {
-        "kl_resim",         "kl_stok_kodu",    "kl_stok_adi",     "kl_marka",
-        "kl_arac",          "kl_TedarikciDurum", "kl_birim",      "kl_min_siparisadet",
-        "kl_stok_durumu",   "kl_bakiye",       "kl_liste_fiyati", "kl_ureticikodu",
-        "kl_stoknot",       "kl_isk1",         "kl_isk2",         "kl_isk3",
-        "kl_isk4",          "kl_isk5",         "kl_isk6",         "kl_isk7",
-        "kl_net_maliyet",   "kl_kdv_dahil_net_maliyet", "kl_sizin_fiyatiniz", "kl_isk_fiat",
-        "kl_muadil",        "kl_tamamlayici",  "kl_kampanya_fiyati", "kl_rafkodu",
-        "kl_kampanya",      "kl_dovizfiat",    "kl_doviztipi",    "KL_KOLIADEDI",
+        "kl_resim",
+        "kl_stok_kodu",
+        "kl_stok_adi",
+        "kl_marka",
+        "kl_arac",
+        "kl_TedarikciDurum",
+        "kl_birim",
+        "kl_min_siparisadet",
+        "kl_stok_durumu",
+        "kl_bakiye",
+        "kl_liste_fiyati",
+        "kl_ureticikodu",
+        "kl_stoknot",
+        "kl_isk1",
+        "kl_isk2",
+        "kl_isk3",
+        "kl_isk4",
+        "kl_isk5",
+        "kl_isk6",
+        "kl_isk7",
+        "kl_net_maliyet",
+        "kl_kdv_dahil_net_maliyet",
+        "kl_sizin_fiyatiniz",
+        "kl_isk_fiat",
+        "kl_muadil",
+        "kl_tamamlayici",
+        "kl_kampanya_fiyati",
+        "kl_rafkodu",
+        "kl_kampanya",
+        "kl_dovizfiat",
+        "kl_doviztipi",
+        "KL_KOLIADEDI",
     };
     QStringList cols;
     cols << QStringLiteral("kl_baslik VARCHAR(50)") << QStringLiteral("kl_carpan FLOAT DEFAULT 1")
@@ -214,7 +238,9 @@ CREATE TABLE tb_plasiyer (
     BYEDEK BIT DEFAULT 0,
     FYEDEK FLOAT DEFAULT 0,
     SYEDEK VARCHAR(50),
-    )SQL" "%GRID%" R"SQL(
+    )SQL"
+                                  "%GRID%"
+                                  R"SQL(
 );
 
 -- Customers (dealers). CARI_DURUMU: 'B' locked for invoicing, 'C' locked for everything,
@@ -244,7 +270,9 @@ CREATE TABLE tb_carisabit (
     FYEDEK FLOAT DEFAULT 0,
     SYEDEK VARCHAR(50),
     IADEYETKI VARCHAR(10),
-    )SQL" "%PASSWORDS%,\n    %GRID%" R"SQL(
+    )SQL"
+                                  "%PASSWORDS%,\n    %GRID%"
+                                  R"SQL(
 );
 CREATE INDEX IX_CARISABIT_PLASIYER ON tb_carisabit (PLASIYER_KODU);
 CREATE INDEX IX_CARISABIT_AYNICARI ON tb_carisabit (AYNICARI);

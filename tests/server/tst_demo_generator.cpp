@@ -76,7 +76,8 @@ private slots:
         Db small(newPath()), large(newPath());
         generateDemo(small.handle, options(150));
         generateDemo(large.handle, options(300));
-        Stmt st(small.handle, QStringLiteral("SELECT STOK_KODU, STOK_ADI, LISTE_FIAT, MUADILID FROM TB_STOKSABIT"));
+        Stmt st(small.handle,
+                QStringLiteral("SELECT STOK_KODU, STOK_ADI, LISTE_FIAT, MUADILID FROM TB_STOKSABIT"));
         int compared = 0;
         while (st.step()) {
             Stmt other(large.handle, QStringLiteral("SELECT STOK_ADI, LISTE_FIAT, MUADILID FROM TB_STOKSABIT "
@@ -94,24 +95,29 @@ private slots:
         Db db(newPath());
         generateDemo(db.handle, options(200));
         const QString cust = QString::fromUtf8(kDemoCustomer.code);
-        QCOMPARE(db.text(QStringLiteral("SELECT sifre%1 FROM tb_carisabit WHERE CARI_KOD = :P").arg(kDemoCustomer.terminal),
+        QCOMPARE(db.text(QStringLiteral("SELECT sifre%1 FROM tb_carisabit WHERE CARI_KOD = :P")
+                             .arg(kDemoCustomer.terminal),
                          cust),
                  md5Hex(QString::fromUtf8(kDemoCustomer.password)));
-        QCOMPARE(db.text(QStringLiteral("SELECT CARI_DURUMU FROM tb_carisabit WHERE CARI_KOD = :P"), cust), QString());
+        QCOMPARE(db.text(QStringLiteral("SELECT CARI_DURUMU FROM tb_carisabit WHERE CARI_KOD = :P"), cust),
+                 QString());
         // The demo customer has a linked account, so switching between linked accounts can be tried.
         QCOMPARE(db.text(QStringLiteral("SELECT COUNT(*) FROM VW_CARI WHERE AYNICARI <> '' AND AYNICARI = "
                                         "(SELECT AYNICARI FROM tb_carisabit WHERE CARI_KOD = :P)"),
                          cust),
                  QStringLiteral("2"));
         for (const DemoLogin& l : {kDemoRepresentative, kDemoSupport}) {
-            Stmt st(db.handle, QStringLiteral("SELECT sifre, KULLANICITIPI FROM tb_plasiyer WHERE plasiyer_giris_kodu = :P"));
+            Stmt st(db.handle,
+                    QStringLiteral(
+                        "SELECT sifre, KULLANICITIPI FROM tb_plasiyer WHERE plasiyer_giris_kodu = :P"));
             st.bind(":P", QString::fromUtf8(l.code));
             QVERIFY2(st.step(), l.code);
             QCOMPARE(st.text(0), md5Hex(QString::fromUtf8(l.password)));
             QCOMPARE(st.integer(1), qint64(l.userType));
         }
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_plasiyer WHERE KULLANICITIPI = 2")), 2);
-        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_carisabit WHERE CARI_DURUMU IN ('B','C')")) > 0);
+        QVERIFY(db.scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM tb_carisabit WHERE CARI_DURUMU IN ('B','C')")) > 0);
     }
 
     void settingsRowCarriesTheVersion() {
@@ -120,7 +126,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ayarlar")), 1);
         QCOMPARE(db.text(QStringLiteral("SELECT VERSIYON FROM tb_ayarlar")), QStringLiteral("3.1.4.15"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT STOKBAKIYECOLON FROM tb_ayarlar")), 3);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_DOVIZ WHERE DOVIZ_ID IN (1, 2) AND DOVIZ_DEGER > 0")),
+        QCOMPARE(db.scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM TB_DOVIZ WHERE DOVIZ_ID IN (1, 2) AND DOVIZ_DEGER > 0")),
                  2);
     }
 
@@ -129,12 +136,14 @@ private slots:
         generateDemo(db.handle, options(1500));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT")), 1500);
         // Codes look like 6178-4B40-40B2.
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE STOK_KODU NOT GLOB "
-                                          "'[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
-                                          "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]'")),
-                 0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE LISTE_FIAT <= 0 OR STOK_ADI = '' "
-                                          "OR MARKA NOT IN (SELECT MARKA FROM TB_MARKA)")),
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE STOK_KODU NOT GLOB "
+                                     "'[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
+                                     "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]'")),
+            0);
+        QCOMPARE(db.scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM TB_STOKSABIT WHERE LISTE_FIAT <= 0 OR STOK_ADI = '' "
+                     "OR MARKA NOT IN (SELECT MARKA FROM TB_MARKA)")),
                  0);
         // Every product in every warehouse, with a status code the grids know, matching the balance.
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKBAKIYE")), 4500);
@@ -144,23 +153,27 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKBAKIYE WHERE (BAKIYE > 0) <> "
                                           "(STOK_DURUM IN ('1VAR','2KRT'))")),
                  0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKBAKIYE WHERE STOK_DURUM = '3TOP' AND DEPO_KODU <> 1")),
+        QCOMPARE(db.scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM TB_STOKBAKIYE WHERE STOK_DURUM = '3TOP' AND DEPO_KODU <> 1")),
                  0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT STOK_DURUM) FROM TB_STOKBAKIYE")), 8);
         // Equivalence groups have at least two members.
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE MUADILID <> 0")) > 100);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT MUADILID FROM TB_STOKSABIT WHERE MUADILID <> 0 "
-                                          "GROUP BY MUADILID HAVING COUNT(*) < 2)")),
+        QCOMPARE(db.scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM (SELECT MUADILID FROM TB_STOKSABIT WHERE MUADILID <> 0 "
+                     "GROUP BY MUADILID HAVING COUNT(*) < 2)")),
                  0);
         // Products point at categories and vehicles that exist.
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT s WHERE NOT EXISTS (SELECT 1 FROM "
-                                          "TB_KATEGORI k WHERE k.KATEGORI_KODU = s.ALT_KATEGORI AND k.UST_KODU = "
-                                          "s.ANA_KATEGORI)")),
-                 0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKARAC a WHERE NOT EXISTS (SELECT 1 FROM "
-                                          "TB_ARACMODEL m WHERE m.ARAC_MARKA = a.ARAC_MARKA AND m.ARAC_MODEL = "
-                                          "a.ARAC_MODEL)")),
-                 0);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT s WHERE NOT EXISTS (SELECT 1 FROM "
+                                     "TB_KATEGORI k WHERE k.KATEGORI_KODU = s.ALT_KATEGORI AND k.UST_KODU = "
+                                     "s.ANA_KATEGORI)")),
+            0);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKARAC a WHERE NOT EXISTS (SELECT 1 FROM "
+                                     "TB_ARACMODEL m WHERE m.ARAC_MARKA = a.ARAC_MARKA AND m.ARAC_MODEL = "
+                                     "a.ARAC_MODEL)")),
+            0);
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_KAMPANYA")) > 0);
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_CARIISKONTO")) > 0);
         // Purchase orders are open for the products on their way.

@@ -47,7 +47,8 @@ private slots:
         tool_ = QDir(bin).filePath(QStringLiteral("korventa-db"));
         QVERIFY2(QFileInfo(tool_).isExecutable(), qPrintable(tool_));
         demo_ = dir_.filePath(QStringLiteral("shared.db"));
-        const Run r = run({QStringLiteral("demo"), demo_, QStringLiteral("--products"), QStringLiteral("300")});
+        const Run r =
+            run({QStringLiteral("demo"), demo_, QStringLiteral("--products"), QStringLiteral("300")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
     }
 
@@ -81,7 +82,8 @@ private slots:
         }
         QSettings ini(QDir(inst).filePath(QStringLiteral("Ayarlar.ini")), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("Connect/Engine")).toString(), QStringLiteral("SQLite"));
-        QCOMPARE(ini.value(QStringLiteral("Connect/Veritabani")).toString(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(ini.value(QStringLiteral("Connect/Veritabani")).toString(),
+                 QFileInfo(path).absoluteFilePath());
         QVERIFY(QFileInfo::exists(QDir(inst).filePath(QStringLiteral("Program.ini"))));
     }
 
@@ -89,17 +91,20 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("inject.db"));
         QCOMPARE(run({QStringLiteral("create"), path}).code, 0);
         const QString evil = QStringLiteral("x'); DROP TABLE TB_MARKA; --");
-        Run r = run({QStringLiteral("sql"), path, QStringLiteral("INSERT INTO TB_MARKA (MARKA, ACIKLAMA) VALUES (:M, :A)"),
+        Run r = run({QStringLiteral("sql"), path,
+                     QStringLiteral("INSERT INTO TB_MARKA (MARKA, ACIKLAMA) VALUES (:M, :A)"),
                      QStringLiteral(":M=") + evil, QStringLiteral(":A=Şimşek\tparça")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QLatin1String("1 row(s) affected")));
 
         // The text is stored and matched as it is; an always-true condition matches nothing.
-        r = run({QStringLiteral("sql"), path, QStringLiteral("SELECT MARKA, ACIKLAMA FROM TB_MARKA WHERE MARKA = :M"),
+        r = run({QStringLiteral("sql"), path,
+                 QStringLiteral("SELECT MARKA, ACIKLAMA FROM TB_MARKA WHERE MARKA = :M"),
                  QStringLiteral(":M=") + evil});
         QCOMPARE(r.code, 0);
         QCOMPARE(table(r.out), (QList<QStringList>{{"MARKA", "ACIKLAMA"}, {evil, "Şimşek\\tparça"}}));
-        r = run({QStringLiteral("sql"), path, QStringLiteral("SELECT COUNT(*) AS N FROM TB_MARKA WHERE MARKA = :M"),
+        r = run({QStringLiteral("sql"), path,
+                 QStringLiteral("SELECT COUNT(*) AS N FROM TB_MARKA WHERE MARKA = :M"),
                  QStringLiteral(":M=x' OR '1'='1")});
         QCOMPARE(table(r.out), (QList<QStringList>{{"N"}, {"0"}}));
     }
@@ -107,12 +112,18 @@ private slots:
     void parameterTypes_data() {
         QTest::addColumn<QString>("param");
         QTest::addColumn<QString>("type");
-        QTest::newRow("whole number") << ":V=42" << "integer";
-        QTest::newRow("decimal") << ":V=2.5" << "real";
-        QTest::newRow("leading zero stays text") << ":V=0012" << "text";
-        QTest::newRow("code stays text") << ":V=120.01.0001" << "text";
-        QTest::newRow("forced text") << ":V:s=42" << "text";
-        QTest::newRow("null") << ":V:null" << "null";
+        QTest::newRow("whole number") << ":V=42"
+                                      << "integer";
+        QTest::newRow("decimal") << ":V=2.5"
+                                 << "real";
+        QTest::newRow("leading zero stays text") << ":V=0012"
+                                                 << "text";
+        QTest::newRow("code stays text") << ":V=120.01.0001"
+                                         << "text";
+        QTest::newRow("forced text") << ":V:s=42"
+                                     << "text";
+        QTest::newRow("null") << ":V:null"
+                              << "null";
     }
     void parameterTypes() {
         QFETCH(QString, param);
@@ -141,13 +152,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("code");
         const QString missing = QDir::temp().filePath(QStringLiteral("korventa-no-such-dir/none.db"));
-        QTest::newRow("bad statement") << QStringList{"sql", "%DEMO%", "SELECT * FROM YOK_TABLO"}
-                                       << "no such table: YOK_TABLO" << 1;
+        QTest::newRow("bad statement")
+            << QStringList{"sql", "%DEMO%", "SELECT * FROM YOK_TABLO"} << "no such table: YOK_TABLO" << 1;
         QTest::newRow("unknown procedure") << QStringList{"call", "%DEMO%", "ap_Yok"} << "ap_Yok" << 1;
         QTest::newRow("missing file") << QStringList{"sql", missing, "SELECT 1"} << "none.db" << 1;
         QTest::newRow("unbound parameter") << QStringList{"sql", "%DEMO%", "SELECT :X"} << "X" << 1;
-        QTest::newRow("malformed parameter") << QStringList{"sql", "%DEMO%", "SELECT 1", "X=1"} << ":NAME=value" << 2;
-        QTest::newRow("bad products") << QStringList{"demo", "%TMP%", "--products", "many"} << "--products" << 2;
+        QTest::newRow("malformed parameter")
+            << QStringList{"sql", "%DEMO%", "SELECT 1", "X=1"} << ":NAME=value" << 2;
+        QTest::newRow("bad products")
+            << QStringList{"demo", "%TMP%", "--products", "many"} << "--products" << 2;
         QTest::newRow("unknown command") << QStringList{"drop", "%DEMO%"} << "unknown command" << 2;
     }
     void failuresGiveTheServersTextAndAnExitCode() {

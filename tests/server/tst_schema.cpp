@@ -15,8 +15,9 @@ private:
     sqlite3* db_ = nullptr;
 
     QString schemaSnapshot() {
-        Stmt st(db_, QStringLiteral("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master "
-                                    "ORDER BY type, name"));
+        Stmt st(db_,
+                QStringLiteral("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master "
+                               "ORDER BY type, name"));
         QStringList parts;
         while (st.step())
             parts << st.text(0);
@@ -83,25 +84,113 @@ private slots:
 
     void settingsRowHasEveryColumnTheReaderReads() {
         static const char* const needed[] = {
-            "teccat_adres", "ISKATALOG", "KATALOG_NAME", "VTSUNUCU_ADRES", "VTSUNUCU_USER", "VTSUNUCU_PASSWORD",
-            "vtsunucu_dbase", "WEBADRESI", "SERINO", "VERSIYON", "YAZIHIZI", "ISK1NAME", "ISK2NAME", "ISK3NAME",
-            "ISK4NAME", "ISK5NAME", "ISK6NAME", "ISK7NAME", "KMPISKONTOSU", "CEPISKNAME", "SANALPOS_ISACTIVE",
-            "SANALPOS_WEB_ADRESYENI", "DOVIZ_ISVISIBLE", "MUADILGELSIN", "ISMINSIPARIS", "ISPLSCHANGE",
-            "IS_SIPARISLIMIT", "SIPARIS_LIMITTUTAR", "SIPARIS_LIMITMESAJ", "IS_KARGOLIMIT", "KARGO_LIMITTUTAR",
-            "KARGO_LIMITMESAJ", "STOKBAKIYECOLON", "STOKBAKIYECAPTION1", "STOKBAKIYECAPTION2",
-            "STOKBAKIYECAPTION3", "STOKBAKIYECAPTION4", "FATURA_KILIT", "FATURA_MESAJ", "TUM_KILIT", "TUM_MESAJ",
-            "VADE_UYARI", "VADE_ALTLIMIT", "VADE_GECMISGUN", "VADE_MESAJ", "HDOKUM_ISPASSWORD", "ISIRSALIYE",
-            "ISSEPETSORGU", "ISPRINTCHECK", "PRG_BASLIK", "PRG_BILGI", "ISBAKIYETAKIBI", "ISKALEMNOT",
-            "PROJE_KODU", "IS_PROJE", "COKLUCARI", "AKTARIM_TIPI", "DEK_SERINO", "IS_AKTARIM", "MUADILVARYOK",
-            "EKRAN_KARARTMA", "MUADIL_AYRIEKRAN", "IRSALIYE_OZELDIZAYN", "YASLANDIRMA", "YASLANDIRMACIKSIN",
-            "IS_COKLUSUBE", "PUAN_AKTIF", "PUAN_URUN", "MUADILCOKLUEKLEME", "SIPARIS_DEGISIM",
-            "SIPARIS_ISKONTODEGISTIREMESIN", "SANALPOS_EXTERNAL", "IADE_AKTIF", "IADEURL", "KDVDAHIL",
-            "CEKSENET_BUGUN_UYARI", "SERIOTOGELSIN", "MUHASEBEONAY", "SIPARIS_UYARISI", "WEBOEM", "BANNER_SURE",
-            "BANNER_TEKRAR", "ALTBANNER", "USTBANNER", "YAZI_TEKRAR", "ISSIPARISBAKIYE", "SEPET_HIZLICARI",
-            "AYLIKBORC_GOSTER", "ISKAMPANYA", "KAMPANYA_ADRES", "DUYURU_ADRES", "SEPET_KARSILANABILIR",
-            "IS_YOLDASIPMIKTARI", "YOKSA_MUADILGOSTER", "NETSISAKTARIM_YAZDIRMA", "NETSISAKTARIM_HATAGEC",
-            "KATALOG_GORUNUM", "RENK1", "RENK2", "RENK3", "MUSTERIISIM", "YURUYENYAZI", "POS_IMAGE",
-            "FIYATSEKMESI", "SUBE_KODU", "DEPO_KODU", "SUBE_ADI",
+            "teccat_adres",
+            "ISKATALOG",
+            "KATALOG_NAME",
+            "VTSUNUCU_ADRES",
+            "VTSUNUCU_USER",
+            "VTSUNUCU_PASSWORD",
+            "vtsunucu_dbase",
+            "WEBADRESI",
+            "SERINO",
+            "VERSIYON",
+            "YAZIHIZI",
+            "ISK1NAME",
+            "ISK2NAME",
+            "ISK3NAME",
+            "ISK4NAME",
+            "ISK5NAME",
+            "ISK6NAME",
+            "ISK7NAME",
+            "KMPISKONTOSU",
+            "CEPISKNAME",
+            "SANALPOS_ISACTIVE",
+            "SANALPOS_WEB_ADRESYENI",
+            "DOVIZ_ISVISIBLE",
+            "MUADILGELSIN",
+            "ISMINSIPARIS",
+            "ISPLSCHANGE",
+            "IS_SIPARISLIMIT",
+            "SIPARIS_LIMITTUTAR",
+            "SIPARIS_LIMITMESAJ",
+            "IS_KARGOLIMIT",
+            "KARGO_LIMITTUTAR",
+            "KARGO_LIMITMESAJ",
+            "STOKBAKIYECOLON",
+            "STOKBAKIYECAPTION1",
+            "STOKBAKIYECAPTION2",
+            "STOKBAKIYECAPTION3",
+            "STOKBAKIYECAPTION4",
+            "FATURA_KILIT",
+            "FATURA_MESAJ",
+            "TUM_KILIT",
+            "TUM_MESAJ",
+            "VADE_UYARI",
+            "VADE_ALTLIMIT",
+            "VADE_GECMISGUN",
+            "VADE_MESAJ",
+            "HDOKUM_ISPASSWORD",
+            "ISIRSALIYE",
+            "ISSEPETSORGU",
+            "ISPRINTCHECK",
+            "PRG_BASLIK",
+            "PRG_BILGI",
+            "ISBAKIYETAKIBI",
+            "ISKALEMNOT",
+            "PROJE_KODU",
+            "IS_PROJE",
+            "COKLUCARI",
+            "AKTARIM_TIPI",
+            "DEK_SERINO",
+            "IS_AKTARIM",
+            "MUADILVARYOK",
+            "EKRAN_KARARTMA",
+            "MUADIL_AYRIEKRAN",
+            "IRSALIYE_OZELDIZAYN",
+            "YASLANDIRMA",
+            "YASLANDIRMACIKSIN",
+            "IS_COKLUSUBE",
+            "PUAN_AKTIF",
+            "PUAN_URUN",
+            "MUADILCOKLUEKLEME",
+            "SIPARIS_DEGISIM",
+            "SIPARIS_ISKONTODEGISTIREMESIN",
+            "SANALPOS_EXTERNAL",
+            "IADE_AKTIF",
+            "IADEURL",
+            "KDVDAHIL",
+            "CEKSENET_BUGUN_UYARI",
+            "SERIOTOGELSIN",
+            "MUHASEBEONAY",
+            "SIPARIS_UYARISI",
+            "WEBOEM",
+            "BANNER_SURE",
+            "BANNER_TEKRAR",
+            "ALTBANNER",
+            "USTBANNER",
+            "YAZI_TEKRAR",
+            "ISSIPARISBAKIYE",
+            "SEPET_HIZLICARI",
+            "AYLIKBORC_GOSTER",
+            "ISKAMPANYA",
+            "KAMPANYA_ADRES",
+            "DUYURU_ADRES",
+            "SEPET_KARSILANABILIR",
+            "IS_YOLDASIPMIKTARI",
+            "YOKSA_MUADILGOSTER",
+            "NETSISAKTARIM_YAZDIRMA",
+            "NETSISAKTARIM_HATAGEC",
+            "KATALOG_GORUNUM",
+            "RENK1",
+            "RENK2",
+            "RENK3",
+            "MUSTERIISIM",
+            "YURUYENYAZI",
+            "POS_IMAGE",
+            "FIYATSEKMESI",
+            "SUBE_KODU",
+            "DEPO_KODU",
+            "SUBE_ADI",
         };
         const QStringList have = columnsOf(QStringLiteral("tb_ayarlar"));
         QStringList missing;
@@ -116,15 +205,19 @@ private slots:
         QTest::addColumn<QString>("sql");
         const QString grid = QStringLiteral(
             "SELECT kl_baslik,kl_carpan,kl_iskcarpan,kl_resim,kl_stok_kodu,kl_stok_adi,kl_marka,kl_arac,"
-            "kl_TedarikciDurum,kl_birim,kl_min_siparisadet,kl_stok_durumu,kl_bakiye,kl_liste_fiyati,kl_ureticikodu,"
+            "kl_TedarikciDurum,kl_birim,kl_min_siparisadet,kl_stok_durumu,kl_bakiye,kl_liste_fiyati,kl_"
+            "ureticikodu,"
             "kl_stoknot,kl_isk1,kl_isk2,kl_isk3,kl_isk4,kl_isk5,kl_isk6,kl_isk7,kl_net_maliyet,"
-            "kl_kdv_dahil_net_maliyet,kl_sizin_fiyatiniz,kl_isk_fiat,kl_muadil,kl_tamamlayici,kl_kampanya_fiyati,"
+            "kl_kdv_dahil_net_maliyet,kl_sizin_fiyatiniz,kl_isk_fiat,kl_muadil,kl_tamamlayici,kl_kampanya_"
+            "fiyati,"
             "kl_rafkodu,kl_kampanya,kl_dovizfiat,kl_doviztipi,KL_KOLIADEDI ");
-        QTest::newRow("grid settings, customer") << grid + QStringLiteral("from tb_carisabit where cari_kod=:k");
+        QTest::newRow("grid settings, customer")
+            << grid + QStringLiteral("from tb_carisabit where cari_kod=:k");
         QTest::newRow("grid settings, representative")
             << grid + QStringLiteral("from tb_plasiyer where plasiyer_giris_kodu=:k");
         QTest::newRow("terminal passwords")
-            << "SELECT sifre1,sifre2,sifre3,sifre4,sifre5,sifre6,sifre7,sifre8,sifre9,sifre10,sifre11,sifre12 from "
+            << "SELECT "
+               "sifre1,sifre2,sifre3,sifre4,sifre5,sifre6,sifre7,sifre8,sifre9,sifre10,sifre11,sifre12 from "
                "tb_carisabit WHERE tb_carisabit.cari_kod=:cari_kod";
         QTest::newRow("representative password")
             << "update tb_plasiyer set sifre=:sifre where plasiyer_giris_kodu=:kodu";
@@ -134,17 +227,22 @@ private slots:
         QTest::newRow("representative card") << "SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD";
         QTest::newRow("customer") << "select * from VW_CARI where cari_kod=:cari_kod";
         QTest::newRow("customer fields")
-            << "select cari_isim,adres1,il,ilce,tel1,cari_durumu,AYNICARI,IS_KARGOLIMIT,KOSUL_KODU from VW_CARI";
-        QTest::newRow("linked accounts") << "select count(*) from VW_CARI where AYNICARI <> '' AND AYNICARI =:AYNIKOD";
+            << "select cari_isim,adres1,il,ilce,tel1,cari_durumu,AYNICARI,IS_KARGOLIMIT,KOSUL_KODU from "
+               "VW_CARI";
+        QTest::newRow("linked accounts")
+            << "select count(*) from VW_CARI where AYNICARI <> '' AND AYNICARI =:AYNIKOD";
         QTest::newRow("customer lookup")
-            << "select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU from VW_CARIBAKIYE "
+            << "select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU from "
+               "VW_CARIBAKIYE "
                "where 1=1 and af_EngChange(cari_isim,'') LIKE af_EngChange('%ŞAHİN%','') ORDER BY cari_kod";
         QTest::newRow("quick panel")
             << "SELECT CARI_KOD,CARI_ISIM,KOSUL_KODU,BAKIYE from VW_CARIBAKIYE WHERE 1=1 ORDER BY CARI_KOD";
-        QTest::newRow("stock lookup") << "select stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP from vw_liste "
-                                         "where 1=1 ORDER BY stok_kodu";
+        QTest::newRow("stock lookup")
+            << "select stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP from vw_liste "
+               "where 1=1 ORDER BY stok_kodu";
         QTest::newRow("brand lookup") << "select MARKA from VW_MARKA where 1=1";
-        QTest::newRow("customer lookup, own") << "select cari_kod,cari_isim,KOSUL_KODU from VW_CARI where 1=1";
+        QTest::newRow("customer lookup, own")
+            << "select cari_kod,cari_isim,KOSUL_KODU from VW_CARI where 1=1";
         QTest::newRow("search log")
             << "INSERT INTO TB_ARAMA(KULLID,TERMINALNO,KISIT1,SONUC,AKTIFSURE,LOGINID)\n"
                "VALUES(:KULLID,:TERMINALNO,:KISIT1,:SONUC,:AKTIFSURE,:LOGINID)";
@@ -157,14 +255,18 @@ private slots:
             << "select stok_kodu,stok_adi,stok_durum,MARKA,URETICI_KODU from vw_liste where stok_durum IN "
                "('1VAR','2KRT')";
         QTest::newRow("representatives of customers")
-            << "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT WHERE COALESCE(PLASIYER_KODU,'') <> '' "
+            << "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT WHERE "
+               "COALESCE(PLASIYER_KODU,'') <> '' "
                "GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)";
-        QTest::newRow("pending purchase lines")
-            << "SELECT MAX(STHAR_TARIH),SUM(STHAR_GCMIK-FIRMA_DOVTUT) FROM TBLSIPATRA WHERE (TBLSIPATRA.SUBE_KODU = 0)"
-               "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='G') AND ((((STHAR_GCMIK > FIRMA_DOVTUT) OR (STHAR_MALFISK "
-               "<> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
-               "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))AND ( COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND "
-               "STOK_KODU=:STOKKODU GROUP BY STOK_KODU";
+        QTest::newRow("pending purchase lines") << "SELECT MAX(STHAR_TARIH),SUM(STHAR_GCMIK-FIRMA_DOVTUT) "
+                                                   "FROM TBLSIPATRA WHERE (TBLSIPATRA.SUBE_KODU = 0)"
+                                                   "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='G') AND "
+                                                   "((((STHAR_GCMIK > FIRMA_DOVTUT) OR (STHAR_MALFISK "
+                                                   "<> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9<>-1)) OR "
+                                                   "(((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
+                                                   "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))AND ( "
+                                                   "COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND "
+                                                   "STOK_KODU=:STOKKODU GROUP BY STOK_KODU";
     }
     void clientStatementsCompile() {
         QFETCH(QString, sql);
@@ -178,7 +280,9 @@ private slots:
     void searchLogStampsKeyAndTime() {
         Stmt ins(db_, QStringLiteral("INSERT INTO TB_ARAMA(KULLID,TERMINALNO,KISIT1,SONUC,AKTIFSURE,LOGINID) "
                                      "VALUES(:KULLID,:TERMINALNO,:KISIT1,:SONUC,:AKTIFSURE,:LOGINID)"));
-        ins.bind(":KULLID", QStringLiteral("120.01.0001")).bind(":TERMINALNO", 1).bind(":KISIT1", QStringLiteral("x"));
+        ins.bind(":KULLID", QStringLiteral("120.01.0001"))
+            .bind(":TERMINALNO", 1)
+            .bind(":KISIT1", QStringLiteral("x"));
         ins.bind(":SONUC", 0).bind(":AKTIFSURE", 3.0).bind(":LOGINID", 7);
         ins.run();
         Stmt st(db_, QStringLiteral("SELECT ID, ZAMANI FROM TB_ARAMA"));
@@ -188,7 +292,9 @@ private slots:
     }
 
     void codesCompareWithoutCase() {
-        execScript(db_, QStringLiteral("INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI) VALUES ('6178-4B40-40B2', 'x');"));
+        execScript(
+            db_,
+            QStringLiteral("INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI) VALUES ('6178-4B40-40B2', 'x');"));
         Stmt st(db_, QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE STOK_KODU = :K"));
         st.bind(":K", QStringLiteral("6178-4b40-40b2"));
         QVERIFY(st.step());

@@ -24,10 +24,10 @@ private slots:
     void init() {
         QCOMPARE(sqlite3_open(":memory:", &db_), SQLITE_OK);
         createOrMigrate(db_);
-        execScript(db_, QStringLiteral(
-            "INSERT INTO TB_LOGIN (KULLANICI_KODU, TERMINALNO) VALUES ('120.01.0001', 1), ('120.01.0002', 2);"
-            "INSERT INTO TB_LOGIN (KULLANICI_KODU, TERMINALNO, CIKIS_ZAMANI) "
-            "VALUES ('temsilci', 1, '2024-01-02 10:00:00.000');"));
+        execScript(db_, QStringLiteral("INSERT INTO TB_LOGIN (KULLANICI_KODU, TERMINALNO) VALUES "
+                                       "('120.01.0001', 1), ('120.01.0002', 2);"
+                                       "INSERT INTO TB_LOGIN (KULLANICI_KODU, TERMINALNO, CIKIS_ZAMANI) "
+                                       "VALUES ('temsilci', 1, '2024-01-02 10:00:00.000');"));
     }
     void cleanup() {
         sqlite3_close(db_);
@@ -38,7 +38,8 @@ private slots:
         QVERIFY(hasProcedure(QStringLiteral("ap_Logout")));
         const ProcResult r = callProcedure(db_, QStringLiteral("ap_Logout"), {{QStringLiteral("ID"), 2}});
         QVERIFY(r.columns.isEmpty());
-        const QDateTime closed = QDateTime::fromString(logoutTime(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QDateTime closed =
+            QDateTime::fromString(logoutTime(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(closed.isValid());
         QVERIFY(qAbs(closed.secsTo(QDateTime::currentDateTime())) < 60); // local time, as the server stamps
         QVERIFY(logoutTime(1).isNull());

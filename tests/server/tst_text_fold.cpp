@@ -35,21 +35,36 @@ private slots:
     void engChange_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("plain lower") << "fren balatasi" << "FREN BALATASI";
-        QTest::newRow("dotted capital I") << "İSTANBUL" << "ISTANBUL";
-        QTest::newRow("dotless small i") << "ılık" << "ILIK";
-        QTest::newRow("small i goes to plain I, not İ") << "istanbul" << "ISTANBUL";
-        QTest::newRow("ş Ş") << "Şimşek" << "SIMSEK";
-        QTest::newRow("ğ Ğ") << "Ğağa" << "GAGA";
-        QTest::newRow("ç Ç") << "Çiçek" << "CICEK";
-        QTest::newRow("ö Ö") << "Özgür Ötücü" << "OZGUR OTUCU";
-        QTest::newRow("ü Ü") << "Ürün Ütü" << "URUN UTU";
-        QTest::newRow("legacy Ý ý (İ ı)") << "ÝzmÝr ýlýk" << "IZMIR ILIK";
-        QTest::newRow("legacy Þ þ (Ş ş)") << "Þahin þiþ" << "SAHIN SIS";
-        QTest::newRow("legacy Ð ð (Ğ ğ)") << "DOÐAN daðý" << "DOGAN DAGI";
-        QTest::newRow("digits and punctuation kept") << "6178-4b40/40.B2 %_" << "6178-4B40/40.B2 %_";
-        QTest::newRow("other letters upper-cased") << "éa" << "ÉA";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain lower") << "fren balatasi"
+                                     << "FREN BALATASI";
+        QTest::newRow("dotted capital I") << "İSTANBUL"
+                                          << "ISTANBUL";
+        QTest::newRow("dotless small i") << "ılık"
+                                         << "ILIK";
+        QTest::newRow("small i goes to plain I, not İ") << "istanbul"
+                                                        << "ISTANBUL";
+        QTest::newRow("ş Ş") << "Şimşek"
+                             << "SIMSEK";
+        QTest::newRow("ğ Ğ") << "Ğağa"
+                             << "GAGA";
+        QTest::newRow("ç Ç") << "Çiçek"
+                             << "CICEK";
+        QTest::newRow("ö Ö") << "Özgür Ötücü"
+                             << "OZGUR OTUCU";
+        QTest::newRow("ü Ü") << "Ürün Ütü"
+                             << "URUN UTU";
+        QTest::newRow("legacy Ý ý (İ ı)") << "ÝzmÝr ýlýk"
+                                          << "IZMIR ILIK";
+        QTest::newRow("legacy Þ þ (Ş ş)") << "Þahin þiþ"
+                                          << "SAHIN SIS";
+        QTest::newRow("legacy Ð ð (Ğ ğ)") << "DOÐAN daðý"
+                                          << "DOGAN DAGI";
+        QTest::newRow("digits and punctuation kept") << "6178-4b40/40.B2 %_"
+                                                     << "6178-4B40/40.B2 %_";
+        QTest::newRow("other letters upper-cased") << "éa"
+                                                   << "ÉA";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void engChange() {
         QFETCH(QString, input);
@@ -64,7 +79,8 @@ private slots:
         // the plain Latin spelling finds both.
         execScript(db_, QStringLiteral("CREATE TABLE c (n TEXT); INSERT INTO c VALUES ('ÞÝMÞEK OTO'), "
                                        "('Şimşek Oto'), ('Simsek Oto'), ('Sarı Oto');"));
-        for (const QString& typed : {QStringLiteral("şimşek"), QStringLiteral("SIMSEK"), QStringLiteral("şİmŞek")}) {
+        for (const QString& typed :
+             {QStringLiteral("şimşek"), QStringLiteral("SIMSEK"), QStringLiteral("şİmŞek")}) {
             Stmt st(db_, QStringLiteral("SELECT COUNT(*) FROM c WHERE af_EngChange(n, '') LIKE "
                                         "af_EngChange(:A, '')"));
             st.bind(":A", QStringLiteral("%") + typed + QStringLiteral("%"));
@@ -89,11 +105,16 @@ private slots:
     void kodSade_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("dashes") << "6178-4b40-40b2" << "61784B4040B2";
-        QTest::newRow("blanks dots slashes") << "0 986 452.041/A" << "0986452041A";
-        QTest::newRow("turkish letters") << "ÇŞ-ığ 1" << "CSIG1";
-        QTest::newRow("only separators") << " -./" << "";
-        QTest::newRow("other punctuation kept") << "AB_12+3" << "AB_12+3";
+        QTest::newRow("dashes") << "6178-4b40-40b2"
+                                << "61784B4040B2";
+        QTest::newRow("blanks dots slashes") << "0 986 452.041/A"
+                                             << "0986452041A";
+        QTest::newRow("turkish letters") << "ÇŞ-ığ 1"
+                                         << "CSIG1";
+        QTest::newRow("only separators") << " -./"
+                                         << "";
+        QTest::newRow("other punctuation kept") << "AB_12+3"
+                                                << "AB_12+3";
     }
     void kodSade() {
         QFETCH(QString, input);
@@ -106,7 +127,8 @@ private slots:
         execScript(db_, QStringLiteral("CREATE TABLE s (kod TEXT); "
                                        "CREATE INDEX ix_s ON s (af_KodSade(kod)); "
                                        "INSERT INTO s VALUES ('6178-4B40-40B2'), ('1111-2222-3333');"));
-        Stmt plan(db_, QStringLiteral("EXPLAIN QUERY PLAN SELECT kod FROM s WHERE af_KodSade(kod) = af_KodSade(:A)"));
+        Stmt plan(db_, QStringLiteral(
+                           "EXPLAIN QUERY PLAN SELECT kod FROM s WHERE af_KodSade(kod) = af_KodSade(:A)"));
         plan.bind(":A", QStringLiteral("x"));
         QString detail;
         while (plan.step())

@@ -45,12 +45,11 @@ void err(const QString& s) {
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
-const char* const kUsage =
-    "usage:\n"
-    "  korventa-db create PATH\n"
-    "  korventa-db demo PATH --products N [--seed S] [--install DIR]\n"
-    "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
-    "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
+const char* const kUsage = "usage:\n"
+                           "  korventa-db create PATH\n"
+                           "  korventa-db demo PATH --products N [--seed S] [--install DIR]\n"
+                           "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
+                           "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
 
 // A new database file at path, opened on a raw handle with the current schema.
 sqlite3* createDatabase(const QString& path) {
@@ -60,14 +59,17 @@ sqlite3* createDatabase(const QString& path) {
                                      .toStdString());
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, QString::fromStdString(msg)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(path, QString::fromStdString(msg)).toStdString());
     }
     try {
         char* e = nullptr;
-        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, &e) != SQLITE_OK) {
+        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, &e) !=
+            SQLITE_OK) {
             const std::string msg = e ? e : "sqlite error";
             sqlite3_free(e);
             throw kvserver::ServerError(msg);
@@ -90,7 +92,8 @@ qint64 parseCount(const QString& option, const QString& value) {
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!ok || n < 1)
-        throw UsageError(QStringLiteral("%1 needs a positive whole number, not \"%2\".").arg(option, value).toStdString());
+        throw UsageError(
+            QStringLiteral("%1 needs a positive whole number, not \"%2\".").arg(option, value).toStdString());
     return n;
 }
 
@@ -108,8 +111,9 @@ void writeInstallation(const QString& dir, const QString& databasePath) {
     if (ini.status() != QSettings::NoError)
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(ini.fileName()).toStdString());
     if (!BuildSecrets::demo().save(dir))
-        throw std::runtime_error(
-            QStringLiteral("cannot write %1").arg(QDir(dir).filePath(BuildSecrets::fileName())).toStdString());
+        throw std::runtime_error(QStringLiteral("cannot write %1")
+                                     .arg(QDir(dir).filePath(BuildSecrets::fileName()))
+                                     .toStdString());
 }
 
 int commandCreate(const QStringList& args) {
@@ -188,11 +192,13 @@ int commandDemo(const QStringList& args) {
 
 // ":NAME=value", ":NAME:t=value", ":NAME:null", ":NAME:outX".
 Param parseParam(const QString& arg) {
-    static const QRegularExpression form(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_]*)(?::([a-z]+))?(?:=(.*))?$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression form(
+        QStringLiteral("^:([A-Za-z_][A-Za-z0-9_]*)(?::([a-z]+))?(?:=(.*))?$"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(arg);
     if (!m.hasMatch())
-        throw UsageError(QStringLiteral("a parameter is written :NAME=value, not \"%1\".").arg(arg).toStdString());
+        throw UsageError(
+            QStringLiteral("a parameter is written :NAME=value, not \"%1\".").arg(arg).toStdString());
     const QString name = m.captured(1);
     const QString type = m.captured(2);
     const bool hasValue = m.capturedStart(3) >= 0;
@@ -208,7 +214,9 @@ Param parseParam(const QString& arg) {
     if (!hasValue)
         throw UsageError(QStringLiteral("the parameter %1 has no value.").arg(arg).toStdString());
     const auto bad = [&]() {
-        return UsageError(QStringLiteral("\"%1\" is not a valid value for %2.").arg(v, arg.section('=', 0, 0)).toStdString());
+        return UsageError(QStringLiteral("\"%1\" is not a valid value for %2.")
+                              .arg(v, arg.section('=', 0, 0))
+                              .toStdString());
     };
     bool ok = true;
     if (type == QLatin1String("s"))
