@@ -28,12 +28,13 @@ QByteArray runBlocks(Algorithm algorithm, const QByteArray& key, const QByteArra
     if (!ctx)
         throw CipherError("Cipher unavailable");
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
-    if (EVP_CipherInit_ex(ctx.get(), evpCipher(algorithm), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex(ctx.get(), evpCipher(algorithm), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) !=
+        1) {
         // Some OpenSSL configurations keep Triple-DES in the legacy provider only.
         static const bool legacyLoaded = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr &&
                                          OSSL_PROVIDER_load(nullptr, "default") != nullptr;
-        if (!legacyLoaded ||
-            EVP_CipherInit_ex(ctx.get(), evpCipher(algorithm), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1)
+        if (!legacyLoaded || EVP_CipherInit_ex(ctx.get(), evpCipher(algorithm), nullptr, keyBytes, nullptr,
+                                               encrypt ? 1 : 0) != 1)
             throw CipherError("Cipher unavailable");
     }
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
@@ -41,7 +42,8 @@ QByteArray runBlocks(Algorithm algorithm, const QByteArray& key, const QByteArra
     int written = 0;
     int finalWritten = 0;
     auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(blocks.constData()),
+    if (EVP_CipherUpdate(ctx.get(), outBytes, &written,
+                         reinterpret_cast<const unsigned char*>(blocks.constData()),
                          int(blocks.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), outBytes + written, &finalWritten) != 1)
         throw CipherError("Cipher failure");

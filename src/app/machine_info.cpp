@@ -9,9 +9,9 @@
 #include <array>
 
 #ifdef Q_OS_WIN
+#include <vector>
 #include <windows.h>
 #include <winioctl.h>
-#include <vector>
 #if defined(_MSC_VER)
 #include <intrin.h>
 #elif defined(__i386__) || defined(__x86_64__)
@@ -31,7 +31,8 @@ QByteArray readSmallFile(const QString& path, qint64 limit = 64 * 1024) {
 
 // Devices that are never the machine's own fixed disk.
 bool isVirtualOrRemovable(const QString& sysBlock, const QString& name) {
-    static const std::array<const char*, 9> skipped = {"loop", "ram", "dm-", "sr", "zram", "md", "nbd", "fd", "zd"};
+    static const std::array<const char*, 9> skipped = {"loop", "ram", "dm-", "sr", "zram",
+                                                       "md",   "nbd", "fd",  "zd"};
     for (const char* prefix : skipped) {
         if (name.startsWith(QLatin1String(prefix)))
             return true;
@@ -54,7 +55,8 @@ QString udevSerial(const QString& udevData, const QByteArray& majorMinor) {
 }
 
 QString hashedGroups(const QByteArray& identification) {
-    const QByteArray hex = QCryptographicHash::hash(identification, QCryptographicHash::Md5).toHex().toUpper();
+    const QByteArray hex =
+        QCryptographicHash::hash(identification, QCryptographicHash::Md5).toHex().toUpper();
     QStringList groups;
     for (int i = 0; i < hex.size(); i += 8)
         groups.append(QString::fromLatin1(hex.mid(i, 8)));
@@ -65,8 +67,8 @@ QString hashedGroups(const QByteArray& identification) {
 QString windowsDiskSerial() {
     for (int i = 0; i < 8; ++i) {
         const std::wstring path = L"\\\\.\\PhysicalDrive" + std::to_wstring(i);
-        HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+        HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             continue;
         STORAGE_PROPERTY_QUERY query{};
@@ -74,8 +76,8 @@ QString windowsDiskSerial() {
         query.QueryType = PropertyStandardQuery;
         std::vector<char> buffer(4096, 0);
         DWORD returned = 0;
-        const BOOL ok = DeviceIoControl(handle, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof(query), buffer.data(),
-                                        DWORD(buffer.size()), &returned, nullptr);
+        const BOOL ok = DeviceIoControl(handle, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof(query),
+                                        buffer.data(), DWORD(buffer.size()), &returned, nullptr);
         CloseHandle(handle);
         if (!ok || returned < sizeof(STORAGE_DEVICE_DESCRIPTOR))
             continue;
@@ -113,22 +115,25 @@ QByteArray windowsCpuIdentification() {
     __cpuid(1, regs[0], regs[1], regs[2], regs[3]);
 #endif
     // EBX of leaf 1 holds the APIC id of the core that ran this, so it is left out.
-    return vendor + '|' + QByteArray::number(quint32(regs[0]), 16) + '|' + QByteArray::number(quint32(regs[3]), 16) +
-           '|' + QByteArray::number(quint32(regs[2]), 16);
+    return vendor + '|' + QByteArray::number(quint32(regs[0]), 16) + '|' +
+           QByteArray::number(quint32(regs[3]), 16) + '|' + QByteArray::number(quint32(regs[2]), 16);
 }
 #endif
 
 } // namespace
 
 QString diskSerialFromSystem(const QString& sysBlock, const QString& udevData) {
-    QStringList names = QDir(sysBlock).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    QStringList names =
+        QDir(sysBlock).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (isVirtualOrRemovable(sysBlock, name))
             continue;
         const QString device = sysBlock + QLatin1Char('/') + name;
-        QString serial = SadeceHarfRakam(QString::fromUtf8(readSmallFile(device + QLatin1String("/device/serial"))));
+        QString serial =
+            SadeceHarfRakam(QString::fromUtf8(readSmallFile(device + QLatin1String("/device/serial"))));
         if (serial.isEmpty())
-            serial = SadeceHarfRakam(udevSerial(udevData, readSmallFile(device + QLatin1String("/dev")).trimmed()));
+            serial = SadeceHarfRakam(
+                udevSerial(udevData, readSmallFile(device + QLatin1String("/dev")).trimmed()));
         if (!serial.isEmpty())
             return serial;
     }
@@ -138,7 +143,7 @@ QString diskSerialFromSystem(const QString& sysBlock, const QString& udevData) {
 QString processorIdFromCpuInfo(const QByteArray& cpuInfo) {
     // Fields that do not change while the machine runs (clock speed and the like are left out).
     static const std::array<const char*, 12> stableKeys = {
-        "vendor_id",    "cpu family",       "model",       "model name", "stepping", "flags",
+        "vendor_id",       "cpu family",       "model",       "model name", "stepping",     "flags",
         "CPU implementer", "CPU architecture", "CPU variant", "CPU part",   "CPU revision", "Features"};
     QByteArray identification;
     const QList<QByteArray> lines = cpuInfo.split('\n');

@@ -257,7 +257,9 @@ QString decodeStoredValue(const QString& stored) {
         const QChar c = stored.at(i);
         if (c == QLatin1Char('\\') && i + 1 < stored.size()) {
             const QChar next = stored.at(++i);
-            out += next == QLatin1Char('n') ? QLatin1Char('\n') : next == QLatin1Char('r') ? QLatin1Char('\r') : next;
+            out += next == QLatin1Char('n')   ? QLatin1Char('\n')
+                   : next == QLatin1Char('r') ? QLatin1Char('\r')
+                                              : next;
         } else {
             out += c;
         }

@@ -177,7 +177,7 @@ QString versionFromResource(const QString& fileName) {
 }
 #endif
 
-const std::array<const char16_t*, 9> kUnits = {u"BİR", u"İKİ", u"ÜÇ", u"DÖRT", u"BEŞ",
+const std::array<const char16_t*, 9> kUnits = {u"BİR",  u"İKİ",  u"ÜÇ",    u"DÖRT", u"BEŞ",
                                                u"ALTI", u"YEDİ", u"SEKİZ", u"DOKUZ"};
 const std::array<const char16_t*, 9> kTens = {u"ON",     u"YİRMİ",  u"OTUZ",   u"KIRK",  u"ELLİ",
                                               u"ALTMIŞ", u"YETMİŞ", u"SEKSEN", u"DOKSAN"};

@@ -127,16 +127,17 @@ void TestCiphers::framingOfTheLastBlock_data() {
     QTest::addColumn<QByteArray>("trailing");
     QTest::addColumn<QString>("expected");
     // Earlier blocks count in full; the last block's final byte says how many of its bytes count.
-    QTest::newRow("aes two blocks") << Kind::Aes << QByteArray("0123456789abcdefXYZ\0\0\0\0\0\0\0\0\0\0\0\0\x03", 32)
+    QTest::newRow("aes two blocks") << Kind::Aes
+                                    << QByteArray("0123456789abcdefXYZ\0\0\0\0\0\0\0\0\0\0\0\0\x03", 32)
                                     << QByteArray() << "0123456789abcdefXYZ";
-    QTest::newRow("aes junk after the count") << Kind::Aes << QByteArray("ABjunkjunkjunk!\x02", 16)
-                                              << QByteArray() << "AB";
+    QTest::newRow("aes junk after the count")
+        << Kind::Aes << QByteArray("ABjunkjunkjunk!\x02", 16) << QByteArray() << "AB";
     QTest::newRow("aes bytes after last whole block ignored")
         << Kind::Aes << QByteArray("AB\0\0\0\0\0\0\0\0\0\0\0\0\0\x02", 16) << QByteArray("tail") << "AB";
     QTest::newRow("3des full block then empty")
         << Kind::Des << QByteArray("abcdefgh\0\0\0\0\0\0\0\0", 16) << QByteArray() << "abcdefgh";
-    QTest::newRow("3des largest count") << Kind::Des << QByteArray("abcdefg\x07", 8) << QByteArray("1234567")
-                                        << "abcdefg";
+    QTest::newRow("3des largest count")
+        << Kind::Des << QByteArray("abcdefg\x07", 8) << QByteArray("1234567") << "abcdefg";
 }
 
 void TestCiphers::framingOfTheLastBlock() {
@@ -163,12 +164,17 @@ void TestCiphers::malformedCipherText_data() {
     QTest::newRow("aes empty") << Kind::Aes << QString() << "Invalid file format";
     QTest::newRow("aes shorter than a block") << Kind::Aes << shortAes << "Invalid file format";
     QTest::newRow("3des shorter than a block") << Kind::Des << shortDes << "Invalid file format";
-    QTest::newRow("aes count equals block size") << Kind::Aes << badCount(Kind::Aes, 16) << "Invalid file format";
+    QTest::newRow("aes count equals block size")
+        << Kind::Aes << badCount(Kind::Aes, 16) << "Invalid file format";
     QTest::newRow("aes count 255") << Kind::Aes << badCount(Kind::Aes, char(0xFF)) << "Invalid file format";
-    QTest::newRow("3des count equals block size") << Kind::Des << badCount(Kind::Des, 8) << "Invalid file format";
-    QTest::newRow("aes foreign character") << Kind::Aes << "HKuAICvH!nViV0IISzEA7g==" << "Invalid Base64 Character";
-    QTest::newRow("3des blank inside") << Kind::Des << "XmTep6C4 e25+SmStAzdl7w==" << "Invalid Base64 Character";
-    QTest::newRow("3des url alphabet") << Kind::Des << "XmTep6C4e25-SmStAzdl7w" << "Invalid Base64 Character";
+    QTest::newRow("3des count equals block size")
+        << Kind::Des << badCount(Kind::Des, 8) << "Invalid file format";
+    QTest::newRow("aes foreign character") << Kind::Aes << "HKuAICvH!nViV0IISzEA7g=="
+                                           << "Invalid Base64 Character";
+    QTest::newRow("3des blank inside") << Kind::Des << "XmTep6C4 e25+SmStAzdl7w=="
+                                       << "Invalid Base64 Character";
+    QTest::newRow("3des url alphabet") << Kind::Des << "XmTep6C4e25-SmStAzdl7w"
+                                       << "Invalid Base64 Character";
 }
 
 void TestCiphers::malformedCipherText() {
@@ -204,7 +210,8 @@ void TestCiphers::passPhraseDependsOnEveryInput() {
     const QString base = derivePassPhrase(key, mix, QStringLiteral("20140317"));
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(base).hasMatch());
     QCOMPARE(derivePassPhrase(key, mix, QStringLiteral("20140317")), base);
-    QVERIFY(derivePassPhrase(QStringLiteral("T29ydmVudGFEZW1vS2V5"), mix, QStringLiteral("20140317")) != base);
+    QVERIFY(derivePassPhrase(QStringLiteral("T29ydmVudGFEZW1vS2V5"), mix, QStringLiteral("20140317")) !=
+            base);
     QVERIFY(derivePassPhrase(key, QByteArray::fromHex("01112233445566778899AABBCCDDEEFF"),
                              QStringLiteral("20140317")) != base);
     QVERIFY(derivePassPhrase(key, mix, QStringLiteral("20140318")) != base);
@@ -255,15 +262,16 @@ void TestCiphers::secretsFileRoundTrip() {
 void TestCiphers::secretsFileRefusals_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("no file") << QByteArray();
-    QTest::newRow("no program key") << QByteArray("[Program]\nKeyMix=00112233445566778899AABBCCDDEEFF\nKeyDate=20140317\n");
+    QTest::newRow("no program key") << QByteArray(
+        "[Program]\nKeyMix=00112233445566778899AABBCCDDEEFF\nKeyDate=20140317\n");
     QTest::newRow("short key constant")
         << QByteArray("[Program]\nProgramKey=S29ydmVudGFEZW1vS2V5\nKeyMix=0011\nKeyDate=20140317\n");
-    QTest::newRow("bad date")
-        << QByteArray("[Program]\nProgramKey=S29ydmVudGFEZW1vS2V5\nKeyMix=00112233445566778899AABBCCDDEEFF\n"
-                      "KeyDate=20141317\n");
-    QTest::newRow("other section")
-        << QByteArray("[Other]\nProgramKey=S29ydmVudGFEZW1vS2V5\nKeyMix=00112233445566778899AABBCCDDEEFF\n"
-                      "KeyDate=20140317\n");
+    QTest::newRow("bad date") << QByteArray(
+        "[Program]\nProgramKey=S29ydmVudGFEZW1vS2V5\nKeyMix=00112233445566778899AABBCCDDEEFF\n"
+        "KeyDate=20141317\n");
+    QTest::newRow("other section") << QByteArray(
+        "[Other]\nProgramKey=S29ydmVudGFEZW1vS2V5\nKeyMix=00112233445566778899AABBCCDDEEFF\n"
+        "KeyDate=20140317\n");
 }
 
 void TestCiphers::secretsFileRefusals() {

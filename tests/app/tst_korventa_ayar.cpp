@@ -94,15 +94,17 @@ void TestKorventaAyar::roundTripWithLibrary() {
 
 void TestKorventaAyar::passPhraseFromStandardInput() {
     const QString passPhrase = QStringLiteral("A1B2C3D4E5F60718");
-    const Run enc = runTool({QStringLiteral("enc"), QStringLiteral("3des"), QStringLiteral("--passphrase-stdin")},
-                            passPhrase.toUtf8() + "\nkorventa\n");
+    const Run enc =
+        runTool({QStringLiteral("enc"), QStringLiteral("3des"), QStringLiteral("--passphrase-stdin")},
+                passPhrase.toUtf8() + "\nkorventa\n");
     QCOMPARE(enc.exitCode, 0);
     QCOMPARE(SifreCoz(enc.out.trimmed(), passPhrase), QStringLiteral("korventa"));
     // No Program.ini is needed when the pass phrase is given.
     QTemporaryDir empty;
-    const Run dec = runTool({QStringLiteral("dec"), QStringLiteral("aes"), QStringLiteral("--passphrase-stdin"),
-                             QStringLiteral("--dir"), empty.path()},
-                            passPhrase.toUtf8() + "\n" + AesSifrele(QStringLiteral("x"), passPhrase).toUtf8() + "\n");
+    const Run dec =
+        runTool({QStringLiteral("dec"), QStringLiteral("aes"), QStringLiteral("--passphrase-stdin"),
+                 QStringLiteral("--dir"), empty.path()},
+                passPhrase.toUtf8() + "\n" + AesSifrele(QStringLiteral("x"), passPhrase).toUtf8() + "\n");
     QCOMPARE(dec.exitCode, 0);
     QCOMPARE(dec.out, QStringLiteral("x\n"));
 }
@@ -120,13 +122,14 @@ void TestKorventaAyar::errors_data() {
     QTest::newRow("unknown action") << QStringList{"show", "aes"} << QByteArray("x\n") << "usage" << true;
     QTest::newRow("secret on the command line refused")
         << QStringList{"enc", "aes", "secret"} << QByteArray() << "usage" << true;
-    QTest::newRow("no settings file") << QStringList{"enc", "aes"} << QByteArray("x\n") << "Program.ini" << false;
-    QTest::newRow("empty pass phrase") << QStringList{"enc", "aes", "--passphrase-stdin"} << QByteArray("\nx\n")
-                                       << "empty pass phrase" << true;
-    QTest::newRow("more than one value") << QStringList{"enc", "aes"} << QByteArray("a\nb\n") << "one value"
-                                         << true;
-    QTest::newRow("outside the code page") << QStringList{"enc", "aes"} << QString::fromUtf8("ж\n").toUtf8()
-                                           << "code page" << true;
+    QTest::newRow("no settings file")
+        << QStringList{"enc", "aes"} << QByteArray("x\n") << "Program.ini" << false;
+    QTest::newRow("empty pass phrase") << QStringList{"enc", "aes", "--passphrase-stdin"}
+                                       << QByteArray("\nx\n") << "empty pass phrase" << true;
+    QTest::newRow("more than one value")
+        << QStringList{"enc", "aes"} << QByteArray("a\nb\n") << "one value" << true;
+    QTest::newRow("outside the code page")
+        << QStringList{"enc", "aes"} << QString::fromUtf8("ж\n").toUtf8() << "code page" << true;
 }
 
 void TestKorventaAyar::errors() {
@@ -135,9 +138,9 @@ void TestKorventaAyar::errors() {
     QFETCH(QString, message);
     QFETCH(bool, usingInstallation);
     QTemporaryDir empty;
-    const Run run = runTool(args + QStringList{QStringLiteral("--dir"),
-                                               usingInstallation ? installation_.path() : empty.path()},
-                            input);
+    const Run run = runTool(
+        args + QStringList{QStringLiteral("--dir"), usingInstallation ? installation_.path() : empty.path()},
+        input);
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());

@@ -11,9 +11,9 @@ namespace {
 
 struct BlockDevice {
     QString name;
-    QByteArray dev;      // "major:minor"
-    QByteArray serial;   // device/serial, when the driver offers one
-    QByteArray udev;     // udev database entry
+    QByteArray dev;    // "major:minor"
+    QByteArray serial; // device/serial, when the driver offers one
+    QByteArray udev;   // udev database entry
     bool removable = false;
 };
 
@@ -38,11 +38,12 @@ void buildSystem(const QTemporaryDir& root, const QList<BlockDevice>& devices) {
     }
 }
 
-const QByteArray kCpuInfo = "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
-                            "model name\t: Intel(R) Core(TM) i5-8500 CPU @ 3.00GHz\nstepping\t: 10\n"
-                            "cpu MHz\t\t: 3000.000\nflags\t\t: fpu vme de pse tsc msr\nbogomips\t: 6000.00\n\n"
-                            "processor\t: 1\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
-                            "stepping\t: 10\ncpu MHz\t\t: 3000.000\nflags\t\t: fpu vme de pse tsc msr\n\n";
+const QByteArray kCpuInfo =
+    "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
+    "model name\t: Intel(R) Core(TM) i5-8500 CPU @ 3.00GHz\nstepping\t: 10\n"
+    "cpu MHz\t\t: 3000.000\nflags\t\t: fpu vme de pse tsc msr\nbogomips\t: 6000.00\n\n"
+    "processor\t: 1\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
+    "stepping\t: 10\ncpu MHz\t\t: 3000.000\nflags\t\t: fpu vme de pse tsc msr\n\n";
 
 } // namespace
 
@@ -63,18 +64,21 @@ void TestMachineInfo::diskSerial_data() {
     QTest::addColumn<QList<BlockDevice>>("devices");
     QTest::addColumn<QString>("expected");
     const BlockDevice loop{QStringLiteral("loop0"), "7:0", "LOOPSERIAL", QByteArray(), false};
-    const BlockDevice sata{QStringLiteral("sda"), "8:0", QByteArray(),
-                           "S:disk/by-id/ata-X\nE:ID_SERIAL=Samsung_SSD_860_S3Z2\nE:ID_SERIAL_SHORT=S3Z2NB0K 123-456_A\n",
-                           false};
+    const BlockDevice sata{
+        QStringLiteral("sda"), "8:0", QByteArray(),
+        "S:disk/by-id/ata-X\nE:ID_SERIAL=Samsung_SSD_860_S3Z2\nE:ID_SERIAL_SHORT=S3Z2NB0K 123-456_A\n",
+        false};
     const BlockDevice nvme{QStringLiteral("nvme0n1"), "259:0", "  S4EWNX0R123456  \n", QByteArray(), false};
     const BlockDevice usb{QStringLiteral("sdb"), "8:16", QByteArray(), "E:ID_SERIAL_SHORT=USBSTICK1\n", true};
     const BlockDevice virt{QStringLiteral("hda"), "3:0", QByteArray(), "E:ID_PATH=virtio\n", false};
-    const BlockDevice noShort{QStringLiteral("sdc"), "8:32", QByteArray(), "E:ID_SERIAL=WDC_WD10-EZEX_WX11\n", false};
+    const BlockDevice noShort{QStringLiteral("sdc"), "8:32", QByteArray(), "E:ID_SERIAL=WDC_WD10-EZEX_WX11\n",
+                              false};
 
     QTest::newRow("udev short serial, reduced") << QList<BlockDevice>{loop, sata} << "S3Z2NB0K123-456A";
     QTest::newRow("first disk in order wins") << QList<BlockDevice>{sata, nvme} << "S4EWNX0R123456";
     QTest::newRow("removable and virtual skipped") << QList<BlockDevice>{loop, usb} << QString();
-    QTest::newRow("disk without serial passed over") << QList<BlockDevice>{virt, noShort} << "WDCWD10-EZEXWX11";
+    QTest::newRow("disk without serial passed over")
+        << QList<BlockDevice>{virt, noShort} << "WDCWD10-EZEXWX11";
     QTest::newRow("no disks") << QList<BlockDevice>{} << QString();
 }
 
@@ -83,7 +87,8 @@ void TestMachineInfo::diskSerial() {
     QFETCH(QString, expected);
     QTemporaryDir root;
     buildSystem(root, devices);
-    QCOMPARE(diskSerialFromSystem(root.filePath(QStringLiteral("sys/block")), root.filePath(QStringLiteral("udev"))),
+    QCOMPARE(diskSerialFromSystem(root.filePath(QStringLiteral("sys/block")),
+                                  root.filePath(QStringLiteral("udev"))),
              expected);
 }
 
@@ -96,9 +101,11 @@ void TestMachineInfo::processorId_data() {
     QByteArray otherModel = kCpuInfo;
     otherModel.replace("stepping\t: 10", "stepping\t: 11");
     QByteArray otherSecondCore = kCpuInfo;
-    otherSecondCore.replace("processor\t: 1\nvendor_id\t: GenuineIntel", "processor\t: 1\nvendor_id\t: Other");
+    otherSecondCore.replace("processor\t: 1\nvendor_id\t: GenuineIntel",
+                            "processor\t: 1\nvendor_id\t: Other");
     QByteArray otherFlags = kCpuInfo;
-    otherFlags.replace("flags\t\t: fpu vme de pse tsc msr\nbogomips", "flags\t\t: fpu vme de pse tsc msr avx\nbogomips");
+    otherFlags.replace("flags\t\t: fpu vme de pse tsc msr\nbogomips",
+                       "flags\t\t: fpu vme de pse tsc msr avx\nbogomips");
 
     QTest::newRow("clock speed does not count") << otherClock << true;
     QTest::newRow("only the first processor counts") << otherSecondCore << true;

@@ -105,7 +105,8 @@ void TestNetworkProbes::urlVarMiByStatus() {
     QFETCH(QByteArray, status);
     QFETCH(bool, expected);
     // A redirect points at a closed port: following it would turn the 302 into a failure.
-    LoopbackHttp http(status, "body", "Location: http://127.0.0.1:" + QByteArray::number(closedPort()) + "/\r\n");
+    LoopbackHttp http(status, "body",
+                      "Location: http://127.0.0.1:" + QByteArray::number(closedPort()) + "/\r\n");
     QVERIFY(http.listening());
     QCOMPARE(UrlVarMi(QStringLiteral("http://%1/check").arg(http.base())), expected);
     QCOMPARE(http.requests.size(), 1);
@@ -145,11 +146,11 @@ void TestNetworkProbes::disIpAl_data() {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("address with line break") << QByteArray("200 OK") << QByteArray("203.0.113.45\n")
-                                             << "203.0.113.45";
-    QTest::newRow("first 20 characters") << QByteArray("200 OK")
-                                         << QByteArray("2001:0db8:85a3:0000:0000:8a2e:0370:7334")
-                                         << "2001:0db8:85a3:0000:";
+    QTest::newRow("address with line break")
+        << QByteArray("200 OK") << QByteArray("203.0.113.45\n") << "203.0.113.45";
+    QTest::newRow("first 20 characters")
+        << QByteArray("200 OK") << QByteArray("2001:0db8:85a3:0000:0000:8a2e:0370:7334")
+        << "2001:0db8:85a3:0000:";
     QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("203.0.113.45")
                                   << QString();
     QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("203.0.113.45") << QString();

@@ -110,10 +110,14 @@ void TestUtilities::base64Encode_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("one byte, no padding") << "a" << "YQ";
-    QTest::newRow("two bytes, no padding") << "ab" << "YWI";
-    QTest::newRow("full group") << "abc" << "YWJj";
-    QTest::newRow("two groups") << "abcdef" << "YWJjZGVm";
+    QTest::newRow("one byte, no padding") << "a"
+                                          << "YQ";
+    QTest::newRow("two bytes, no padding") << "ab"
+                                           << "YWI";
+    QTest::newRow("full group") << "abc"
+                                << "YWJj";
+    QTest::newRow("two groups") << "abcdef"
+                                << "YWJjZGVm";
     // Only the low byte of a character counts: ş is U+015F, low byte 0x5F "_".
     QTest::newRow("low byte of a wide character") << QString::fromUtf8("ş") << "Xw";
     QTest::newRow("latin-1 byte") << QString(QChar(0xFF)) << "/w";
@@ -129,11 +133,16 @@ void TestUtilities::base64Decode_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("padding ends it") << "YWI=" << "ab";
-    QTest::newRow("unpadded") << "YWI" << "ab";
-    QTest::newRow("full group") << "YWJj" << "abc";
-    QTest::newRow("stops at first foreign char") << "YW!jZGVm" << "a";
-    QTest::newRow("nothing after padding") << "YQ==YWJj" << "a";
+    QTest::newRow("padding ends it") << "YWI="
+                                     << "ab";
+    QTest::newRow("unpadded") << "YWI"
+                              << "ab";
+    QTest::newRow("full group") << "YWJj"
+                                << "abc";
+    QTest::newRow("stops at first foreign char") << "YW!jZGVm"
+                                                 << "a";
+    QTest::newRow("nothing after padding") << "YQ==YWJj"
+                                           << "a";
     QTest::newRow("six bits give no byte") << "Y" << QString();
     QTest::newRow("high byte becomes one char") << "/w" << QString(QChar(0xFF));
 }
@@ -160,7 +169,8 @@ void TestUtilities::md5Hex_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QString() << "D41D8CD98F00B204E9800998ECF8427E";
-    QTest::newRow("ascii, upper-case digits") << "abc" << "900150983CD24FB0D6963F7D28E17F72";
+    QTest::newRow("ascii, upper-case digits") << "abc"
+                                              << "900150983CD24FB0D6963F7D28E17F72";
     // Turkish letters hash as their Windows-1254 bytes, not as UTF-8.
     QTest::newRow("turkish code page") << QString::fromUtf8("şİğ") << "8B314DD00F44A3D27AF042169E224E17";
 }
@@ -176,7 +186,8 @@ void TestUtilities::windows1254_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "Abc 09" << QByteArray("Abc 09");
     QTest::newRow("turkish letters") << QString::fromUtf8("ĞİŞğış") << QByteArray("\xD0\xDD\xDE\xF0\xFD\xFE");
-    QTest::newRow("shared western letters") << QString::fromUtf8("ÇÖÜçöü") << QByteArray("\xC7\xD6\xDC\xE7\xF6\xFC");
+    QTest::newRow("shared western letters")
+        << QString::fromUtf8("ÇÖÜçöü") << QByteArray("\xC7\xD6\xDC\xE7\xF6\xFC");
     QTest::newRow("euro and quotes") << QString::fromUtf8("€‘’") << QByteArray("\x80\x91\x92");
     // Latin-1 letters whose codes the Turkish page gives to Turkish letters are not encodable.
     QTest::newRow("eth and thorn are not in the page") << QString::fromUtf8("ÐÞ") << QByteArray("??");
@@ -201,8 +212,10 @@ void TestUtilities::windows1254DecodesEveryByteBack() {
 void TestUtilities::sadeceHarfRakam_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("keeps letters digits dash") << "AZaz09-" << "AZaz09-";
-    QTest::newRow("drops blanks and punctuation") << " WD-WX1_2.3/4 " << "WD-WX1234";
+    QTest::newRow("keeps letters digits dash") << "AZaz09-"
+                                               << "AZaz09-";
+    QTest::newRow("drops blanks and punctuation") << " WD-WX1_2.3/4 "
+                                                  << "WD-WX1234";
     QTest::newRow("drops non-ascii letters") << QString::fromUtf8("ŞİŞE1") << "E1";
     QTest::newRow("empty") << QString() << QString();
 }
@@ -286,7 +299,8 @@ void TestUtilities::iniWriteThenReadInProgramFolder() {
     const QString before = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
     QVERIFY(IniYaz(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host"), QStringLiteral("a,b=c/+")));
-    QVERIFY(IniYaz(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kullanici"), QString::fromUtf8("ŞÜKRÜ")));
+    QVERIFY(
+        IniYaz(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kullanici"), QString::fromUtf8("ŞÜKRÜ")));
     QDir::setCurrent(before);
     QVERIFY(!QFile::exists(elsewhere.filePath(ini.name())));
     QVERIFY(QFile::exists(ini.path()));
@@ -296,7 +310,8 @@ void TestUtilities::iniWriteThenReadInProgramFolder() {
     // Sections and keys are found whatever their letter case, as with Windows ini files.
     QCOMPARE(IniOku(ini.name(), QStringLiteral("CONNECT"), QStringLiteral("host"), QStringLiteral("x")),
              QStringLiteral("a,b=c/+"));
-    QCOMPARE(IniOku(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kullanici")), QString::fromUtf8("ŞÜKRÜ"));
+    QCOMPARE(IniOku(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kullanici")),
+             QString::fromUtf8("ŞÜKRÜ"));
     QVERIFY(IniYaz(ini.name(), QStringLiteral("connect"), QStringLiteral("HOST"), QStringLiteral("new")));
     QCOMPARE(IniOku(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host")), QStringLiteral("new"));
     QVERIFY(presenter_.systemErrors.isEmpty());
@@ -309,10 +324,12 @@ void TestUtilities::iniKeepsOtherLinesAndSpelling() {
     QCOMPARE(IniOku(ini.name(), QStringLiteral("Connect"), QStringLiteral("Port")), QStringLiteral("2500"));
     QCOMPARE(IniOku(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kod")), QStringLiteral("  12 "));
     QVERIFY(IniYaz(ini.name(), QStringLiteral("connect"), QStringLiteral("HOST"), QStringLiteral("xyz")));
-    QVERIFY(IniYaz(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host_Local"), QStringLiteral("lan")));
+    QVERIFY(
+        IniYaz(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host_Local"), QStringLiteral("lan")));
     QVERIFY(IniYaz(ini.name(), QStringLiteral("Yeni"), QStringLiteral("Anahtar"), QStringLiteral("1")));
-    QCOMPARE(ini.read(), QByteArray("; settings of the installation\r\n[Connect]\r\nHost=xyz\r\nPort = 2500\r\n"
-                                    "Host_Local=lan\r\n\r\n[Giris]\r\nKod=\"  12 \"\r\n\r\n[Yeni]\r\nAnahtar=1\r\n"));
+    QCOMPARE(ini.read(),
+             QByteArray("; settings of the installation\r\n[Connect]\r\nHost=xyz\r\nPort = 2500\r\n"
+                        "Host_Local=lan\r\n\r\n[Giris]\r\nKod=\"  12 \"\r\n\r\n[Yeni]\r\nAnahtar=1\r\n"));
 }
 
 void TestUtilities::iniMissingFileOrKeyGivesDefaultSilently() {
@@ -354,16 +371,21 @@ void TestUtilities::iniUnreadableFileShowsSystemError() {
     QCOMPARE(presenter_.systemErrors, QStringList{QString::fromUtf8("Hata|Ini dosyadan okunamadı")});
     QVERIFY(!IniYaz(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host"), QStringLiteral("x")));
     QCOMPARE(presenter_.systemErrors.size(), 1); // writing fails without a message
-    QVERIFY(!IniYaz(QStringLiteral("ok.ini"), QStringLiteral("Connect"), QStringLiteral("Ho=st"), QStringLiteral("x")));
-    QVERIFY(!IniYaz(QStringLiteral("ok.ini"), QStringLiteral("Connect"), QStringLiteral("Host"), QStringLiteral("a\nb")));
+    QVERIFY(!IniYaz(QStringLiteral("ok.ini"), QStringLiteral("Connect"), QStringLiteral("Ho=st"),
+                    QStringLiteral("x")));
+    QVERIFY(!IniYaz(QStringLiteral("ok.ini"), QStringLiteral("Connect"), QStringLiteral("Host"),
+                    QStringLiteral("a\nb")));
 }
 
 void TestUtilities::iniReadsTurkishCodePageFile() {
     ProgramIni ini;
-    ini.write("[Giris]\r\nFirma=\xDE\xDD\xD0""ER\r\n"); // written by a Windows-1254 program
-    QCOMPARE(IniOku(ini.name(), QStringLiteral("Giris"), QStringLiteral("Firma")), QString::fromUtf8("ŞİĞER"));
+    ini.write("[Giris]\r\nFirma=\xDE\xDD\xD0"
+              "ER\r\n"); // written by a Windows-1254 program
+    QCOMPARE(IniOku(ini.name(), QStringLiteral("Giris"), QStringLiteral("Firma")),
+             QString::fromUtf8("ŞİĞER"));
     QVERIFY(IniYaz(ini.name(), QStringLiteral("Giris"), QStringLiteral("Kod"), QString::fromUtf8("ğ")));
-    QCOMPARE(ini.read(), QByteArray("[Giris]\r\nFirma=\xDE\xDD\xD0""ER\r\nKod=\xF0\r\n"));
+    QCOMPARE(ini.read(), QByteArray("[Giris]\r\nFirma=\xDE\xDD\xD0"
+                                    "ER\r\nKod=\xF0\r\n"));
 }
 
 void TestUtilities::regYazStoresAnyText_data() {
@@ -385,7 +407,8 @@ void TestUtilities::regYazStoresAnyText() {
     NativeSettings layouts(QStringLiteral("Korventa\\Layouts"));
     QVERIFY(layouts.contains(QStringLiteral("GRDARAMA")));
     QCOMPARE(layouts.value(QStringLiteral("grdArama"), QStringLiteral("def")), value);
-    QCOMPARE(NativeSettings(QStringLiteral("Korventa")).value(QStringLiteral("grdArama")), QStringLiteral("other"));
+    QCOMPARE(NativeSettings(QStringLiteral("Korventa")).value(QStringLiteral("grdArama")),
+             QStringLiteral("other"));
     QCOMPARE(layouts.names(), QStringList{QStringLiteral("grdArama")});
     QVERIFY(layouts.remove(QStringLiteral("grdArama")));
     QCOMPARE(layouts.value(QStringLiteral("grdArama"), QStringLiteral("def")), QStringLiteral("def"));

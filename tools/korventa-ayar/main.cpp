@@ -41,12 +41,13 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("korventa-ayar"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Enciphers or deciphers a settings value read from standard input."));
+    parser.setApplicationDescription(
+        QStringLiteral("Enciphers or deciphers a settings value read from standard input."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("enc or dec"));
     parser.addPositionalArgument(QStringLiteral("cipher"), QStringLiteral("aes or 3des"));
-    const QCommandLineOption passPhraseOption(QStringLiteral("passphrase-stdin"),
-                                              QStringLiteral("Read the pass phrase as the first input line."));
+    const QCommandLineOption passPhraseOption(
+        QStringLiteral("passphrase-stdin"), QStringLiteral("Read the pass phrase as the first input line."));
     const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of Program.ini."),
                                        QStringLiteral("DIR"));
     parser.addOption(passPhraseOption);
@@ -57,7 +58,8 @@ int main(int argc, char* argv[]) {
         parser.showHelp(0);
 
     const QStringList args = parser.positionalArguments();
-    const QString usage = QStringLiteral("usage: korventa-ayar enc|dec aes|3des [--passphrase-stdin] [--dir DIR]");
+    const QString usage =
+        QStringLiteral("usage: korventa-ayar enc|dec aes|3des [--passphrase-stdin] [--dir DIR]");
     if (args.size() != 2)
         return fail(usage, 2);
     const QString action = args.at(0);
@@ -100,7 +102,8 @@ int main(int argc, char* argv[]) {
         if (action == QLatin1String("enc")) {
             if (fromWindows1254(toWindows1254(value)) != value)
                 return fail(QStringLiteral("the value has characters outside the Turkish code page"));
-            result = cipher == QLatin1String("aes") ? AesSifrele(value, passPhrase) : SifreSifrele(value, passPhrase);
+            result = cipher == QLatin1String("aes") ? AesSifrele(value, passPhrase)
+                                                    : SifreSifrele(value, passPhrase);
         } else {
             value = value.trimmed();
             result = cipher == QLatin1String("aes") ? AesCoz(value, passPhrase) : SifreCoz(value, passPhrase);
