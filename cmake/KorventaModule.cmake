@@ -23,7 +23,6 @@ function(korventa_test NAME)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE Qt6::Test korventa_testsupport ${ARG_DEPENDS})
-  target_precompile_headers(${NAME} REUSE_FROM korventa_testsupport)
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVENTA_TEST_BIN=$<TARGET_FILE_DIR:korventa>"

@@ -5,7 +5,6 @@
 #include "native_settings.h"
 #include "utilities.h"
 
-#include <QSettings>
 
 namespace {
 const QString kIni = QStringLiteral("Ayarlar.ini");
@@ -13,8 +12,9 @@ const QString kConnect = QStringLiteral("Connect");
 
 // The deployment values that the secrets file carries besides the login fields.
 QString secretsValue(const char* key) {
-    QSettings s(programIniPath(BuildSecrets::fileName()), QSettings::IniFormat);
-    return s.value(QStringLiteral("Program/") + QLatin1String(key)).toString();
+    IniDocument ini;
+    ini.load(programIniPath(BuildSecrets::fileName()));
+    return ini.value(QStringLiteral("Program"), QLatin1String(key));
 }
 } // namespace
 
