@@ -294,23 +294,30 @@ QString KvGrid::summaryText(const QString& field) const {
 }
 
 void KvGrid::refreshFooter() {
-    const bool show = !summaries_.isEmpty();
-    if (footer_->isVisible() != show || show) {
-        footer_->setVisible(show);
-        updateGeometries();
-    }
+    const int footerHeight = summaries_.isEmpty() ? 0 : footer_->sizeHint().height();
+    // The footer takes a strip of the widget below the scrolling area, so the rows and the
+    // scroll bars end above it.
+    if (contentsMargins().bottom() != footerHeight)
+        setContentsMargins(0, 0, 0, footerHeight);
+    footer_->setVisible(footerHeight > 0);
+    placeFooter();
     footer_->update();
 }
 
+void KvGrid::placeFooter() {
+    const int footerHeight = contentsMargins().bottom();
+    if (footerHeight > 0)
+        footer_->setGeometry(0, height() - footerHeight, width(), footerHeight);
+}
+
+void KvGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
 void KvGrid::updateGeometries() {
-    const int footerHeight = summaries_.isEmpty() ? 0 : footer_->sizeHint().height();
-    setViewportMargins(0, horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height(), 0,
-                       footerHeight);
     QTableView::updateGeometries();
-    if (footerHeight > 0) {
-        const QRect vp = viewport()->geometry();
-        footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
-    }
+    footer_->update();
 }
 
 KvGridFooter::KvGridFooter(KvGrid* grid) : QWidget(grid), grid_(grid) {
@@ -333,7 +340,8 @@ void KvGridFooter::paintEvent(QPaintEvent*) {
         const int column = grid_->gridModel()->columnOf(s.field);
         if (column < 0 || header->isSectionHidden(column))
             continue;
-        const QRect cell(header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+        const int x = grid_->viewport()->geometry().left() + header->sectionViewportPosition(column);
+        const QRect cell(x, 0, header->sectionSize(column), height());
         painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, grid_->summaryText(s.field));
     }
 }

@@ -106,9 +106,11 @@ public:
 
 protected:
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refreshFooter();
+    void placeFooter();
 
     KvGridModel* model_;
     KvGridFooter* footer_;
