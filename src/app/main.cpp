@@ -31,12 +31,18 @@ void note(const char* text) {
     std::fflush(stderr);
 }
 
-// Features plug in here, one line each.
-void wireFeatures(TfrmListeMain& main, TDataListeModul& data) {
-    main.setDataModule(&data);
+// Features plug in here, one line each: pages (main.setPage), steps of the creation and the
+// first showing (main.firstShowing().set), shutdown steps (main.closer().closeSteps().set).
+// Runs before FormCreate, so nothing here may need the database.
+void wireFeatures(TfrmListeMain& main) {
     // Temporary until the login window exists: the session counts as logged in, so the
     // program shows its main window.
     main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+}
+
+// Wiring that needs the data module, created right after the main window.
+void wireDataModule(TfrmListeMain& main, TDataListeModul& data) {
+    main.setDataModule(&data);
 }
 
 void bringToFront(QWidget& window) {
@@ -65,9 +71,10 @@ int main(int argc, char* argv[]) {
     }
 
     TfrmListeMain frmListeMain;
-    TDataListeModul dataListeModul;
-    wireFeatures(frmListeMain, dataListeModul);
+    wireFeatures(frmListeMain);
     frmListeMain.FormCreate();
+    TDataListeModul dataListeModul;
+    wireDataModule(frmListeMain, dataListeModul);
 
     TfrmPreloader frmPreloader(&frmListeMain);
     TfrmUser frmUser(&frmListeMain);

@@ -48,7 +48,8 @@ public:
 class ModalDimmer final : public QObject {
     Q_OBJECT
 public:
-    ModalDimmer(TFormArkaplan* arkaplan, QObject* parent = nullptr);
+    explicit ModalDimmer(TFormArkaplan* arkaplan, QObject* parent = nullptr);
+    void setArkaplan(TFormArkaplan* arkaplan) { arkaplan_ = arkaplan; }
     // Setting EkrarKarartma.
     void setEkrarKarartma(bool on) { ekrarKarartma_ = on; }
     bool ekrarKarartma() const { return ekrarKarartma_; }

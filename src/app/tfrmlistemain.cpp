@@ -297,10 +297,7 @@ TDataListeModul* TfrmListeMain::dataModule() const {
 }
 
 void TfrmListeMain::setArkaplan(TFormArkaplan* arkaplan) {
-    const bool on = d->dimmer->ekrarKarartma();
-    delete d->dimmer;
-    d->dimmer = new ModalDimmer(arkaplan, this);
-    d->dimmer->setEkrarKarartma(on);
+    d->dimmer->setArkaplan(arkaplan);
 }
 
 void TfrmListeMain::setPage(const QString& name, QWidget* page) {
