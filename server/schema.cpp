@@ -8,6 +8,7 @@
 // A migration never changes once released: a later change is a new migration appended to
 // the list at the end of this file.
 
+#include "schema_lookups.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -534,6 +535,8 @@ const QList<Migration>& migrations() {
     static const QList<Migration> all = {
         {1, "Distributor schema: settings, customers, representatives, catalogue, stock, search log",
          migration1},
+        {2, "Lookup sources: basket rows, complementary groups, open-basket and customer-order views",
+         migrationLookupSources},
     };
     return all;
 }
