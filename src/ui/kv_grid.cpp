@@ -294,29 +294,27 @@ QString KvGrid::summaryText(const QString& field) const {
 }
 
 void KvGrid::refreshFooter() {
-    const int footerHeight = summaries_.isEmpty() ? 0 : footer_->sizeHint().height();
-    // The footer takes a strip of the widget below the scrolling area, so the rows and the
-    // scroll bars end above it.
-    if (contentsMargins().bottom() != footerHeight)
-        setContentsMargins(0, 0, 0, footerHeight);
-    footer_->setVisible(footerHeight > 0);
-    placeFooter();
+    footerHeight_ = summaries_.isEmpty() ? 0 : footer_->sizeHint().height();
+    footer_->setVisible(footerHeight_ > 0);
+    updateGeometries();
     footer_->update();
 }
 
-void KvGrid::placeFooter() {
-    const int footerHeight = contentsMargins().bottom();
-    if (footerHeight > 0)
-        footer_->setGeometry(0, height() - footerHeight, width(), footerHeight);
-}
-
-void KvGrid::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    placeFooter();
-}
-
 void KvGrid::updateGeometries() {
+    // The table lays out its headers and resets the viewport margins; the footer then takes
+    // a strip under the rows, above the horizontal scroll bar.
     QTableView::updateGeometries();
+    if (!footer_)
+        return;
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight_) {
+        margins.setBottom(footerHeight_);
+        setViewportMargins(margins);
+    }
+    if (footerHeight_ > 0) {
+        const QRect vp = viewport()->geometry();
+        footer_->setGeometry(vp.left() - margins.left(), vp.bottom() + 1, vp.width() + margins.left(), footerHeight_);
+    }
     footer_->update();
 }
 
@@ -340,7 +338,7 @@ void KvGridFooter::paintEvent(QPaintEvent*) {
         const int column = grid_->gridModel()->columnOf(s.field);
         if (column < 0 || header->isSectionHidden(column))
             continue;
-        const int x = grid_->viewport()->geometry().left() + header->sectionViewportPosition(column);
+        const int x = grid_->viewport()->geometry().left() - geometry().left() + header->sectionViewportPosition(column);
         const QRect cell(x, 0, header->sectionSize(column), height());
         painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, grid_->summaryText(s.field));
     }

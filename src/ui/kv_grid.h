@@ -106,15 +106,14 @@ public:
 
 protected:
     void updateGeometries() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refreshFooter();
-    void placeFooter();
 
-    KvGridModel* model_;
-    KvGridFooter* footer_;
+    KvGridModel* model_ = nullptr;
+    KvGridFooter* footer_ = nullptr;
     QList<KvSummary> summaries_;
+    int footerHeight_ = 0;
 };
 
 // The row under the grid that shows the summaries, each under its column.

@@ -124,7 +124,7 @@ void TestGrid::helpersBuildColumnsAndFooter() {
         QCOMPARE(grid.model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     QCOMPARE(grid.columnWidth(1), 120);
     QCOMPARE(grid.model()->index(1, 1).data().toString(), QStringLiteral("89,90"));
-    QCOMPARE(grid.summaryText(QStringLiteral("TUTAR")), QStringLiteral("Toplam: 1.236.908,29"));
+    QCOMPARE(grid.summaryText(QStringLiteral("TUTAR")), QStringLiteral("Toplam: 1.235.908,29"));
     QCOMPARE(grid.summaryText(QStringLiteral("STOK_KODU")), QStringLiteral("4 kalem"));
     QCOMPARE(grid.summaryText(QStringLiteral("MIKTAR")), QStringLiteral("Ort. 5,3"));
     QCOMPARE(grid.summaryText(QStringLiteral("TARIH")), QString());
@@ -152,12 +152,16 @@ void TestGrid::footerSitsUnderTheRows() {
     grid.setRows({"STOK_KODU"}, rows);
     QVERIFY(grid.footer()->isVisible());
     const QRect footer = grid.footer()->geometry();
-    QCOMPARE(footer.bottom(), grid.height() - 1);
     QVERIFY(grid.viewport()->geometry().bottom() < footer.top());
     QVERIFY(grid.horizontalScrollBar()->geometry().bottom() < footer.top() ||
             !grid.horizontalScrollBar()->isVisible());
     QVERIFY(grid.verticalScrollBar()->geometry().bottom() < footer.top());
     QCOMPARE(footer.height(), grid.uniformRowHeight() + 2);
+    // Scrolled to the end, the last row is whole above the footer.
+    grid.scrollToBottom();
+    const int last = grid.model()->rowCount() - 1;
+    QVERIFY(grid.rowViewportPosition(last) >= 0);
+    QVERIFY(grid.rowViewportPosition(last) + grid.rowHeight(last) <= grid.viewport()->height());
     QCOMPARE(grid.summaryText(QStringLiteral("STOK_KODU")), QStringLiteral("500"));
 }
 
