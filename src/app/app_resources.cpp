@@ -34,7 +34,8 @@ const void* GetResourceAsPointer(const QString& ResName, const QString& ResType,
     if (it == unpacked.end())
         it = unpacked.insert(path, res.uncompressedData());
     if (it->isEmpty())
-        throw ResourceError(QStringLiteral("Kaynak yüklenemedi: %1 (%2)").arg(ResName, ResType).toStdString());
+        throw ResourceError(
+            QStringLiteral("Kaynak yüklenemedi: %1 (%2)").arg(ResName, ResType).toStdString());
     Size = it->size();
     return it->constData();
 }

@@ -8,14 +8,22 @@
 
 const char* stepName(CloseStep step) {
     switch (step) {
-    case CloseStep::StopWatchdog: return "StopWatchdog";
-    case CloseStep::DisconnectPresence: return "DisconnectPresence";
-    case CloseStep::StopTimers: return "StopTimers";
-    case CloseStep::CloseConnection: return "CloseConnection";
-    case CloseStep::FreeSessionObjects: return "FreeSessionObjects";
-    case CloseStep::SaveLayoutStore: return "SaveLayoutStore";
-    case CloseStep::FreeProperties: return "FreeProperties";
-    case CloseStep::Count: break;
+    case CloseStep::StopWatchdog:
+        return "StopWatchdog";
+    case CloseStep::DisconnectPresence:
+        return "DisconnectPresence";
+    case CloseStep::StopTimers:
+        return "StopTimers";
+    case CloseStep::CloseConnection:
+        return "CloseConnection";
+    case CloseStep::FreeSessionObjects:
+        return "FreeSessionObjects";
+    case CloseStep::SaveLayoutStore:
+        return "SaveLayoutStore";
+    case CloseStep::FreeProperties:
+        return "FreeProperties";
+    case CloseStep::Count:
+        break;
     }
     return "";
 }
@@ -35,7 +43,8 @@ bool ListeMainCloser::FormCloseQuery(const ShellSession& session) {
         return true;
 
     if (IsSepetSorgu && basketHoldsLines()) {
-        if (!SorguOnay(QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz."))) {
+        if (!SorguOnay(
+                QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz."))) {
             if (showBasketPage)
                 showBasketPage();
             return false;

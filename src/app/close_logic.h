@@ -13,11 +13,11 @@ struct ShellSession;
 enum class CloseStep {
     StopWatchdog,
     DisconnectPresence,
-    StopTimers,        // tmrTakipListesi, tmrReklam, tmrReklam2, tmrSiparisOnay, tmrYuruyenYazi,
-                       // tmrBannerLeft, tmrBannerRight, tmrFooter, TimerPos
-    CloseConnection,   // the company connection, if open
-    FreeSessionObjects,// ProgramUser and the stock-information object
-    SaveLayoutStore,   // column widths and check boxes
+    StopTimers,         // tmrTakipListesi, tmrReklam, tmrReklam2, tmrSiparisOnay, tmrYuruyenYazi,
+                        // tmrBannerLeft, tmrBannerRight, tmrFooter, TimerPos
+    CloseConnection,    // the company connection, if open
+    FreeSessionObjects, // ProgramUser and the stock-information object
+    SaveLayoutStore,    // column widths and check boxes
     FreeProperties,
     Count
 };

@@ -2,41 +2,70 @@
 
 const char* stepName(CreateStep step) {
     switch (step) {
-    case CreateStep::ClearSalesContact: return "ClearSalesContact";
-    case CreateStep::CreateProperties: return "CreateProperties";
-    case CreateStep::PrepareLook: return "PrepareLook";
-    case CreateStep::HookErrorHandler: return "HookErrorHandler";
-    case CreateStep::CreateSessionUser: return "CreateSessionUser";
-    case CreateStep::CreateRuntimeColumns: return "CreateRuntimeColumns";
-    case CreateStep::Count: break;
+    case CreateStep::ClearSalesContact:
+        return "ClearSalesContact";
+    case CreateStep::CreateProperties:
+        return "CreateProperties";
+    case CreateStep::PrepareLook:
+        return "PrepareLook";
+    case CreateStep::HookErrorHandler:
+        return "HookErrorHandler";
+    case CreateStep::CreateSessionUser:
+        return "CreateSessionUser";
+    case CreateStep::CreateRuntimeColumns:
+        return "CreateRuntimeColumns";
+    case CreateStep::Count:
+        break;
     }
     return "";
 }
 
 const char* stepName(ShowStep step) {
     switch (step) {
-    case ShowStep::RefreshShellIcons: return "RefreshShellIcons";
-    case ShowStep::Login: return "Login";
-    case ShowStep::PasswordChange: return "PasswordChange";
-    case ShowStep::LoginMessages: return "LoginMessages";
-    case ShowStep::SettingsRow: return "SettingsRow";
-    case ShowStep::CustomerContext: return "CustomerContext";
-    case ShowStep::ProgramActiveCheck: return "ProgramActiveCheck";
-    case ShowStep::PreparePages: return "PreparePages";
-    case ShowStep::SearchLists: return "SearchLists";
-    case ShowStep::ColumnSettings: return "ColumnSettings";
-    case ShowStep::OverdueChecks: return "OverdueChecks";
-    case ShowStep::WebCache: return "WebCache";
-    case ShowStep::CustomerPermissions: return "CustomerPermissions";
-    case ShowStep::Aging: return "Aging";
-    case ShowStep::Watchdog: return "Watchdog";
-    case ShowStep::NotificationSound: return "NotificationSound";
-    case ShowStep::VersionCheck: return "VersionCheck";
-    case ShowStep::OrderBalances: return "OrderBalances";
-    case ShowStep::StockMovementMenu: return "StockMovementMenu";
-    case ShowStep::ModalHooks: return "ModalHooks";
-    case ShowStep::Timers: return "Timers";
-    case ShowStep::Count: break;
+    case ShowStep::RefreshShellIcons:
+        return "RefreshShellIcons";
+    case ShowStep::Login:
+        return "Login";
+    case ShowStep::PasswordChange:
+        return "PasswordChange";
+    case ShowStep::LoginMessages:
+        return "LoginMessages";
+    case ShowStep::SettingsRow:
+        return "SettingsRow";
+    case ShowStep::CustomerContext:
+        return "CustomerContext";
+    case ShowStep::ProgramActiveCheck:
+        return "ProgramActiveCheck";
+    case ShowStep::PreparePages:
+        return "PreparePages";
+    case ShowStep::SearchLists:
+        return "SearchLists";
+    case ShowStep::ColumnSettings:
+        return "ColumnSettings";
+    case ShowStep::OverdueChecks:
+        return "OverdueChecks";
+    case ShowStep::WebCache:
+        return "WebCache";
+    case ShowStep::CustomerPermissions:
+        return "CustomerPermissions";
+    case ShowStep::Aging:
+        return "Aging";
+    case ShowStep::Watchdog:
+        return "Watchdog";
+    case ShowStep::NotificationSound:
+        return "NotificationSound";
+    case ShowStep::VersionCheck:
+        return "VersionCheck";
+    case ShowStep::OrderBalances:
+        return "OrderBalances";
+    case ShowStep::StockMovementMenu:
+        return "StockMovementMenu";
+    case ShowStep::ModalHooks:
+        return "ModalHooks";
+    case ShowStep::Timers:
+        return "Timers";
+    case ShowStep::Count:
+        break;
     }
     return "";
 }

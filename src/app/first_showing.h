@@ -12,11 +12,11 @@
 
 // FormCreate, in order. Nothing here may touch the database: the data module does not exist yet.
 enum class CreateStep {
-    ClearSalesContact,  // lblTemsilciAdi
-    CreateProperties,   // Properties
-    PrepareLook,        // GorunumYukle: layout store, colours, skin, update component, translations
-    HookErrorHandler,   // global exception handler
-    CreateSessionUser,  // ProgramUser and the stock-information object
+    ClearSalesContact, // lblTemsilciAdi
+    CreateProperties,  // Properties
+    PrepareLook,       // GorunumYukle: layout store, colours, skin, update component, translations
+    HookErrorHandler,  // global exception handler
+    CreateSessionUser, // ProgramUser and the stock-information object
     CreateRuntimeColumns,
     Count
 };
@@ -24,34 +24,33 @@ enum class CreateStep {
 // FormShow, in order.
 enum class ShowStep {
     RefreshShellIcons,
-    Login,             // TfrmGirisEkrani; leaves GirisBasarili set or not
-    PasswordChange,    // forced TfrmUserPasswordChange when SifreDegismeli
+    Login,          // TfrmGirisEkrani; leaves GirisBasarili set or not
+    PasswordChange, // forced TfrmUserPasswordChange when SifreDegismeli
     LoginMessages,
     SettingsRow,
-    CustomerContext,   // representative picks the customer; may end the session
-    ProgramActiveCheck,// ProgramAktifMi(KullaniciTipi)
-    PreparePages,      // pages by role and settings, representative pickers, presence service
-    SearchLists,       // suppliers, brands, main categories; tmrTakipListesi
-    ColumnSettings,    // column settings, caption, company grid profile
-    OverdueChecks,     // overdue, cheques due today, other virtual-POS check
+    CustomerContext,    // representative picks the customer; may end the session
+    ProgramActiveCheck, // ProgramAktifMi(KullaniciTipi)
+    PreparePages,       // pages by role and settings, representative pickers, presence service
+    SearchLists,        // suppliers, brands, main categories; tmrTakipListesi
+    ColumnSettings,     // column settings, caption, company grid profile
+    OverdueChecks,      // overdue, cheques due today, other virtual-POS check
     WebCache,
     CustomerPermissions,
     Aging,
     Watchdog,
     NotificationSound,
-    VersionCheck,      // may end the session
+    VersionCheck, // may end the session
     OrderBalances,
     StockMovementMenu,
-    ModalHooks,        // ModalBegin / ModalEnd
-    Timers,            // tmrReklam, tmrReklam2, TimerVersiyonKontrol
+    ModalHooks, // ModalBegin / ModalEnd
+    Timers,     // tmrReklam, tmrReklam2, TimerVersiyonKontrol
     Count
 };
 
 const char* stepName(CreateStep step);
 const char* stepName(ShowStep step);
 
-template <typename Step>
-class StepHooks {
+template <typename Step> class StepHooks {
 public:
     using Hook = std::function<void()>;
     static constexpr std::size_t size = std::size_t(Step::Count);

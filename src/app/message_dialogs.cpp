@@ -57,7 +57,8 @@ void centreOnDialogHost(QWidget* window) {
         window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-TfrmUyari::TfrmUyari(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+TfrmUyari::TfrmUyari(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TfrmUyari"));
     setWindowTitle(QString());
     setFixedSize(360, 257);
@@ -139,7 +140,8 @@ void TfrmUyari::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-TfrmSorgu::TfrmSorgu(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+TfrmSorgu::TfrmSorgu(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TfrmSorgu"));
     setWindowTitle(QStringLiteral("Onay"));
     setFixedSize(326, 220);

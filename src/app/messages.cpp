@@ -47,7 +47,8 @@ public:
 MessagePresenter* installed = nullptr;
 
 MessagePresenter& programPresenter() {
-    static const bool toStderr = qEnvironmentVariable("KORVENTA_AUTOTEST_MESSAGES") == QLatin1String("stderr");
+    static const bool toStderr =
+        qEnvironmentVariable("KORVENTA_AUTOTEST_MESSAGES") == QLatin1String("stderr");
     static DialogPresenter dialogs;
     static StderrPresenter stream;
     if (toStderr)

@@ -25,8 +25,8 @@ bool ProgramAktifMi(Connection& db, int AKullaniciKod, const std::function<void(
                                            "PROGRAMPASSIVE_MESSAGE FROM TB_AYARLAR"));
     if (!rs.next())
         return true;
-    const QString column =
-        AKullaniciKod == 0 ? QStringLiteral("PROGRAMMUSTERI_ISPASSIVE") : QStringLiteral("PROGRAMPLASIYER_ISPASSIVE");
+    const QString column = AKullaniciKod == 0 ? QStringLiteral("PROGRAMMUSTERI_ISPASSIVE")
+                                              : QStringLiteral("PROGRAMPLASIYER_ISPASSIVE");
     if (!flagOn(rs.value(column)))
         return true;
     MesajGoster(rs.text(QStringLiteral("PROGRAMPASSIVE_MESSAGE")), ikonDikkat);

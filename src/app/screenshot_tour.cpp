@@ -29,9 +29,10 @@ void runScreenshotTour(TfrmListeMain& main, const QString& folder) {
         const char* icons[] = {"uyari_olumlu", "uyari_dikkat", "uyari_uyari"};
         for (int icon = 0; icon < 3; ++icon) {
             TfrmUyari uyari(&main);
-            uyari.setMessage(QStringLiteral("Sipariş kaydedildi. Şirket çalışanı İĞÜŞÖÇ ığüşöç onayından sonra "
-                                            "işleme alınacaktır."),
-                             icon);
+            uyari.setMessage(
+                QStringLiteral("Sipariş kaydedildi. Şirket çalışanı İĞÜŞÖÇ ığüşöç onayından sonra "
+                               "işleme alınacaktır."),
+                icon);
             save(uyari, folder, QString::fromLatin1(icons[icon]));
         }
         TfrmSorgu sorgu(&main);

@@ -12,6 +12,7 @@
 
 const QList<ShortcutEntry>& shortcutTable() {
     using K = QKeySequence;
+    // clang-format off
     static const QList<ShortcutEntry> table = {
         {{K(Qt::Key_Return)}, {}, QStringLiteral("Bul"), ShortcutList::Genel, false},
         {{K(Qt::Key_F3)}, {QStringLiteral("actTemizle")}, QStringLiteral("Temizle"), ShortcutList::Genel, false},
@@ -32,6 +33,7 @@ const QList<ShortcutEntry>& shortcutTable() {
         {{K(Qt::CTRL | Qt::Key_F1), K(Qt::CTRL | Qt::Key_1)}, {QStringLiteral("ackCariSecim")}, QStringLiteral("Müşteri Değiştirme Rehberi"), ShortcutList::Plasiyer, false},
         {{K(Qt::CTRL | Qt::Key_X)}, {QStringLiteral("actMusteriBilgileri")}, QStringLiteral("Müşteri Bilgileri"), ShortcutList::Plasiyer, false},
     };
+    // clang-format on
     return table;
 }
 
@@ -59,7 +61,7 @@ QString shortcutKeysText(const ShortcutEntry& entry) {
     QStringList parts;
     for (const QKeySequence& key : entry.keys)
         parts << (key == QKeySequence(Qt::Key_Return) ? QStringLiteral("Enter")
-                                                        : key.toString(QKeySequence::NativeText));
+                                                      : key.toString(QKeySequence::NativeText));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -86,6 +88,7 @@ QTableWidget* makeList(QWidget* parent, const char* name, ShortcutList list) {
         table->setItem(row, 0, new QTableWidgetItem(shortcutKeysText(entry)));
         table->setItem(row, 1, new QTableWidgetItem(entry.meaning));
     }
+    table->resizeColumnToContents(0);
     return table;
 }
 
@@ -94,14 +97,22 @@ QTableWidget* makeList(QWidget* parent, const char* name, ShortcutList list) {
 TfrmTusBilgi::TfrmTusBilgi(bool plasiyer, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmTusBilgi"));
     setWindowTitle(QStringLiteral("Tuş Bilgisi"));
-    setFixedSize(plasiyer ? genislikPlasiyer : genislikMusteri, 420);
+    setFixedSize(plasiyer ? genislikPlasiyer : genislikMusteri, 360);
 
     auto* lists = new QHBoxLayout;
     QTableWidget* genel = makeList(this, "grdGenel", ShortcutList::Genel);
     genel->setFixedWidth(genislikMusteri - 12);
     lists->addWidget(genel);
-    if (plasiyer)
-        lists->addWidget(makeList(this, "grdPlasiyer", ShortcutList::Plasiyer));
+    if (plasiyer) {
+        QTableWidget* list = makeList(this, "grdPlasiyer", ShortcutList::Plasiyer);
+        // Its longest meaning wraps rather than being cut off.
+        list->setWordWrap(true);
+        list->setColumnWidth(0, list->columnWidth(0) - 16);
+        list->horizontalHeader()->resizeSection(1, genislikPlasiyer - genislikMusteri - list->columnWidth(0) -
+                                                       24);
+        list->resizeRowsToContents();
+        lists->addWidget(list);
+    }
 
     auto* btnKapat = new QPushButton(QStringLiteral("Kapat"), this);
     btnKapat->setObjectName(QStringLiteral("btnKapat"));

@@ -130,7 +130,8 @@ bool SingleInstanceGuard::CheckPrevious() {
 
 QString SingleInstanceGuard::serverName() const {
     // Socket names are short on some systems: a digest of the key stands in for it.
-    const QByteArray digest = QCryptographicHash::hash(key_.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
+    const QByteArray digest =
+        QCryptographicHash::hash(key_.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
     return QStringLiteral("korventa-") + QString::fromLatin1(digest);
 }
 

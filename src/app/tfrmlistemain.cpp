@@ -125,7 +125,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     d->pageButtons->setExclusive(true);
     for (const ToolButtonDef& def : toolButtons) {
         const QString name = QString::fromLatin1(def.name);
-        auto* action = new QAction(appIcon(QString::fromLatin1(def.icon)), QString::fromUtf8(def.caption), this);
+        auto* action =
+            new QAction(appIcon(QString::fromLatin1(def.icon)), QString::fromUtf8(def.caption), this);
         action->setObjectName(name);
         action->setVisible(def.visible);
         if (def.page) {
@@ -141,7 +142,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
         d->tbrMain->addAction(action);
     }
     d->tbrMain->addSeparator();
-    auto* btnKisayol = new QAction(appIcon(QStringLiteral("tb_kisayol.svg")), QStringLiteral("Kısayol Tuşları"), this);
+    auto* btnKisayol =
+        new QAction(appIcon(QStringLiteral("tb_kisayol.svg")), QStringLiteral("Kısayol Tuşları"), this);
     btnKisayol->setObjectName(QStringLiteral("RzToolButton1"));
     connect(btnKisayol, &QAction::triggered, this, &TfrmListeMain::RzToolButton1Click);
     d->tbrMain->addAction(btnKisayol);
@@ -157,8 +159,9 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     pnlIsim->setObjectName(QStringLiteral("pnlIsim"));
     pnlIsim->setFixedHeight(26);
     pnlIsim->setAutoFillBackground(true);
-    pnlIsim->setStyleSheet(QStringLiteral("#pnlIsim { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                          "stop:0 #ffffb0, stop:1 #ffffff); border-bottom: 1px solid #c8c8a0; }"));
+    pnlIsim->setStyleSheet(
+        QStringLiteral("#pnlIsim { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #ffffb0, stop:1 #ffffff); border-bottom: 1px solid #c8c8a0; }"));
     auto* isimLayout = new QHBoxLayout(pnlIsim);
     isimLayout->setContentsMargins(8, 0, 8, 0);
     auto* lblKullanici = new QLabel(pnlIsim);
@@ -172,7 +175,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     auto* pnlBanner = new QWidget(central);
     pnlBanner->setObjectName(QStringLiteral("pnlBanner"));
     pnlBanner->setFixedHeight(80);
-    pnlBanner->setStyleSheet(QStringLiteral("#pnlBanner { background: #fbfbf7; border-bottom: 1px solid #d8d8d0; }"));
+    pnlBanner->setStyleSheet(
+        QStringLiteral("#pnlBanner { background: #fbfbf7; border-bottom: 1px solid #d8d8d0; }"));
     pnlBanner->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(pnlBanner);
     d->arrows.pnlBanner = pnlBanner;
@@ -194,7 +198,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     auto* pnlFooter = new QWidget(central);
     pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
     pnlFooter->setFixedHeight(60);
-    pnlFooter->setStyleSheet(QStringLiteral("#pnlFooter { background: #fbfbf7; border-top: 1px solid #d8d8d0; }"));
+    pnlFooter->setStyleSheet(
+        QStringLiteral("#pnlFooter { background: #fbfbf7; border-top: 1px solid #d8d8d0; }"));
     pnlFooter->setAttribute(Qt::WA_StyledBackground);
     auto* footerLayout = new QHBoxLayout(pnlFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
@@ -249,7 +254,9 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     d->hooks.terminate = [] { QCoreApplication::exit(0); };
 
     d->closer.showBasketPage = [this] { showPage(QStringLiteral("tabSepet")); };
-    d->closer.connection = [this]() -> Connection* { return d->dataModule ? d->dataModule->connection() : nullptr; };
+    d->closer.connection = [this]() -> Connection* {
+        return d->dataModule ? d->dataModule->connection() : nullptr;
+    };
     d->closer.closeSteps().set(CloseStep::StopTimers, [this] {
         for (const QPointer<QTimer>& timer : std::as_const(d->timers))
             if (timer)

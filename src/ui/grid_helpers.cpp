@@ -12,7 +12,8 @@ void KolonEkle(KvGrid* grid, const QString& caption, const QString& field, int w
     grid->addColumn(column);
 }
 
-void ParaKolonEkle(KvGrid* grid, const QString& caption, const QString& field, const QString& editor, int width) {
+void ParaKolonEkle(KvGrid* grid, const QString& caption, const QString& field, const QString& editor,
+                   int width) {
     KvColumn column;
     column.field = field;
     column.caption = caption;
@@ -23,6 +24,7 @@ void ParaKolonEkle(KvGrid* grid, const QString& caption, const QString& field, c
     grid->addColumn(column);
 }
 
-void ToplamEkle(KvGrid* grid, const QString& field, const QString& displayText, int kind, const QString& format) {
+void ToplamEkle(KvGrid* grid, const QString& field, const QString& displayText, int kind,
+                const QString& format) {
     grid->addSummary(KvSummary{field, displayText, kind, format});
 }

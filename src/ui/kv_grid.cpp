@@ -20,8 +20,8 @@ QString formatNumberPattern(double value, const QString& pattern) {
     int end = -1;
     for (int i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
-        const bool numberChar = c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') ||
-                                c == QLatin1Char('.');
+        const bool numberChar =
+            c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') || c == QLatin1Char('.');
         if (numberChar && start < 0 && (c == QLatin1Char('#') || c == QLatin1Char('0')))
             start = i;
         if (start >= 0 && !numberChar) {
@@ -38,7 +38,7 @@ QString formatNumberPattern(double value, const QString& pattern) {
     const int decimals = point < 0 ? 0 : int(number.size()) - point - 1;
     QLocale numberLocale = locale;
     numberLocale.setNumberOptions(number.contains(QLatin1Char(',')) ? QLocale::NumberOptions()
-                                                                     : QLocale::OmitGroupSeparator);
+                                                                    : QLocale::OmitGroupSeparator);
     return pattern.left(start) + numberLocale.toString(value, 'f', decimals) + pattern.mid(end);
 }
 
@@ -47,7 +47,8 @@ QString formatCell(const QVariant& value, KvFormat format, const QString& patter
         return QString();
     switch (format) {
     case KvFormat::Money:
-        return formatNumberPattern(value.toDouble(), pattern.isEmpty() ? QStringLiteral("#,##0.00") : pattern);
+        return formatNumberPattern(value.toDouble(),
+                                   pattern.isEmpty() ? QStringLiteral("#,##0.00") : pattern);
     case KvFormat::Number:
         return formatNumberPattern(value.toDouble(), pattern);
     case KvFormat::Integer:
@@ -90,11 +91,16 @@ QVariant computeSummary(const QList<QVariant>& values, int kind) {
         ++n;
     }
     switch (kind) {
-    case kvSum: return sum;
-    case kvMin: return n ? QVariant(min) : QVariant();
-    case kvMax: return n ? QVariant(max) : QVariant();
-    case kvAverage: return n ? QVariant(sum / double(n)) : QVariant();
-    default: return QVariant();
+    case kvSum:
+        return sum;
+    case kvMin:
+        return n ? QVariant(min) : QVariant();
+    case kvMax:
+        return n ? QVariant(max) : QVariant();
+    case kvAverage:
+        return n ? QVariant(sum / double(n)) : QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -313,7 +319,8 @@ void KvGrid::updateGeometries() {
     }
     if (footerHeight_ > 0) {
         const QRect vp = viewport()->geometry();
-        footer_->setGeometry(vp.left() - margins.left(), vp.bottom() + 1, vp.width() + margins.left(), footerHeight_);
+        footer_->setGeometry(vp.left() - margins.left(), vp.bottom() + 1, vp.width() + margins.left(),
+                             footerHeight_);
     }
     footer_->update();
 }
@@ -338,8 +345,10 @@ void KvGridFooter::paintEvent(QPaintEvent*) {
         const int column = grid_->gridModel()->columnOf(s.field);
         if (column < 0 || header->isSectionHidden(column))
             continue;
-        const int x = grid_->viewport()->geometry().left() - geometry().left() + header->sectionViewportPosition(column);
+        const int x = grid_->viewport()->geometry().left() - geometry().left() +
+                      header->sectionViewportPosition(column);
         const QRect cell(x, 0, header->sectionSize(column), height());
-        painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, grid_->summaryText(s.field));
+        painter.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         grid_->summaryText(s.field));
     }
 }

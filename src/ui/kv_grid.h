@@ -31,7 +31,7 @@ struct KvSummary {
     QString field;
     QString displayText; // written in front of the value
     int kind = kvSum;
-    QString pattern;     // number pattern of the value; empty: the column's own
+    QString pattern; // number pattern of the value; empty: the column's own
 };
 
 // Formats a number with a pattern such as "#,##0.00", "0", "#,##0" or "Toplam: #,##0.00":

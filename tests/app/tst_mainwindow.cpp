@@ -30,7 +30,8 @@
 
 namespace {
 
-const QString kBasketQuestion = QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz.");
+const QString kBasketQuestion =
+    QStringLiteral("Sepetinizde ürün bulunmaktadır. Göndermeden çıkmak istiyormusunuz.");
 const QString kExitQuestion = QStringLiteral("Programdan çıkılacak eminmisiniz?.");
 const QString kPassiveSql = QStringLiteral(
     "SELECT PROGRAMMUSTERI_ISPASSIVE,PROGRAMPLASIYER_ISPASSIVE,PROGRAMPASSIVE_MESSAGE FROM TB_AYARLAR");
@@ -159,7 +160,8 @@ void TestMainWindow::createStepsRunInOrder() {
     for (int i = 0; i < int(CreateStep::Count); ++i) {
         if (CreateStep(i) == CreateStep::ClearSalesContact)
             continue; // the window's own step
-        main.firstShowing().set(CreateStep(i), [&ran, i] { ran << QString::fromLatin1(stepName(CreateStep(i))); });
+        main.firstShowing().set(CreateStep(i),
+                                [&ran, i] { ran << QString::fromLatin1(stepName(CreateStep(i))); });
     }
     auto* lbl = main.findChild<QLabel*>(QStringLiteral("lblTemsilciAdi"));
     QVERIFY(lbl);
@@ -180,13 +182,20 @@ void TestMainWindow::closeQuery_data() {
     QTest::addColumn<bool>("loggedOut");
     QTest::addColumn<bool>("basketShown");
 
-    QTest::newRow("before login: silent") << false << true << 1 << QList<bool>{} << QStringList{} << true << false << false;
-    QTest::newRow("plain yes") << true << false << 1 << QList<bool>{true} << QStringList{kExitQuestion} << true << true << false;
-    QTest::newRow("plain no") << true << false << 0 << QList<bool>{false} << QStringList{kExitQuestion} << false << false << false;
-    QTest::newRow("basket check, empty basket") << true << true << 0 << QList<bool>{true} << QStringList{kExitQuestion} << true << true << false;
-    QTest::newRow("basket check, counting fails") << true << true << 2 << QList<bool>{true} << QStringList{kExitQuestion} << true << true << false;
-    QTest::newRow("full basket, yes logs out directly") << true << true << 1 << QList<bool>{true} << QStringList{kBasketQuestion} << true << true << false;
-    QTest::newRow("full basket, no shows basket") << true << true << 1 << QList<bool>{false} << QStringList{kBasketQuestion} << false << false << true;
+    QTest::newRow("before login: silent")
+        << false << true << 1 << QList<bool>{} << QStringList{} << true << false << false;
+    QTest::newRow("plain yes") << true << false << 1 << QList<bool>{true} << QStringList{kExitQuestion}
+                               << true << true << false;
+    QTest::newRow("plain no") << true << false << 0 << QList<bool>{false} << QStringList{kExitQuestion}
+                              << false << false << false;
+    QTest::newRow("basket check, empty basket")
+        << true << true << 0 << QList<bool>{true} << QStringList{kExitQuestion} << true << true << false;
+    QTest::newRow("basket check, counting fails")
+        << true << true << 2 << QList<bool>{true} << QStringList{kExitQuestion} << true << true << false;
+    QTest::newRow("full basket, yes logs out directly")
+        << true << true << 1 << QList<bool>{true} << QStringList{kBasketQuestion} << true << true << false;
+    QTest::newRow("full basket, no shows basket")
+        << true << true << 1 << QList<bool>{false} << QStringList{kBasketQuestion} << false << false << true;
 }
 
 void TestMainWindow::closeQuery() {
@@ -269,7 +278,8 @@ void TestMainWindow::programCloseRunsStepsInOrder() {
     ListeMainCloser closer;
     QStringList ran;
     for (int i = 0; i < int(CloseStep::Count); ++i)
-        closer.closeSteps().set(CloseStep(i), [&ran, i] { ran << QString::fromLatin1(stepName(CloseStep(i))); });
+        closer.closeSteps().set(CloseStep(i),
+                                [&ran, i] { ran << QString::fromLatin1(stepName(CloseStep(i))); });
     closer.ProgramClose();
     QCOMPARE(ran, QStringList({"StopWatchdog", "DisconnectPresence", "StopTimers", "CloseConnection",
                                "FreeSessionObjects", "SaveLayoutStore", "FreeProperties"}));
@@ -308,7 +318,8 @@ void TestMainWindow::programAktifMi() {
     ScriptedPresenter presenter;
     FakeConnection db;
     const QString text = QStringLiteral("Program bakım nedeniyle kapalıdır.");
-    db.setResult(kPassiveSql, ResultSet({"PROGRAMMUSTERI_ISPASSIVE", "PROGRAMPLASIYER_ISPASSIVE", "PROGRAMPASSIVE_MESSAGE"},
+    db.setResult(kPassiveSql, ResultSet({"PROGRAMMUSTERI_ISPASSIVE", "PROGRAMPLASIYER_ISPASSIVE",
+                                         "PROGRAMPASSIVE_MESSAGE"},
                                         {{customersPassive, repsPassive, text}}));
     int terminated = 0;
     QCOMPARE(ProgramAktifMi(db, userType, [&] { ++terminated; }), active);
@@ -380,9 +391,10 @@ void TestMainWindow::helpWindowListsPerRole() {
         QStringList rows;
         for (int r = 0; r < plasiyerList->rowCount(); ++r)
             rows << plasiyerList->item(r, 0)->text() + QLatin1Char('=') + plasiyerList->item(r, 1)->text();
-        QCOMPARE(rows, QStringList({"Ctrl+M=Plasiyer Açık Sepet Rehberi", "Ctrl+N=Tüm Plasiyer Açık Sepet Rehberi",
-                                    "Ctrl+B=Müşteri Açık Sepet Rehberi", "Ctrl+F1, Ctrl+1=Müşteri Değiştirme Rehberi",
-                                    "Ctrl+X=Müşteri Bilgileri"}));
+        QCOMPARE(rows,
+                 QStringList({"Ctrl+M=Plasiyer Açık Sepet Rehberi", "Ctrl+N=Tüm Plasiyer Açık Sepet Rehberi",
+                              "Ctrl+B=Müşteri Açık Sepet Rehberi",
+                              "Ctrl+F1, Ctrl+1=Müşteri Değiştirme Rehberi", "Ctrl+X=Müşteri Bilgileri"}));
     }
 
     // The toolbar button opens the window for the role of the session.
@@ -584,9 +596,7 @@ void TestMainWindow::busyWindow() {
     {
         BusyScope outer;
         QVERIFY(preloader.isVisible());
-        {
-            BusyScope inner;
-        }
+        { BusyScope inner; }
         QVERIFY(preloader.isVisible());
     }
     QVERIFY(!preloader.isVisible());

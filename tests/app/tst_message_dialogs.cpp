@@ -81,7 +81,8 @@ void TestMessageDialogs::uyariIcons() {
     TfrmUyari dialog;
     dialog.setMessage(QStringLiteral("x"), icon);
     dialog.show();
-    for (const QString& name : {QStringLiteral("imgOlumlu"), QStringLiteral("imgDikkat"), QStringLiteral("imgUyari")}) {
+    for (const QString& name :
+         {QStringLiteral("imgOlumlu"), QStringLiteral("imgDikkat"), QStringLiteral("imgUyari")}) {
         auto* img = dialog.findChild<QLabel*>(name);
         QVERIFY(img);
         QCOMPARE(img->isVisible(), name == visible);
@@ -152,7 +153,8 @@ void TestMessageDialogs::dialogsCentreOnMainWindow() {
     TfrmSorgu dialog(&host);
     dialog.show();
     const QPoint offset = dialog.frameGeometry().center() - host.frameGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     dialog.hide();
     setDialogHost(nullptr);
 }
@@ -163,7 +165,8 @@ void TestMessageDialogs::programPresenterOpensTheDialogs() {
     QTimer::singleShot(0, [&] {
         auto* modal = QApplication::activeModalWidget();
         QVERIFY(modal);
-        seen = modal->objectName() + QLatin1Char('|') + modal->findChild<QLabel*>(QStringLiteral("lblMesaj"))->text();
+        seen = modal->objectName() + QLatin1Char('|') +
+               modal->findChild<QLabel*>(QStringLiteral("lblMesaj"))->text();
         modal->findChild<QPushButton*>(QStringLiteral("btnTamam"))->click();
     });
     MesajGoster(QStringLiteral("Kayıt tamamlandı"), 0);

@@ -39,7 +39,8 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (!output.contains(text)) {
-            if (timer.hasExpired(ms) || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
+            if (timer.hasExpired(ms) ||
+                (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
                 break;
             process.waitForReadyRead(200);
             output += QString::fromUtf8(process.readAllStandardError());
@@ -61,7 +62,8 @@ public:
 };
 
 QString copyProgramTo(const QTemporaryDir& dir) {
-    const QString source = QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa"));
+    const QString source =
+        QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa"));
     const QString target = QDir(dir.path()).filePath(QStringLiteral("korventa"));
     if (!QFile::copy(source, target))
         return QString();
@@ -86,8 +88,10 @@ private slots:
 void TestSingleInstance::keyDropsPathSeparators_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("key");
-    QTest::newRow("linux") << "/opt/korventa/bin/korventa" << "optkorventabinkorventa";
-    QTest::newRow("windows") << "C:\\Program Files\\Korventa\\Korventa.exe" << "C:Program FilesKorventaKorventa.exe";
+    QTest::newRow("linux") << "/opt/korventa/bin/korventa"
+                           << "optkorventabinkorventa";
+    QTest::newRow("windows") << "C:\\Program Files\\Korventa\\Korventa.exe"
+                             << "C:Program FilesKorventaKorventa.exe";
 }
 
 void TestSingleInstance::keyDropsPathSeparators() {
@@ -139,7 +143,8 @@ void TestSingleInstance::secondStartEndsAndBringsFirstForward() {
     second.output += QString::fromUtf8(second.process.readAllStandardError());
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 0);
-    QVERIFY2(second.output.contains(QStringLiteral("MesajGoster[1]: Program zaten çalışıyor")), qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("MesajGoster[1]: Program zaten çalışıyor")),
+             qPrintable(second.output));
     QVERIFY(!second.output.contains(QStringLiteral("korventa: ready")));
     QVERIFY2(first.waitFor(QStringLiteral("activation request")), qPrintable(first.output));
 

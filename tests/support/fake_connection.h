@@ -25,9 +25,11 @@ public:
     const QList<RecordedStatement>& recorded() const { return recorded_; }
     QList<RecordedStatement> calls(const QString& procedure) const;
 
-    ResultSet query(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    ResultSet query(const QString& sql, const Params& params = {},
+                    Timeout timeout = Timeout::DataSet) override;
     int exec(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::Connection) override;
-    ResultSet call(const QString& procedure, const Params& params = {}, Timeout timeout = Timeout::DataSet) override;
+    ResultSet call(const QString& procedure, const Params& params = {},
+                   Timeout timeout = Timeout::DataSet) override;
     void beginTransaction() override {}
     void commit() override {}
     void rollback() override {}

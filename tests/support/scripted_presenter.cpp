@@ -1,7 +1,6 @@
 #include "scripted_presenter.h"
 
-ScriptedPresenter::ScriptedPresenter(QList<bool> answers)
-    : answers_(std::move(answers)) {
+ScriptedPresenter::ScriptedPresenter(QList<bool> answers) : answers_(std::move(answers)) {
     setMessagePresenter(this);
 }
 

@@ -11,8 +11,8 @@ struct ShownMessage {
     enum Kind { Message, Question, SystemError };
     Kind kind;
     QString text;
-    int icon = -1;        // messages
-    QString caption;      // system errors
+    int icon = -1;   // messages
+    QString caption; // system errors
 };
 
 class ScriptedPresenter final : public MessagePresenter {

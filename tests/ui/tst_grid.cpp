@@ -43,12 +43,18 @@ void TestGrid::numberPatterns_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("money") << 1234567.891 << "#,##0.00" << "1.234.567,89";
-    QTest::newRow("money, small") << 0.5 << "#,##0.00" << "0,50";
-    QTest::newRow("negative money") << -1250.5 << "#,##0.00" << "-1.250,50";
-    QTest::newRow("integer, grouped") << 12345.0 << "#,##0" << "12.345";
-    QTest::newRow("integer, plain") << 12345.0 << "0" << "12345";
-    QTest::newRow("text around the number") << 99.0 << "Toplam: #,##0.00 TL" << "Toplam: 99,00 TL";
+    QTest::newRow("money") << 1234567.891 << "#,##0.00"
+                           << "1.234.567,89";
+    QTest::newRow("money, small") << 0.5 << "#,##0.00"
+                                  << "0,50";
+    QTest::newRow("negative money") << -1250.5 << "#,##0.00"
+                                    << "-1.250,50";
+    QTest::newRow("integer, grouped") << 12345.0 << "#,##0"
+                                      << "12.345";
+    QTest::newRow("integer, plain") << 12345.0 << "0"
+                                    << "12345";
+    QTest::newRow("text around the number") << 99.0 << "Toplam: #,##0.00 TL"
+                                            << "Toplam: 99,00 TL";
 }
 
 void TestGrid::numberPatterns() {
@@ -121,7 +127,8 @@ void TestGrid::helpersBuildColumnsAndFooter() {
     grid.setResult(basketLines());
 
     for (int c = 0; c < 3; ++c)
-        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignCenter));
     QCOMPARE(grid.columnWidth(1), 120);
     QCOMPARE(grid.model()->index(1, 1).data().toString(), QStringLiteral("89,90"));
     QCOMPARE(grid.summaryText(QStringLiteral("TUTAR")), QStringLiteral("Toplam: 1.235.908,29"));
