@@ -105,6 +105,7 @@ void TBaseRehberForm::configure(const RehberKind& kind) {
     for (const RehberField& f : kind.fields)
         TextEditCreate(f.field, f.caption, f.width);
     resize(kind.width, height());
+    arrange();
     if (TfrmListeMain* main = mainWindow())
         move(main->frameGeometry().center() - rect().center());
 }
@@ -141,10 +142,15 @@ void TBaseRehberForm::placeButtons() {
     const int needed = top + 2 * kButtonHeight + 6 + 8;
     if (height() < needed)
         resize(width(), needed);
+    arrange();
 }
 
 void TBaseRehberForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    arrange();
+}
+
+void TBaseRehberForm::arrange() {
     pnlFiltre_->setGeometry(0, 0, filterColumnWidth, height());
     grdRehber_->setGeometry(filterColumnWidth + 1, 0, std::max(0, width() - filterColumnWidth - 3), height());
 }

@@ -74,6 +74,8 @@ private:
     bool ownsWidget(QObject* object) const;
     bool inGrid(QWidget* widget) const;
     void placeButtons();
+    // Filter column and list side by side; also while hidden, when resize events wait.
+    void arrange();
     void takeMainWindowLook();
 
     Connection& db_;

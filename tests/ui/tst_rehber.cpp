@@ -1,0 +1,322 @@
+// The lookup dialogs: the table of kinds, the filter boxes, searching, choosing and leaving,
+// the focus box, and RehberCreate driven without a blocking exec().
+
+#include "base_rehber_form.h"
+#include "kv_grid.h"
+#include "rehber.h"
+#include "sqliteconnection.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Installs a dialog runner for one test and restores exec() afterwards.
+class RunnerScope {
+public:
+    explicit RunnerScope(TRehber::DialogRunner runner) { TRehber::setDialogRunner(std::move(runner)); }
+    ~RunnerScope() { TRehber::setDialogRunner({}); }
+};
+
+} // namespace
+
+class TestRehber : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void kindsTable_data();
+    void kindsTable();
+    void everyKindSearchesTheEmbeddedServer();
+
+    void filterBoxGeometry_data();
+    void filterBoxGeometry();
+
+    void enterInAFilterBoxSearches();
+    void choosing_data();
+    void choosing();
+    void nothingIsChosenFromAnEmptyList();
+    void leavingWithoutChoice_data();
+    void leavingWithoutChoice();
+
+    void focusBox_data();
+    void focusBox();
+
+    void rehberCreateJoinsRestrictionLines();
+    void rehberCreateClosedReturnsEmpty();
+
+private:
+    std::unique_ptr<TBaseRehberForm> form(TRehberListType kind);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<SqliteConnection> db_;
+};
+
+void TestRehber::initTestCase() {
+    QVERIFY(dir_.isValid());
+    db_ = SqliteConnection::create(dir_.filePath(QStringLiteral("rehber.db")), QStringLiteral("TEST.t1.v1"));
+    const char* const cariler[][3] = {
+        {"C001", "ANKARA OTO", "P1"},
+        {"C002", "BURSA YEDEK", "P2"},
+        {"C003", "ÇORUM PARÇA", "P1"},
+    };
+    for (const auto& c : cariler)
+        db_->exec(QStringLiteral("insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) "
+                                 "values (:KOD, :ISIM, :PLS)"),
+                  {{"KOD", c[0]}, {"ISIM", QString::fromUtf8(c[1])}, {"PLS", c[2]}});
+}
+
+std::unique_ptr<TBaseRehberForm> TestRehber::form(TRehberListType kind) {
+    auto f = std::make_unique<TBaseRehberForm>(*db_);
+    f->configure(rehberKind(kind));
+    return f;
+}
+
+void TestRehber::kindsTable_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("returns");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("rbCari") << int(rbCari) << "Cari Rehber" << "VW_CARIBAKIYE" << "cari_kod"
+                            << "cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU"
+                            << "120,200,80,80,80,100,60,60,60" << "cari_kod" << "cari_isim" << 1080;
+    QTest::newRow("rbTumAcikSepet") << int(rbTumAcikSepet) << "Tüm Plasiyer Açık Sepet Rehberi"
+                                    << "vw_pls_aciksepet" << "cari_kodu"
+                                    << "cari_kodu,cari_isim,ilce,il,PLASIYER_KODU,KALEMADET,TUTAR"
+                                    << "80,300,100,100,40,40,60" << "cari_kodu" << "" << 950;
+    QTest::newRow("rbBekleyenSip") << int(rbBekleyenSip) << "Bekleyen Sipariş Rehberi" << "VW_SIPARIS_TESLIM"
+                                   << "sipno" << "sipno,cari_kod,cari_isim,Tarih" << "120,100,220,100"
+                                   << "TARIH DESC" << "tarih" << 700;
+    QTest::newRow("rbMuadil") << int(rbMuadil) << "Muadil Rehberi" << "vw_liste" << "MUADIL_GRUP"
+                              << "stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP" << "80,200,80,80,80,80"
+                              << "MUADIL_GRUP" << "stok_adi" << 800;
+    QTest::newRow("rbMarka") << int(rbMarka) << "Marka Rehberi" << "VW_MARKA" << "MARKA" << "MARKA" << "300"
+                             << "" << "MARKA" << 700;
+}
+
+void TestRehber::kindsTable() {
+    QFETCH(int, kind);
+    const RehberKind& k = rehberKind(TRehberListType(kind));
+    QStringList fields;
+    QStringList widths;
+    for (const RehberField& f : k.fields) {
+        fields << f.field;
+        widths << QString::number(f.width);
+    }
+    QTEST(k.caption, "caption");
+    QTEST(k.source, "source");
+    QTEST(k.returnField, "returns");
+    QTEST(fields.join(QLatin1Char(',')), "fields");
+    QTEST(widths.join(QLatin1Char(',')), "widths");
+    QTEST(k.sortField, "sort");
+    QTEST(k.focusControl, "focus");
+    QTEST(k.width, "width");
+}
+
+void TestRehber::everyKindSearchesTheEmbeddedServer() {
+    // Every source and column the table names exists on the embedded server.
+    QCOMPARE(rehberKinds().size(), int(rbMarka) + 1);
+    for (int i = 0; i < rehberKinds().size(); ++i) {
+        QCOMPARE(int(rehberKinds().at(i).kind), i);
+        auto f = form(TRehberListType(i));
+        for (const RehberField& field : rehberKinds().at(i).fields)
+            f->filterEdit(field.field)->setText(QStringLiteral("x"));
+        try {
+            f->Bul();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(rehberKinds().at(i).source + QStringLiteral(": ") + e.message()));
+        }
+    }
+}
+
+void TestRehber::filterBoxGeometry_data() {
+    QTest::addColumn<int>("n");
+    QTest::newRow("first box") << 0;
+    QTest::newRow("second box") << 1;
+    QTest::newRow("third box") << 2;
+}
+
+void TestRehber::filterBoxGeometry() {
+    QFETCH(int, n);
+    auto f = form(rbMusteri);
+    const RehberField& field = rehberKind(rbMusteri).fields.at(n);
+    QCOMPARE(f->fPos, 3);
+
+    const QLabel* label = f->filterLabel(n);
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("  ") + field.caption);
+    QCOMPARE(label->geometry().top(), 40 + 44 * n);
+    QCOMPARE(label->size(), QSize(175, 22));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    const QLineEdit* edit = f->findChild<QLineEdit*>(field.field);
+    QVERIFY(edit);
+    QCOMPARE(edit->geometry().top(), 58 + 44 * n);
+    QCOMPARE(edit->size(), QSize(173, 25));
+    QVERIFY(edit->text().isEmpty());
+
+    const KvColumn& column = f->grid()->gridModel()->columns().at(n);
+    QCOMPARE(column.field, field.field);
+    QCOMPARE(column.caption, field.caption);
+    QCOMPARE(column.width, field.width);
+
+    // The filter column, the dialog's width from its kind, the list's menu.
+    QCOMPARE(f->width(), 580);
+    QCOMPARE(f->findChild<QWidget*>(QStringLiteral("pnlFiltre"))->width(), 178);
+    QVERIFY(f->btnBul()->geometry().bottom() < f->filterLabel(0)->geometry().top());
+    QVERIFY(f->btnTamam()->geometry().top() > f->filterEdit(QStringLiteral("KOSUL_KODU"))->geometry().bottom());
+    const QList<QAction*> menu = f->grid()->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.first()->text(), QStringLiteral("Excel'e Aktar"));
+}
+
+void TestRehber::enterInAFilterBoxSearches() {
+    auto f = form(rbMusteri);
+    f->show();
+    QLineEdit* isim = f->filterEdit(QStringLiteral("cari_isim"));
+    isim->setFocus();
+    isim->setText(QStringLiteral("çorum"));
+    QTest::keyClick(isim, Qt::Key_Return);
+    QCOMPARE(f->grid()->gridModel()->rowCount(), 1);
+    QCOMPARE(f->grid()->gridModel()->value(0, QStringLiteral("cari_kod")).toString(), QStringLiteral("C003"));
+    QVERIFY(f->fSQL.contains(QStringLiteral("af_EngChange(cari_isim, '') LIKE af_EngChange(:F1, '')")));
+    QVERIFY(f->isVisible()); // searching does not choose
+}
+
+void TestRehber::choosing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tamam") << "tamam";
+    QTest::newRow("Enter in the list") << "enter";
+    QTest::newRow("double-click in the list") << "double-click";
+}
+
+void TestRehber::choosing() {
+    QFETCH(QString, how);
+    auto f = form(rbMusteri);
+    f->show();
+    f->Bul();
+    QCOMPARE(f->grid()->gridModel()->rowCount(), 3);
+    QCOMPARE(f->focusWidget(), f->grid());
+    const QModelIndex second = f->grid()->gridModel()->index(1, 1);
+    f->grid()->setCurrentIndex(second);
+
+    if (how == QLatin1String("tamam")) {
+        f->btnTamam()->click();
+    } else if (how == QLatin1String("enter")) {
+        QTest::keyClick(f->grid(), Qt::Key_Return);
+    } else {
+        const QRect cell = f->grid()->visualRect(second);
+        QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(f->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QCOMPARE(f->ReturnValue, QStringLiteral("C002"));
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QVERIFY(!f->isVisible());
+}
+
+void TestRehber::nothingIsChosenFromAnEmptyList() {
+    auto f = form(rbMusteri);
+    f->show();
+    f->btnTamam()->click(); // never searched
+    QVERIFY(f->isVisible());
+    f->filterEdit(QStringLiteral("cari_kod"))->setText(QStringLiteral("YOK"));
+    f->Bul();
+    QCOMPARE(f->grid()->gridModel()->rowCount(), 0);
+    f->btnTamam()->click();
+    QTest::keyClick(f->grid(), Qt::Key_Return);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->ReturnValue.isEmpty());
+}
+
+void TestRehber::leavingWithoutChoice_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("İptal") << "iptal";
+    QTest::newRow("Escape in a filter box") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void TestRehber::leavingWithoutChoice() {
+    QFETCH(QString, how);
+    auto f = form(rbMusteri);
+    f->show();
+    f->Bul();
+    if (how == QLatin1String("iptal"))
+        f->btnIptal()->click();
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(f->filterEdit(QStringLiteral("cari_kod")), Qt::Key_Escape);
+    else
+        QVERIFY(f->close());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QVERIFY(f->ReturnValue.isEmpty());
+}
+
+void TestRehber::focusBox_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("focused"); // objectName of the focused box; empty: none
+    QTest::newRow("customer name") << int(rbCari) << "cari_isim";
+    QTest::newRow("order date") << int(rbMusteriSiparis) << "TARIH";
+    QTest::newRow("name differs in case: no box") << int(rbBekleyenSip) << "";
+    QTest::newRow("no focus box") << int(rbStok) << "";
+}
+
+void TestRehber::focusBox() {
+    QFETCH(int, kind);
+    QFETCH(QString, focused);
+    auto f = form(TRehberListType(kind));
+    f->show();
+    QWidget* w = f->focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (focused.isEmpty())
+        QVERIFY(!edit);
+    else
+        QCOMPARE(edit ? edit->objectName() : QString(), focused);
+}
+
+void TestRehber::rehberCreateJoinsRestrictionLines() {
+    QString sql;
+    RunnerScope scope([&](TBaseRehberForm& f) {
+        f.show();
+        f.Bul();
+        sql = f.fSQL;
+        f.grid()->setCurrentIndex(f.grid()->gridModel()->index(1, 0));
+        f.Tamam();
+    });
+    QString result = QStringLiteral("eski");
+    const QString chosen = TRehber::RehberCreate(*db_, rbCari, result,
+                                                 {QStringLiteral(" and PLASIYER_KODU=:PLS"),
+                                                  QStringLiteral(" AND cari_kod<>:HARIC")},
+                                                 {{"PLS", "P1"}, {"HARIC", "C009"}});
+    QCOMPARE(sql, QStringLiteral("select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU "
+                                 "from VW_CARIBAKIYE where 1=1 and PLASIYER_KODU=:PLS AND cari_kod<>:HARIC "
+                                 "ORDER BY cari_kod"));
+    QCOMPARE(chosen, QStringLiteral("C003"));
+    QCOMPARE(result, chosen);
+}
+
+void TestRehber::rehberCreateClosedReturnsEmpty() {
+    RunnerScope scope([](TBaseRehberForm& f) {
+        f.show();
+        f.Bul();
+        f.close();
+    });
+    QString result = QStringLiteral("eski");
+    QVERIFY(TRehber::RehberCreate(*db_, rbMusteri, result).isEmpty());
+    QVERIFY(result.isEmpty());
+}
+
+QTEST_MAIN(TestRehber)
+#include "tst_rehber.moc"
