@@ -1,5 +1,6 @@
 #include "base_form.h"
 
+#include "grid_helpers.h"
 #include "kv_grid.h"
 #include "tfrmlistemain.h"
 
@@ -58,6 +59,16 @@ TBaseForm::TBaseForm(QWidget* parent) : QDialog(parent) {
     grdKayit_->setSelectionMode(QAbstractItemView::SingleSelection);
     grdKayit_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // The grid keeps one model and so one selection model for its whole life.
+    connect(grdKayit_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !qryKayit_ || !current.isValid())
+                    return;
+                syncing_ = true;
+                qryKayit_->setCurrentRow(current.row());
+                syncing_ = false;
+            });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pnlIslemler_);
     layout->addWidget(pnlIcerik_);
@@ -102,22 +113,15 @@ void TBaseForm::setDataSet(EditDataSet* dataSet) {
 
 void TBaseForm::showRows() {
     syncing_ = true;
+    // A window that sets up no columns of its own sees every field of its data set.
+    if (grdKayit_->gridModel()->columns().isEmpty())
+        for (const QString& field : qryKayit_->fields())
+            KolonEkle(grdKayit_, field, field, 100);
     grdKayit_->setRows(qryKayit_->fields(), qryKayit_->rows());
     const int row = qryKayit_->currentRow();
     if (row >= 0 && row < grdKayit_->gridModel()->rowCount())
         grdKayit_->setCurrentIndex(grdKayit_->gridModel()->index(row, 0));
     syncing_ = false;
-    // The selection model is new with every model reset only when the model changes; connect
-    // once per load to be safe against either.
-    connect(grdKayit_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (syncing_ || !qryKayit_ || !current.isValid())
-                    return;
-                syncing_ = true;
-                qryKayit_->setCurrentRow(current.row());
-                syncing_ = false;
-            },
-            Qt::UniqueConnection);
 }
 
 void TBaseForm::dtsKayitStateChange() {

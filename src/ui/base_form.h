@@ -31,6 +31,8 @@ public:
     ~TBaseForm() override;
 
     // Binds the data set (not owned; usually a child of the window) to the buttons and the grid.
+    // Columns added to grdKayit() before the rows arrive are kept; without any, the grid shows
+    // every field under its own name.
     void setDataSet(EditDataSet* dataSet);
     EditDataSet* qryKayit() const { return qryKayit_; }
 
