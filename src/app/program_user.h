@@ -22,8 +22,8 @@ public:
     bool KargoLimitAktif = false;
     bool SiparisMessage = false, PosMessage = false;
     QStringList CariStokKisit;
-    // Condition lines that restrict a representative's customer lists. They are made by the
-    // program from the server's answer and carry bound-parameter placeholders, never values.
+    // Condition lines that restrict a representative's customer lists, as the server's login
+    // answer gives them (server-made text, never anything the user typed).
     QStringList PlasiyerCariKisit;
     QString TicarisetUser, TicarisetPassword;
     QString Cariisim, CariAdres, CariIl, CariIlce, CariTel;
