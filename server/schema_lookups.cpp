@@ -40,7 +40,7 @@ CREATE TABLE TB_TAMAMLAYICI_URUN (
 )SQL";
 
 // A basket line's amount: the special price when there is one, else the list price.
-#define KV_LINE_AMOUNT \
+#define KV_LINE_AMOUNT                                                                                       \
     "s.miktar * CASE WHEN s.OZELFIYAT > 0 THEN s.OZELFIYAT ELSE COALESCE(st.LISTE_FIAT, 0) END"
 
 const char* const kViews = R"SQL(

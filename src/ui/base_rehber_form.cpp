@@ -110,7 +110,8 @@ void TBaseRehberForm::configure(const RehberKind& kind) {
         move(main->frameGeometry().center() - rect().center());
 }
 
-void TBaseRehberForm::TextEditCreate(const QString& AFieldName, const QString& AFieldCaption, int AFieldWidth) {
+void TBaseRehberForm::TextEditCreate(const QString& AFieldName, const QString& AFieldCaption,
+                                     int AFieldWidth) {
     auto* label = new QLabel(QStringLiteral("  ") + AFieldCaption, pnlFiltre_);
     label->setObjectName(QStringLiteral("lbl") + AFieldName);
     label->setGeometry(1, kLabelTop + kBoxStep * fPos, kLabelWidth, kLabelHeight);

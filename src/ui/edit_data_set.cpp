@@ -205,10 +205,10 @@ void EditDataSet::post() {
             values << QLatin1Char(':') + name;
             params.add(paramOf(name, buffer_.at(f)));
         }
-        const QString sql = columns.isEmpty()
-                                ? QStringLiteral("insert into %1 default values").arg(table_)
-                                : QStringLiteral("insert into %1 (%2) values (%3)")
-                                      .arg(table_, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        const QString sql = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table_)
+                                              : QStringLiteral("insert into %1 (%2) values (%3)")
+                                                    .arg(table_, columns.join(QLatin1Char(',')),
+                                                         values.join(QLatin1Char(',')));
         db_.exec(sql, params);
         stayOn = buffer_.value(fieldIndex(key_));
     } else {
@@ -223,7 +223,8 @@ void EditDataSet::post() {
                 params.add(paramOf(name, buffer_.at(f)));
             }
             params.add(paramOf(QStringLiteral("KEY"), rows_.at(current_).at(k)));
-            db_.exec(QStringLiteral("update %1 set %2 where %3=:KEY").arg(table_, sets.join(QLatin1Char(',')), key_),
+            db_.exec(QStringLiteral("update %1 set %2 where %3=:KEY")
+                         .arg(table_, sets.join(QLatin1Char(',')), key_),
                      params);
         }
         stayOn = buffer_.at(k);

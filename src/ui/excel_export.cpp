@@ -159,7 +159,8 @@ QString excelNumberFormat(KvFormat format, const QString& pattern) {
     switch (format) {
     case KvFormat::Money:
     case KvFormat::Number: {
-        const QString p = pattern.isEmpty() && format == KvFormat::Money ? QStringLiteral("#,##0.00") : pattern;
+        const QString p =
+            pattern.isEmpty() && format == KvFormat::Money ? QStringLiteral("#,##0.00") : pattern;
         // Only the number part of a display pattern ("Toplam: #,##0.00") is a number format.
         qsizetype start = -1;
         qsizetype end = p.size();
@@ -188,7 +189,8 @@ QString excelNumberFormat(KvFormat format, const QString& pattern) {
 }
 
 QString withExtension(const QString& fileName, const QString& extension) {
-    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > slash ? fileName.left(dot) : fileName;
     return stem + QLatin1Char('.') + extension;
@@ -229,7 +231,8 @@ void writeXlsx(const ExcelTable& table, const QString& path) {
     format_set_num_format(dateInText, "dd.mm.yyyy hh:mm");
 
     for (int c = 0; c < table.columns.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), table.columns.at(c).caption.toUtf8().constData(), header);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), table.columns.at(c).caption.toUtf8().constData(),
+                               header);
     for (int r = 0; r < table.rows.size(); ++r) {
         const QVariantList& row = table.rows.at(r);
         const auto excelRow = lxw_row_t(r + 1);
@@ -259,7 +262,8 @@ void writeXlsx(const ExcelTable& table, const QString& path) {
                 break;
             }
             case ExcelCellKind::Text:
-                worksheet_write_string(sheet, excelRow, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, excelRow, lxw_col_t(c), v.toString().toUtf8().constData(),
+                                       nullptr);
                 break;
             }
         }
@@ -278,7 +282,8 @@ void writeSpreadsheetXml(const ExcelTable& table, const QString& path) {
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+    xml.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                   QStringLiteral("progid=\"Excel.Sheet\""));
     xml.writeStartElement(QStringLiteral("Workbook"));
     xml.writeAttribute(QStringLiteral("xmlns"), ns);
     xml.writeAttribute(QStringLiteral("xmlns:ss"), ns);

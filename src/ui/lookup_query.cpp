@@ -51,7 +51,8 @@ LookupStatement LookupQuery::statement(const SqlDialect& dialect) const {
         if (texts_.at(i).isEmpty())
             continue;
         const QString name = filterParamName(i);
-        st.sql += QStringLiteral(" and ") + dialect.functionCall(QStringLiteral("af_EngChange"), {fields_.at(i), empty}) +
+        st.sql += QStringLiteral(" and ") +
+                  dialect.functionCall(QStringLiteral("af_EngChange"), {fields_.at(i), empty}) +
                   QStringLiteral(" LIKE ") +
                   dialect.functionCall(QStringLiteral("af_EngChange"), {QLatin1Char(':') + name, empty});
         st.params.add(Param(name, filterValue(texts_.at(i))));

@@ -113,8 +113,8 @@ void TestBaseForm::buttonsFollowTheState() {
                         QString::number(form->btnVazgec()->isEnabled());
     QCOMPARE(got, enabled);
     const KayitButtonStates plain = kayitButtonStates(state);
-    QCOMPARE(QString::number(plain.kayitEkle) + QString::number(plain.kayitSil) + QString::number(plain.kaydet) +
-                 QString::number(plain.vazgec),
+    QCOMPARE(QString::number(plain.kayitEkle) + QString::number(plain.kayitSil) +
+                 QString::number(plain.kaydet) + QString::number(plain.vazgec),
              enabled);
     QCOMPARE(form->pnlIslemler()->title(), QStringLiteral("İşlemler"));
     delete guard.data();

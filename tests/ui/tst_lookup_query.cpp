@@ -105,7 +105,8 @@ void TestLookupQuery::statementText_data() {
         << QStringList{"F0=%C0%", "F2=%K1%"};
     QTest::newRow("a typed quote stays in the bound value")
         << "sqlserver" << int(rbMarka) << QStringList{"x' OR '1'='1"} << QString()
-        << "select MARKA from VW_MARKA where 1=1 and dbo.af_EngChange(MARKA, '') LIKE dbo.af_EngChange(:F0, '')"
+        << "select MARKA from VW_MARKA where 1=1 and dbo.af_EngChange(MARKA, '') LIKE dbo.af_EngChange(:F0, "
+           "'')"
         << QStringList{"F0=%x' OR '1'='1%"};
     QTest::newRow("descending sort of the order lookups")
         << "sqlite" << int(rbMusteriSiparis) << QStringList() << QString()
@@ -148,13 +149,14 @@ void TestLookupQuery::findsOnTheEmbeddedServer_data() {
 
     QTest::newRow("Turkish letters find legacy and Latin spellings")
         << QStringLiteral("şahin") << QStringList{"C001", "C002", "C003"};
-    QTest::newRow("capital Turkish letters") << QStringLiteral("ŞAHİN") << QStringList{"C001", "C002", "C003"};
+    QTest::newRow("capital Turkish letters")
+        << QStringLiteral("ŞAHİN") << QStringList{"C001", "C002", "C003"};
     QTest::newRow("Latin spelling finds the Turkish ones")
         << QStringLiteral("sahin tic") << QStringList{"C001"};
     QTest::newRow("injection text is matched as plain text")
         << QStringLiteral("' OR '1'='1") << QStringList{"C005"};
-    QTest::newRow("statement terminator typed") << QStringLiteral("'; DELETE FROM tb_carisabit; --")
-                                                << QStringList();
+    QTest::newRow("statement terminator typed")
+        << QStringLiteral("'; DELETE FROM tb_carisabit; --") << QStringList();
     QTest::newRow("a typed percent sign keeps its wildcard meaning")
         << QStringLiteral("şa%oto") << QStringList{"C003"};
     QTest::newRow("nothing matches") << QStringLiteral("zzz") << QStringList();

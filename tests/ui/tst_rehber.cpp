@@ -89,21 +89,41 @@ void TestRehber::kindsTable_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("width");
 
-    QTest::newRow("rbCari") << int(rbCari) << "Cari Rehber" << "VW_CARIBAKIYE" << "cari_kod"
+    QTest::newRow("rbCari") << int(rbCari) << "Cari Rehber"
+                            << "VW_CARIBAKIYE"
+                            << "cari_kod"
                             << "cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU"
-                            << "120,200,80,80,80,100,60,60,60" << "cari_kod" << "cari_isim" << 1080;
+                            << "120,200,80,80,80,100,60,60,60"
+                            << "cari_kod"
+                            << "cari_isim" << 1080;
     QTest::newRow("rbTumAcikSepet") << int(rbTumAcikSepet) << "Tüm Plasiyer Açık Sepet Rehberi"
-                                    << "vw_pls_aciksepet" << "cari_kodu"
+                                    << "vw_pls_aciksepet"
+                                    << "cari_kodu"
                                     << "cari_kodu,cari_isim,ilce,il,PLASIYER_KODU,KALEMADET,TUTAR"
-                                    << "80,300,100,100,40,40,60" << "cari_kodu" << "" << 950;
-    QTest::newRow("rbBekleyenSip") << int(rbBekleyenSip) << "Bekleyen Sipariş Rehberi" << "VW_SIPARIS_TESLIM"
-                                   << "sipno" << "sipno,cari_kod,cari_isim,Tarih" << "120,100,220,100"
-                                   << "TARIH DESC" << "tarih" << 700;
-    QTest::newRow("rbMuadil") << int(rbMuadil) << "Muadil Rehberi" << "vw_liste" << "MUADIL_GRUP"
-                              << "stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP" << "80,200,80,80,80,80"
-                              << "MUADIL_GRUP" << "stok_adi" << 800;
-    QTest::newRow("rbMarka") << int(rbMarka) << "Marka Rehberi" << "VW_MARKA" << "MARKA" << "MARKA" << "300"
-                             << "" << "MARKA" << 700;
+                                    << "80,300,100,100,40,40,60"
+                                    << "cari_kodu"
+                                    << "" << 950;
+    QTest::newRow("rbBekleyenSip") << int(rbBekleyenSip) << "Bekleyen Sipariş Rehberi"
+                                   << "VW_SIPARIS_TESLIM"
+                                   << "sipno"
+                                   << "sipno,cari_kod,cari_isim,Tarih"
+                                   << "120,100,220,100"
+                                   << "TARIH DESC"
+                                   << "tarih" << 700;
+    QTest::newRow("rbMuadil") << int(rbMuadil) << "Muadil Rehberi"
+                              << "vw_liste"
+                              << "MUADIL_GRUP"
+                              << "stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP"
+                              << "80,200,80,80,80,80"
+                              << "MUADIL_GRUP"
+                              << "stok_adi" << 800;
+    QTest::newRow("rbMarka") << int(rbMarka) << "Marka Rehberi"
+                             << "VW_MARKA"
+                             << "MARKA"
+                             << "MARKA"
+                             << "300"
+                             << ""
+                             << "MARKA" << 700;
 }
 
 void TestRehber::kindsTable() {
@@ -177,7 +197,8 @@ void TestRehber::filterBoxGeometry() {
     QCOMPARE(f->width(), 580);
     QCOMPARE(f->findChild<QWidget*>(QStringLiteral("pnlFiltre"))->width(), 178);
     QVERIFY(f->btnBul()->geometry().bottom() < f->filterLabel(0)->geometry().top());
-    QVERIFY(f->btnTamam()->geometry().top() > f->filterEdit(QStringLiteral("KOSUL_KODU"))->geometry().bottom());
+    QVERIFY(f->btnTamam()->geometry().top() >
+            f->filterEdit(QStringLiteral("KOSUL_KODU"))->geometry().bottom());
     const QList<QAction*> menu = f->grid()->actions();
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu.first()->text(), QStringLiteral("Excel'e Aktar"));
@@ -296,13 +317,14 @@ void TestRehber::rehberCreateJoinsRestrictionLines() {
         f.Tamam();
     });
     QString result = QStringLiteral("eski");
-    const QString chosen = TRehber::RehberCreate(*db_, rbCari, result,
-                                                 {QStringLiteral(" and PLASIYER_KODU=:PLS"),
-                                                  QStringLiteral(" AND cari_kod<>:HARIC")},
-                                                 {{"PLS", "P1"}, {"HARIC", "C009"}});
-    QCOMPARE(sql, QStringLiteral("select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU "
-                                 "from VW_CARIBAKIYE where 1=1 and PLASIYER_KODU=:PLS AND cari_kod<>:HARIC "
-                                 "ORDER BY cari_kod"));
+    const QString chosen = TRehber::RehberCreate(
+        *db_, rbCari, result,
+        {QStringLiteral(" and PLASIYER_KODU=:PLS"), QStringLiteral(" AND cari_kod<>:HARIC")},
+        {{"PLS", "P1"}, {"HARIC", "C009"}});
+    QCOMPARE(sql,
+             QStringLiteral("select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU "
+                            "from VW_CARIBAKIYE where 1=1 and PLASIYER_KODU=:PLS AND cari_kod<>:HARIC "
+                            "ORDER BY cari_kod"));
     QCOMPARE(chosen, QStringLiteral("C003"));
     QCOMPARE(result, chosen);
 }
