@@ -35,6 +35,9 @@ private slots:
     void kindsTable();
     void everyKindSearchesTheEmbeddedServer();
 
+    void basketAndOrderSources_data();
+    void basketAndOrderSources();
+
     void filterBoxGeometry_data();
     void filterBoxGeometry();
 
@@ -159,6 +162,79 @@ void TestRehber::everyKindSearchesTheEmbeddedServer() {
             QFAIL(qPrintable(rehberKinds().at(i).source + QStringLiteral(": ") + e.message()));
         }
     }
+}
+
+void TestRehber::basketAndOrderSources_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("kisit");
+    QTest::addColumn<QStringList>("rows"); // the listed fields of each row, joined by "|"
+
+    QTest::newRow("representative's open baskets")
+        << int(rbPlsAcikSepet) << " and plasiyer_kodu=:PLS"
+        << QStringList{"C001|ANKARA OTO|||P1|2|250", "C003|ÇORUM PARÇA|||P1|1|30"};
+    QTest::newRow("every open basket with the customer's representative and group")
+        << int(rbMusteriAcikSepet) << ""
+        << QStringList{"C001|ANKARA OTO|||P1||2024-05-02 09:00:00|3|290",
+                       "C003|ÇORUM PARÇA|||P1||2024-05-03 12:00:00|2|40"};
+    QTest::newRow("customer orders, newest first")
+        << int(rbMusteriSiparis) << ""
+        << QStringList{"S0002|C003|ÇORUM PARÇA|2024-04-02", "S0001|C001|ANKARA OTO|2024-04-01"};
+    QTest::newRow("orders waiting for delivery")
+        << int(rbBekleyenSip) << "" << QStringList{"S0001|C001|ANKARA OTO|2024-04-01"};
+}
+
+void TestRehber::basketAndOrderSources() {
+    QFETCH(int, kind);
+    QFETCH(QString, kisit);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    auto db =
+        SqliteConnection::create(dir.filePath(QStringLiteral("kaynak.db")), QStringLiteral("TEST.t1.v1"));
+    const char* const script[] = {
+        "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('C001', 'ANKARA OTO', 'P1')",
+        "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('C003', 'ÇORUM PARÇA', 'P1')",
+        "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('A1', 'FREN', 100)",
+        "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('A2', 'DISK', 10)",
+        // Two lines written by representative P1 (one at a special price), one by the customer.
+        "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
+        "values ('C001', 'A1', 2, 'E', 'P1', '2024-05-01 10:00:00')",
+        "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, OZELFIYAT, "
+        "kayit_zamani) "
+        "values ('C001', 'A2', 10, 'E', 'P1', 5, '2024-05-01 11:00:00')",
+        "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, kayit_zamani) "
+        "values ('C001', 'A2', 4, 'H', '2024-05-02 09:00:00')",
+        "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
+        "values ('C003', 'A2', 3, 'E', 'P1', '2024-05-01 08:00:00')",
+        "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
+        "values ('C003', 'A2', 1, 'E', 'P9', '2024-05-03 12:00:00')",
+        "insert into TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH) values ('S0001', '6', 'C001', "
+        "'2024-04-01')",
+        "insert into TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH) values ('S0002', '6', 'C003', "
+        "'2024-04-02')",
+        "insert into TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH) values ('A0001', '7', 'C003', "
+        "'2024-04-03')",
+        "insert into TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, STHAR_GCMIK, "
+        "FIRMA_DOVTUT) values ('A1', 'S0001', '6', 'C', 'H', 5, 2)",
+        "insert into TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, STHAR_GCMIK, "
+        "FIRMA_DOVTUT) values ('A1', 'S0002', '6', 'C', 'H', 5, 5)",
+    };
+    for (const char* sql : script)
+        db->exec(QString::fromUtf8(sql));
+
+    TBaseRehberForm f(*db);
+    f.setKisit(kisit, kisit.isEmpty() ? Params{} : Params{{"PLS", "P1"}});
+    f.configure(rehberKind(TRehberListType(kind)));
+    f.Bul();
+    const KvGridModel* model = f.grid()->gridModel();
+    QStringList got;
+    for (int r = 0; r < model->totalRows(); ++r) {
+        QStringList values;
+        for (const RehberField& field : rehberKind(TRehberListType(kind)).fields)
+            values << model->value(r, field.field).toString();
+        got << values.join(QLatin1Char('|'));
+    }
+    QCOMPARE(got, rows);
 }
 
 void TestRehber::filterBoxGeometry_data() {
