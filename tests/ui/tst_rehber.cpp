@@ -5,6 +5,7 @@
 #include "kv_grid.h"
 #include "rehber.h"
 #include "sqliteconnection.h"
+#include "tfrmlistemain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -50,6 +51,8 @@ private slots:
 
     void focusBox_data();
     void focusBox();
+
+    void takesTheMainWindowColour();
 
     void rehberCreateJoinsRestrictionLines();
     void rehberCreateClosedReturnsEmpty();
@@ -381,6 +384,16 @@ void TestRehber::focusBox() {
         QVERIFY(!edit);
     else
         QCOMPARE(edit ? edit->objectName() : QString(), focused);
+}
+
+void TestRehber::takesTheMainWindowColour() {
+    TfrmListeMain main;
+    QPalette p = main.palette();
+    p.setColor(QPalette::Window, QColor(12, 34, 56));
+    main.setPalette(p);
+    auto f = form(rbMarka);
+    QCOMPARE(f->palette().color(QPalette::Window), QColor(12, 34, 56));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Marka Rehberi"));
 }
 
 void TestRehber::rehberCreateJoinsRestrictionLines() {
