@@ -4,6 +4,10 @@
 #include "data_module.h"
 #include "first_showing.h"
 #include "messages.h"
+#include "program_objects.h"
+#include "settings_wiring.h"
+#include "connection.h"
+#include "utilities.h"
 #include "screenshot_tour.h"
 #include "shell_session.h"
 #include "shell_windows.h"
@@ -34,15 +38,24 @@ void note(const char* text) {
 // Features plug in here, one line each: pages (main.setPage), steps of the creation and the
 // first showing (main.firstShowing().set), shutdown steps (main.closer().closeSteps().set).
 // Runs before FormCreate, so nothing here may need the database.
-void wireFeatures(TfrmListeMain& main) {
-    // Temporary until the login window exists: the session counts as logged in, so the
-    // program shows its main window.
-    main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app) {
+    wireSettings(main, objects, app);
 }
 
 // Wiring that needs the data module, created right after the main window.
-void wireDataModule(TfrmListeMain& main, TDataListeModul& data) {
+void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
     main.setDataModule(&data);
+    wireSession(main, data, objects);
+    // Temporary until the login window exists: the company connection opens for the demo
+    // installation and the session counts as logged in, so the program shows its main window.
+    main.firstShowing().set(ShowStep::Login, [&main, &data] {
+        try {
+            data.openCompanyConnection(userApplicationName(QStringLiteral("demo"), 1, programVersion()));
+            main.session().GirisBasarili = true;
+        } catch (const std::exception& e) {
+            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+        }
+    });
 }
 
 void bringToFront(QWidget& window) {
@@ -70,11 +83,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    ProgramObjects programObjects;
     TfrmListeMain frmListeMain;
-    wireFeatures(frmListeMain);
+    wireFeatures(frmListeMain, programObjects, app);
     frmListeMain.FormCreate();
     TDataListeModul dataListeModul;
-    wireDataModule(frmListeMain, dataListeModul);
+    wireDataModule(frmListeMain, dataListeModul, programObjects);
 
     TfrmPreloader frmPreloader(&frmListeMain);
     TfrmUser frmUser(&frmListeMain);

@@ -13,6 +13,7 @@
 #include "window_behaviour.h"
 
 #include <QAction>
+#include <array>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,6 +87,8 @@ struct TfrmListeMain::Private {
     QPointer<QWidget> previousPage;
     BannerArrows arrows;
     QLabel* lblTemsilciAdi = nullptr;
+    QLabel* pnlMusteriAdi = nullptr;
+    std::array<QLabel*, TfrmListeMain::statusPanelCount> statusPanels{};
     QLabel* lblAktifSure = nullptr;
     bool shownOnce = false;
     bool closed = false;
@@ -159,17 +162,43 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     pnlIsim->setObjectName(QStringLiteral("pnlIsim"));
     pnlIsim->setFixedHeight(26);
     pnlIsim->setAutoFillBackground(true);
-    pnlIsim->setStyleSheet(
-        QStringLiteral("#pnlIsim { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                       "stop:0 #ffffb0, stop:1 #ffffff); border-bottom: 1px solid #c8c8a0; }"));
+    pnlIsim->setAttribute(Qt::WA_StyledBackground); // coloured by the look of the settings
     auto* isimLayout = new QHBoxLayout(pnlIsim);
     isimLayout->setContentsMargins(8, 0, 8, 0);
-    auto* lblKullanici = new QLabel(pnlIsim);
-    lblKullanici->setObjectName(QStringLiteral("lblKullanici"));
-    d->lblTemsilciAdi = new QLabel(pnlIsim);
+    // The customer-name bar, the currency panel and the sales-contact box.
+    d->pnlMusteriAdi = new QLabel(pnlIsim);
+    d->pnlMusteriAdi->setObjectName(QStringLiteral("pnlMusteriAdi"));
+    QFont nameFont = d->pnlMusteriAdi->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() + 1);
+    d->pnlMusteriAdi->setFont(nameFont);
+    isimLayout->addWidget(d->pnlMusteriAdi, 1);
+    auto* pnlDoviz = new QWidget(pnlIsim);
+    pnlDoviz->setObjectName(QStringLiteral("pnlDoviz"));
+    auto* dovizLayout = new QHBoxLayout(pnlDoviz);
+    dovizLayout->setContentsMargins(0, 0, 0, 0);
+    for (const char* name : {"pnlEuro", "pnlDolar"}) {
+        auto* label = new QLabel(pnlDoviz);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(110);
+        dovizLayout->addWidget(label);
+    }
+    pnlDoviz->hide();
+    isimLayout->addWidget(pnlDoviz);
+    auto* grpTemsilci = new QWidget(pnlIsim);
+    grpTemsilci->setObjectName(QStringLiteral("grpTemsilci"));
+    auto* temsilciLayout = new QHBoxLayout(grpTemsilci);
+    temsilciLayout->setContentsMargins(12, 0, 0, 0);
+    d->lblTemsilciAdi = new QLabel(grpTemsilci);
     d->lblTemsilciAdi->setObjectName(QStringLiteral("lblTemsilciAdi"));
-    isimLayout->addWidget(lblKullanici, 1);
-    isimLayout->addWidget(d->lblTemsilciAdi);
+    temsilciLayout->addWidget(d->lblTemsilciAdi);
+    for (const char* name : {"lblTemsilciCep", "lblTemsilciMail"}) {
+        auto* label = new QLabel(grpTemsilci);
+        label->setObjectName(QString::fromLatin1(name));
+        temsilciLayout->addWidget(label);
+    }
+    grpTemsilci->hide();
+    isimLayout->addWidget(grpTemsilci);
     layout->addWidget(pnlIsim);
 
     auto* pnlBanner = new QWidget(central);
@@ -218,8 +247,16 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
 
     setCentralWidget(central);
 
+    // StBarMain: code, title, terminal, condition code, phone, the distributor's information.
     auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("stbMain"));
+    status->setObjectName(QStringLiteral("StBarMain"));
+    for (int i = 0; i < statusPanelCount; ++i) {
+        auto* panel = new QLabel(status);
+        panel->setObjectName(QStringLiteral("StBarMainPanel%1").arg(i));
+        panel->setContentsMargins(6, 0, 6, 0);
+        status->addWidget(panel, i == statusPanelCount - 1 ? 1 : 0);
+        d->statusPanels[i] = panel;
+    }
     d->lblAktifSure = new QLabel(ActiveStopwatch::formatElapsed(0), status);
     d->lblAktifSure->setObjectName(QStringLiteral("lblAktifSure"));
     status->addPermanentWidget(d->lblAktifSure);
@@ -461,3 +498,16 @@ bool TfrmListeMain::eventFilter(QObject* watched, QEvent* event) {
         FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
+
+void TfrmListeMain::setStatusPanel(int index, const QString& text) {
+    if (index >= 0 && index < statusPanelCount)
+        d->statusPanels[index]->setText(text);
+}
+
+QString TfrmListeMain::statusPanel(int index) const {
+    return index >= 0 && index < statusPanelCount ? d->statusPanels[index]->text() : QString();
+}
+
+void TfrmListeMain::setCustomerName(const QString& text) { d->pnlMusteriAdi->setText(text); }
+
+QString TfrmListeMain::customerName() const { return d->pnlMusteriAdi->text(); }

@@ -69,6 +69,15 @@ public:
     // Timers a feature owns that ProgramClose must stop.
     void registerTimer(QTimer* timer);
 
+    // The status bar StBarMain has six panels: "Kodu : ", "Ünvanı : ", "Terminal No: ", "K1 : ",
+    // "Tel: " and the distributor's information text PRG_BILGI.
+    static constexpr int statusPanelCount = 6;
+    void setStatusPanel(int index, const QString& text);
+    QString statusPanel(int index) const;
+    // The customer-name bar pnlMusteriAdi.
+    void setCustomerName(const QString& text);
+    QString customerName() const;
+
     // Events and hooks of the window, callable directly.
     void FormCreate();
     void FormShow();

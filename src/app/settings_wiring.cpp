@@ -1,0 +1,127 @@
+#include "settings_wiring.h"
+
+#include "close_logic.h"
+#include "connection.h"
+#include "data_module.h"
+#include "first_showing.h"
+#include "look.h"
+#include "presence_client.h"
+#include "program_objects.h"
+#include "program_user.h"
+#include "properties.h"
+#include "settings_panels.h"
+#include "settings_reader.h"
+#include "shell_session.h"
+#include "shell_windows.h"
+#include "tfrmlistemain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+void setButtonVisible(TfrmListeMain& main, const char* name, bool visible) {
+    if (QAction* a = main.toolButton(QString::fromLatin1(name)))
+        a->setVisible(visible);
+}
+
+template <typename T> T* child(TfrmListeMain& main, const char* name) {
+    return main.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The currency panel: the euro and dollar rates when the setting DovizVisible is on.
+void showCurrencyPanel(TfrmListeMain& main, Connection& db, const TProperties& p) {
+    QWidget* panel = child<QWidget>(main, "pnlDoviz");
+    if (!panel)
+        return;
+    panel->setVisible(p.DovizVisible);
+    if (!p.DovizVisible)
+        return;
+    if (auto* euro = child<QLabel>(main, "pnlEuro"))
+        euro->setText(QStringLiteral("€ ") + dovizText(DovizKuru(db, p.EuroID)));
+    if (auto* dolar = child<QLabel>(main, "pnlDolar"))
+        dolar->setText(QStringLiteral("$ ") + dovizText(DovizKuru(db, p.DolarID)));
+}
+
+void showSalesContact(TfrmListeMain& main, Connection& db, const TProgramUser& user) {
+    const auto contact = TemsilciBilgisi(db, user.CariPlasiyerKodu);
+    if (!contact)
+        return;
+    if (auto* box = child<QWidget>(main, "grpTemsilci"))
+        box->show();
+    if (auto* l = child<QLabel>(main, "lblTemsilciAdi"))
+        l->setText(contact->ACIKLAMA);
+    if (auto* l = child<QLabel>(main, "lblTemsilciCep"))
+        l->setText(contact->CEPTEL);
+    if (auto* l = child<QLabel>(main, "lblTemsilciMail"))
+        l->setText(contact->EMAIL);
+}
+
+} // namespace
+
+void wireSettings(TfrmListeMain& main, ProgramObjects& objects, QApplication& app) {
+    main.firstShowing().set(CreateStep::CreateProperties, [&objects] {
+        QString problem;
+        if (!objects.createProperties(&problem))
+            qWarning("Korventa: %s", qPrintable(problem));
+    });
+    main.firstShowing().set(CreateStep::PrepareLook,
+                            [&main, &objects, &app] { applyLook(app, main, objects.properties()); });
+    main.firstShowing().set(CreateStep::CreateSessionUser, [&objects] { objects.createSessionUser(); });
+    main.closer().closeSteps().set(CloseStep::FreeSessionObjects, [&objects] { objects.freeSessionUser(); });
+    main.closer().closeSteps().set(CloseStep::FreeProperties, [&objects] { objects.freeProperties(); });
+}
+
+void wireSession(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
+    data.setProgramObjects(&objects);
+    data.endSession = [&main] {
+        main.session().GirisBasarili = false;
+        main.close();
+    };
+
+    main.firstShowing().set(ShowStep::SettingsRow, [&main, &data, &objects] {
+        Connection* db = data.connection();
+        if (!db)
+            return;
+        TProperties& p = objects.properties();
+        SettingsHooks hooks;
+        hooks.catalogueButton = [&main](bool visible, const QString& caption) {
+            setButtonVisible(main, "btnKataloglar", visible);
+            if (QAction* a = main.toolButton(QStringLiteral("btnKataloglar")); a && !caption.isEmpty())
+                a->setText(caption);
+        };
+        hooks.statusInfoPanel = [&main](const QString& text) { main.setStatusPanel(5, text); };
+        hooks.campaignButton = [&main](bool visible) { setButtonVisible(main, "btnKampanya", visible); };
+        hooks.returnsButton = [&main](bool visible) { setButtonVisible(main, "btnIade", visible); };
+        hooks.customerNameBar = [&main](bool visible) {
+            if (auto* bar = main.findChild<QLabel*>(QStringLiteral("pnlMusteriAdi")))
+                bar->setVisible(visible);
+        };
+        hooks.representativeContact = [&main, db, &objects] {
+            if (objects.hasUser())
+                showSalesContact(main, *db, objects.user());
+        };
+        AyarlariOku(p, *db, hooks);
+        main.dimmer().setEkrarKarartma(p.EkrarKarartma);
+        main.closer().IsSepetSorgu = p.IsSepetSorgu;
+        showCurrencyPanel(main, *db, p);
+    });
+    // The caption is the distributor's program title (PRG_BASLIK).
+    main.firstShowing().set(ShowStep::ColumnSettings, [&main, &objects] {
+        if (!objects.properties().Company.isEmpty())
+            main.setWindowTitle(objects.properties().Company);
+    });
+    // With VexaHost off the session is announced to the presence service and kept visible by
+    // the watchdog; with it on (this build) no connection is ever made.
+    main.firstShowing().set(ShowStep::Watchdog, [&data, &objects] {
+        if (objects.properties().VexaHost)
+            return;
+        data.TCPClient().vexaHost = false;
+        data.TCPClient().AppUserKontrol();
+        data.tmrKontrol().start();
+    });
+    main.closer().closeSteps().set(CloseStep::StopWatchdog, [&data] { data.tmrKontrol().stop(); });
+    main.closer().closeSteps().set(CloseStep::DisconnectPresence, [&data] { data.TCPClient().disconnectFromService(); });
+}
