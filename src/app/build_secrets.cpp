@@ -1,5 +1,7 @@
 #include "build_secrets.h"
 
+#include "utilities.h"
+
 #include "ciphers.h"
 #include "native_settings.h"
 
@@ -47,7 +49,7 @@ BuildSecrets BuildSecrets::load(const QString& dir) {
 }
 
 BuildSecrets BuildSecrets::loadFromProgramFolder() {
-    return load(QCoreApplication::applicationDirPath());
+    return load(programFolder());
 }
 
 bool BuildSecrets::save(const QString& dir) const {

@@ -192,10 +192,26 @@ QString word(const std::array<const char16_t*, 9>& table, int digit) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+
+QString programFolder() {
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
 QString programIniPath(const QString& fileName) {
-    if (!isPlainFileName(fileName) || !QCoreApplication::instance())
+    const QString folder = programFolder();
+    if (!isPlainFileName(fileName) || folder.isEmpty())
         return {};
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+    return folder + QLatin1Char('/') + fileName;
 }
 
 QString IniOku(const QString& fileName, const QString& section, const QString& key,

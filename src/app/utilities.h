@@ -29,6 +29,10 @@ QString IniOku(const QString& fileName, const QString& section, const QString& k
 bool IniYaz(const QString& fileName, const QString& section, const QString& key, const QString& value);
 // Full path of a program-folder ini file; empty when the name is not a plain file name.
 QString programIniPath(const QString& fileName);
+// The folder of the program's own files (ini files, secrets): the executable's folder, or the
+// folder a test set with setProgramFolder (empty restores the executable's folder).
+QString programFolder();
+void setProgramFolder(const QString& folder);
 
 // The file version of an executable as "major.minor.release.build"; empty text when the file
 // carries none or cannot be read.
