@@ -7,6 +7,7 @@
 
 #include "demo_generator.h"
 
+#include "schema_search.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -840,6 +841,41 @@ void fillProducts(Context& c) {
     }
 }
 
+// What the search reads besides the catalogue: condition discounts of the customers'
+// payment terms and complementary groups of products that are bought together.
+void fillSearchData(Context& c) {
+    Insert condition(c.db, "INSERT INTO TB_KOSULISKONTO (KOSUL_KODU, ACIKLAMA, ORAN) VALUES (?,?,?)");
+    static const struct {
+        const char* code;
+        const char* name;
+        double rate;
+    } conditions[] = {
+        {"K1", "Peşin", 5}, {"K2", "30 Gün", 3}, {"K3", "60 Gün", 0}, {"K4", "90 Gün", 0}, {"K5", "Özel", 2},
+    };
+    for (const auto& k : conditions)
+        condition.text(1, k.code).text(2, k.name).real(3, k.rate).run();
+
+    Insert group(c.db, "INSERT INTO TB_TAMAMLAYICI_URUN (TAMAMLAYICI_ID, ACIKLAMA) VALUES (?,?)");
+    Insert member(c.db,
+                  "INSERT OR IGNORE INTO tb_tamamlayici_urundetay (tamamlayici_id, stok_kodu) VALUES (?,?)");
+    static const std::array<const char*, 6> kits = {"Fren Bakım Seti",     "Periyodik Bakım Seti",
+                                                    "Triger Değişim Seti", "Süspansiyon Yenileme Seti",
+                                                    "Soğutma Bakım Seti",  "Debriyaj Değişim Seti"};
+    const qint64 groups = std::clamp<qint64>(c.opt.products / 20, 1, 200);
+    for (qint64 g = 0; g < groups; ++g) {
+        Rng r = streamFor(c.opt.seed, 5, quint64(g));
+        group.integer(1, g + 1)
+            .text(2, fmt("%s %lld", kits[size_t(g) % kits.size()], g / qint64(kits.size()) + 1))
+            .run();
+        const int members = r.between(2, 5);
+        for (int m = 0; m < members; ++m)
+            member.integer(1, g + 1)
+                .text(2, productCode(quint64(r.below(int(std::min<qint64>(c.opt.products, 1 << 30)))),
+                                     c.opt.seed))
+                .run();
+    }
+}
+
 } // namespace
 
 QList<DemoLogin> demoLogins() {
@@ -877,6 +913,8 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillPeople(c);
         fillCustomers(c);
         fillProducts(c);
+        fillSearchData(c);
+        rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

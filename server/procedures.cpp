@@ -2,6 +2,7 @@
 // Each procedure is a C++ function over the connection it is called on; its SQL is always
 // parameterised.
 
+#include "schema_search.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -29,6 +30,7 @@ void registerSessionProcedures() {
 
 void registerAllProcedures() {
     registerSessionProcedures(); // log-in sessions
+    registerSearchProcedures();  // product search, criteria lists, stock information
 }
 
 } // namespace kvserver

@@ -53,7 +53,8 @@
 //   Prices: netmaliyet = KMP_FIAT for a net-price campaign, otherwise LISTE_FIAT less oran1..
 //   ORAN7 one after the other; KDVNETMALIYET = netmaliyet with VAT; sizin_fiat =
 //   KDVNETMALIYET x the customer's kl_carpan; ISKFIAT = LISTE_FIAT less oran1..oran4 x the
-//   customer's kl_iskcarpan; all rounded to 2 decimals.
+//   customer's kl_iskcarpan; STOKPUANDEGER = LISTE_FIAT x STOKPUAN / 100; all rounded to 2
+//   decimals. Campaigns count while BASLANGIC <= today <= BITIS.
 //
 // ap_ListeNew  the same parameters; the same columns followed by STOK_IMG (the product's first
 //              JPEG picture from TBLEVRAK, null when none).
@@ -86,11 +87,789 @@
 //                                                 customer's orders; always one row, 0 for none)
 // ---------------------------------------------------------------------------------------------
 
+#include "schema_search.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
+#include "text_fold.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_set>
 
 namespace kvserver {
 
-void registerSearchProcedures() {}
+namespace {
+
+constexpr int kDefaultRowCap = 2000;
+
+double round2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString foldedText(const QString& text) {
+    return QString::fromStdString(foldTurkish(text.trimmed().toStdString()));
+}
+QString squeezedCode(const QString& text) {
+    return QString::fromStdString(foldCode(text.toStdString()));
+}
+
+// A phrase of the FTS5 query language that stands for exactly the given text: whatever the user
+// typed (quotes, parentheses, NEAR, OR, *, ^) is inside one string and means itself.
+QString ftsPhrase(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString isoDay(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
+
+// A date parameter as a day: date-times, dates and ISO texts are accepted.
+QDate dayOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+bool flag(const ProcArgs& args, const char* name) {
+    const QVariant v = args.value(QLatin1String(name));
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toUpper();
+        return t == QLatin1String("1") || t == QLatin1String("E") || t == QLatin1String("TRUE");
+    }
+    return v.toLongLong() != 0;
+}
+
+// The codes of the complementary chooser's list " ('A1','B2')": SQL string literals, quotes
+// inside doubled. The text is read, never executed.
+QStringList quotedCodes(const QString& list) {
+    QStringList codes;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i] != QLatin1Char('\''))
+            continue;
+        QString code;
+        for (++i; i < list.size(); ++i) {
+            if (list[i] == QLatin1Char('\'')) {
+                if (i + 1 < list.size() && list[i + 1] == QLatin1Char('\'')) {
+                    code += QLatin1Char('\'');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            code += list[i];
+        }
+        codes << code;
+    }
+    return codes;
+}
+
+// ----------------------------------------------------------------- the product row
+
+// What does not change from row to row of one call: the customer, today, the warehouses.
+struct RowContext {
+    QString customer;
+    double conditionDiscount = 0;                 // ORAN6
+    double priceFactor = 1;                       // kl_carpan
+    double discountFactor = 1;                    // kl_iskcarpan
+    std::array<qint64, 4> depots{-1, -1, -1, -1}; // DEPO_KODU of SIRA 1..4, -1 none
+    QDate today;
+};
+
+RowContext rowContext(sqlite3* db, const QString& customer) {
+    RowContext c;
+    c.customer = customer;
+    c.today = QDate::currentDate();
+    Stmt cust(db,
+              QStringLiteral("SELECT COALESCE(k.ORAN, 0), c.kl_carpan, c.kl_iskcarpan FROM tb_carisabit c "
+                             "LEFT JOIN TB_KOSULISKONTO k ON k.KOSUL_KODU = c.KOSUL_KODU "
+                             "WHERE c.CARI_KOD = :CARIKOD"));
+    cust.bind(":CARIKOD", customer);
+    if (cust.step()) {
+        c.conditionDiscount = cust.number(0);
+        // A factor that was never set (null or 0) leaves the price as it is.
+        if (cust.number(1) > 0)
+            c.priceFactor = cust.number(1);
+        if (cust.number(2) > 0)
+            c.discountFactor = cust.number(2);
+    }
+    Stmt depots(db, QStringLiteral("SELECT SIRA, DEPO_KODU FROM TB_DEPO WHERE SIRA BETWEEN 1 AND 4"));
+    while (depots.step())
+        c.depots[size_t(depots.integer(0) - 1)] = depots.integer(1);
+    return c;
+}
+
+// One statement reads everything a result row shows about one product for one customer.
+const char* const kProductRowSql = R"SQL(
+SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
+       EXISTS (SELECT 1 FROM TBLSTOKBIL n WHERE n.STOK_KODU = s.STOK_KODU AND COALESCE(n.BILGI, '') <> ''),
+       s.URETICI_KODU, s.MARKA, s.ACIKLAMA, s.ACIKLAMA1, s.ACIKLAMA2,
+       EXISTS (SELECT 1 FROM TBLSIPATRA t WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C'
+               AND t.STHAR_CARIKOD = :CARIKOD AND t.STHAR_TARIH >= :YILBAS),
+       EXISTS (SELECT 1 FROM TBLSIPATRA t WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C'
+               AND t.STHAR_CARIKOD = :CARIKOD AND t.STHAR_TARIH >= :GECENYILBAS AND t.STHAR_TARIH < :YILBAS),
+       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = :CARIKOD AND sp.stok_kodu = s.STOK_KODU),
+       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.stok_kodu = s.STOK_KODU AND sp.cari_kodu <> :CARIKOD),
+       s.ARAC_MARKA, s.MUADILID,
+       CASE WHEN s.MUADILID = 0 THEN 0
+            WHEN EXISTS (SELECT 1 FROM TB_STOKSABIT e JOIN TB_STOKBAKIYE eb ON eb.STOK_KODU = e.STOK_KODU
+                         WHERE e.MUADILID = s.MUADILID AND e.MUADILID <> 0 AND e.STOK_KODU <> s.STOK_KODU
+                           AND eb.BAKIYE > 0) THEN 1
+            WHEN EXISTS (SELECT 1 FROM TB_STOKSABIT e
+                         WHERE e.MUADILID = s.MUADILID AND e.MUADILID <> 0 AND e.STOK_KODU <> s.STOK_KODU) THEN 2
+            ELSE 0 END,
+       EXISTS (SELECT 1 FROM tb_tamamlayici_urundetay td WHERE td.stok_kodu = s.STOK_KODU),
+       s.OLCU_BR1, s.BR1_PAYDA, s.BR2_PAYDA,
+       b1.STOK_DURUM, b2.STOK_DURUM, b3.STOK_DURUM, b4.STOK_DURUM,
+       s.TSTOKDURUM, b1.GIRISMIK, b1.CIKISMIK, b1.BAKIYE, b2.BAKIYE, b3.BAKIYE, b4.BAKIYE,
+       k.KAMPANYA_TIPI, k.KMP_FIAT, k.ORAN5, k.ACIKLAMA,
+       s.DOV_FIAT, s.DOVIZ_ID, dv.DOVIZ_KODU, s.LISTE_FIAT, s.STOKPUAN,
+       d.ORAN1, d.ORAN2, d.ORAN3, d.ORAN4,
+       s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI %PICTURE%
+FROM TB_STOKSABIT s
+LEFT JOIN TB_STOKBAKIYE b1 ON b1.STOK_KODU = s.STOK_KODU AND b1.DEPO_KODU = :D1
+LEFT JOIN TB_STOKBAKIYE b2 ON b2.STOK_KODU = s.STOK_KODU AND b2.DEPO_KODU = :D2
+LEFT JOIN TB_STOKBAKIYE b3 ON b3.STOK_KODU = s.STOK_KODU AND b3.DEPO_KODU = :D3
+LEFT JOIN TB_STOKBAKIYE b4 ON b4.STOK_KODU = s.STOK_KODU AND b4.DEPO_KODU = :D4
+LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
+       AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= :BUGUN)
+       AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= :BUGUN)
+LEFT JOIN TB_CARIISKONTO d ON d.CARI_KOD = :CARIKOD AND d.MARKA = s.MARKA
+LEFT JOIN TB_DOVIZ dv ON dv.DOVIZ_ID = s.DOVIZ_ID
+WHERE s.STOK_KODU = :K
+)SQL";
+
+const char* const kPictureColumn = ", (SELECT ev.BILGI FROM TBLEVRAK ev WHERE ev.KOD = s.STOK_KODU AND "
+                                   "upper(substr(ev.DOSYAADI, -3)) = 'JPG' "
+                                   "ORDER BY ev.INCKEYNO LIMIT 1)";
+
+// The figures of one product as the grid and the stock information show them.
+struct ProductRow {
+    QVariantList raw; // the statement's columns
+    QString stokIcon;
+    int kampanya = 0;
+    std::array<double, 7> oran{};
+    double liste = 0, net = 0, kdvNet = 0, sizin = 0, iskFiat = 0, kampanyaFiat = 0, puanDeger = 0;
+    std::array<QString, 4> durum;
+    std::array<double, 4> bakiye{};
+};
+
+enum Col {
+    cImg,
+    cKod,
+    cAd,
+    cNot,
+    cUretici,
+    cMarka,
+    cAcik,
+    cAcik1,
+    cAcik2,
+    cBuYil,
+    cGecenYil,
+    cSepet,
+    cDigerSepet,
+    cArac,
+    cMuadilId,
+    cMuadil,
+    cTamamlayici,
+    cBirim,
+    cBr1,
+    cBr2,
+    cDurum1,
+    cDurum2,
+    cDurum3,
+    cDurum4,
+    cTStok,
+    cGiris,
+    cCikis,
+    cBakiye1,
+    cBakiye2,
+    cBakiye3,
+    cBakiye4,
+    cKmpTip,
+    cKmpFiat,
+    cKmpOran,
+    cKmpAciklama,
+    cDovFiat,
+    cDovizId,
+    cDovizKodu,
+    cListe,
+    cPuan,
+    cOran1,
+    cOran2,
+    cOran3,
+    cOran4,
+    cRaf,
+    cRenk,
+    cKdv,
+    cKisit,
+    cUyari,
+    cResim
+};
+
+class ProductReader {
+public:
+    ProductReader(sqlite3* db, const RowContext& c, bool withPicture)
+        : ctx_(c), st_(db, QString::fromUtf8(kProductRowSql)
+                               .replace(QLatin1String("%PICTURE%"),
+                                        withPicture ? QLatin1String(kPictureColumn) : QLatin1String(""))) {}
+
+    // False when there is no such product.
+    bool read(const QString& code, ProductRow& row) {
+        const int year = ctx_.today.year();
+        st_.reset();
+        st_.bind(":K", code)
+            .bind(":CARIKOD", ctx_.customer)
+            .bind(":YILBAS", isoDay(QDate(year, 1, 1)))
+            .bind(":GECENYILBAS", isoDay(QDate(year - 1, 1, 1)))
+            .bind(":BUGUN", isoDay(ctx_.today))
+            .bind(":D1", ctx_.depots[0])
+            .bind(":D2", ctx_.depots[1])
+            .bind(":D3", ctx_.depots[2])
+            .bind(":D4", ctx_.depots[3]);
+        if (!st_.step())
+            return false;
+        row.raw.clear();
+        const int n = st_.columnCount();
+        row.raw.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.raw << st_.column(i);
+        compute(row);
+        return true;
+    }
+
+private:
+    void compute(ProductRow& r) const {
+        const QVariantList& v = r.raw;
+        r.stokIcon.clear();
+        const std::array<Col, 4> bought = {cBuYil, cGecenYil, cSepet, cDigerSepet};
+        for (size_t i = 0; i < bought.size(); ++i)
+            if (v[bought[i]].toLongLong() != 0)
+                r.stokIcon += QChar(char16_t(u'1' + i));
+        for (size_t i = 0; i < 4; ++i) {
+            const bool exists = ctx_.depots[i] >= 0;
+            const QVariant status = v[cDurum1 + int(i)];
+            r.durum[i] = !exists ? QString() : status.isNull() ? QStringLiteral("5YOK") : status.toString();
+            r.bakiye[i] = v[cBakiye1 + int(i)].toDouble();
+        }
+        r.kampanya = int(v[cKmpTip].toLongLong());
+        r.liste = v[cListe].toDouble();
+        for (int i = 0; i < 4; ++i)
+            r.oran[size_t(i)] = v[cOran1 + i].toDouble();
+        r.oran[4] = r.kampanya == 2 ? v[cKmpOran].toDouble() : 0.0;
+        r.oran[5] = ctx_.conditionDiscount;
+        r.oran[6] = 0.0;
+        double net = r.liste;
+        for (double o : r.oran)
+            net *= 1.0 - o / 100.0;
+        double own = r.liste;
+        for (int i = 0; i < 4; ++i)
+            own *= 1.0 - r.oran[size_t(i)] / 100.0;
+        // A net-price campaign is the price; no further discount applies to it.
+        if (r.kampanya == 1)
+            net = v[cKmpFiat].toDouble();
+        r.kampanyaFiat = r.kampanya == 1   ? round2(v[cKmpFiat].toDouble())
+                         : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
+                                           : 0.0;
+        r.net = round2(net);
+        r.kdvNet = round2(r.net * (1.0 + v[cKdv].toDouble() / 100.0));
+        r.sizin = round2(r.kdvNet * ctx_.priceFactor);
+        r.iskFiat = round2(own * ctx_.discountFactor);
+        r.puanDeger = round2(r.liste * v[cPuan].toDouble() / 100.0);
+    }
+
+    const RowContext& ctx_;
+    Stmt st_;
+};
+
+const QStringList& searchColumns() {
+    static const QStringList columns = {
+        "IMG",           "stok_kodu",   "stok_adi",       "STOKNOT",      "uretici_kodu", "Marka",
+        "ACIKLAMA",      "ACIKLAMA1",   "ACIKLAMA2",      "STOKICON",     "arac_marka",   "muadil",
+        "muadil_kod",    "tamamlayici", "KMP_ACIKLAMA",   "olcu_br1",     "br1_payda",    "br2_payda",
+        "stok_durum",    "stok_durum1", "stok_durum2",    "stok_durum3",  "TSTOKDURUM",   "GIRISMIK",
+        "CIKISMIK",      "stok_bakiye", "stok_bakiye1",   "stok_bakiye2", "stok_bakiye3", "KAMPANYA",
+        "KAMPANYA_FIAT", "DOV_FIAT",    "DOVIZ_ACIKLAMA", "LISTE_FIAT",   "STOKPUAN",     "STOKPUANDEGER",
+        "oran1",         "oran2",       "oran3",          "oran4",        "ORAN5",        "ORAN6",
+        "ORAN7",         "netmaliyet",  "KDVNETMALIYET",  "sizin_fiat",   "ISKFIAT",      "raf_kodu",
+        "RENK1",         "KDV_ORANI",   "ESLESME",        "DAHA_FAZLA",
+    };
+    return columns;
+}
+
+QVariantList searchRow(const ProductRow& r, int matchClass, bool more, bool withPicture) {
+    const QVariantList& v = r.raw;
+    const bool hasCampaignText = r.kampanya != 0 && !v[cKmpAciklama].toString().trimmed().isEmpty();
+    QVariantList row{
+        v[cImg].toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0"),
+        v[cKod],
+        v[cAd],
+        v[cNot].toInt(),
+        v[cUretici],
+        v[cMarka],
+        v[cAcik],
+        v[cAcik1],
+        v[cAcik2],
+        r.stokIcon,
+        v[cArac],
+        v[cMuadil].toInt(),
+        v[cMuadilId].toLongLong(),
+        v[cTamamlayici].toInt(),
+        hasCampaignText ? 1 : 0,
+        v[cBirim],
+        v[cBr1],
+        v[cBr2],
+        r.durum[0],
+        r.durum[1],
+        r.durum[2],
+        r.durum[3],
+        v[cTStok].toInt(),
+        v[cGiris].toDouble(),
+        v[cCikis].toDouble(),
+        r.bakiye[0],
+        r.bakiye[1],
+        r.bakiye[2],
+        r.bakiye[3],
+        r.kampanya,
+        r.kampanyaFiat,
+        v[cDovFiat].toDouble(),
+        v[cDovizId].toLongLong() == 0 ? QStringLiteral("TL") : v[cDovizKodu].toString(),
+        r.liste,
+        v[cPuan].toDouble(),
+        r.puanDeger,
+    };
+    for (double o : r.oran)
+        row << o;
+    row << r.net << r.kdvNet << r.sizin << r.iskFiat << v[cRaf] << v[cRenk].toInt() << v[cKdv].toDouble()
+        << matchClass << (more ? 1 : 0);
+    if (withPicture)
+        row << v[cResim];
+    return row;
+}
+
+// ----------------------------------------------------------------- matching
+
+// The criteria of one search, as WHERE terms over TB_STOKSABIT s with their bound values.
+struct Filters {
+    QStringList terms;
+    QList<std::pair<QByteArray, QVariant>> binds;
+    bool impossible = false; // a criterion that no product can meet
+
+    void add(const QString& term) { terms << term; }
+    void bind(const char* name, const QVariant& v) { binds.append({QByteArray(name), v}); }
+    QString sql() const { return terms.isEmpty() ? QString() : QLatin1String(" AND ") + terms.join(" AND "); }
+    void apply(Stmt& st) const {
+        for (const auto& [name, value] : binds)
+            st.bind(name.constData(), value);
+    }
+};
+
+const char* const kCampaignRunning = "(k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= :BUGUN) "
+                                     "AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= :BUGUN)";
+
+// The filter values of the stock-status list and the status codes the rows carry.
+QString statusCodeOf(const QString& filterValue) {
+    static const QHash<QString, QString> codes = {
+        {"S1", "1VAR"}, {"S2", "2KRT"}, {"S3", "3YOL"}, {"S4", "4SU"},
+        {"S5", "5YOK"}, {"S6", "3ARA"}, {"S7", "3MAL"}, {"S8", "3TOP"},
+    };
+    return codes.value(filterValue.trimmed().toUpper());
+}
+
+Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
+    Filters f;
+    const QString marka = args.text(QStringLiteral("MARKA")).trimmed();
+    if (!marka.isEmpty()) {
+        // The brand as the catalogue spells it, found without regard to Turkish letters;
+        // the products are then found through the brand index.
+        QString spelled = marka;
+        const QString folded = foldedText(marka);
+        Stmt brands(db, QStringLiteral("SELECT MARKA FROM TB_MARKA"));
+        while (brands.step())
+            if (foldedText(brands.text(0)) == folded) {
+                spelled = brands.text(0);
+                break;
+            }
+        f.add(QStringLiteral("s.MARKA = :MARKA"));
+        f.bind(":MARKA", spelled);
+    }
+    const struct {
+        const char* param;
+        const char* term;
+    } patterns[] = {
+        {"ANAGRUP", "s.ANA_KATEGORI LIKE :ANAGRUP"},
+        {"ALTGRUP1", "s.ALT_KATEGORI LIKE :ALTGRUP1"},
+    };
+    for (const auto& p : patterns) {
+        const QString value = args.text(QLatin1String(p.param)).trimmed();
+        if (value.isEmpty())
+            continue;
+        f.add(QLatin1String(p.term));
+        f.bind((QByteArray(":") + p.param).constData(), value);
+    }
+    const QString alt2 = args.text(QStringLiteral("ALTGRUP2")).trimmed();
+    if (alt2.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
+        f.add(QStringLiteral("s.FIRSAT <> 0"));
+    } else if (!alt2.isEmpty()) {
+        f.add(QStringLiteral("s.ALT_KATEGORI2 LIKE :ALTGRUP2"));
+        f.bind(":ALTGRUP2", alt2);
+    }
+    const QString make = args.text(QStringLiteral("ARACMARKA")).trimmed();
+    const QString model = args.text(QStringLiteral("ARACMODEL")).trimmed();
+    if (!make.isEmpty() || !model.isEmpty()) {
+        QString term = QStringLiteral("EXISTS (SELECT 1 FROM TB_STOKARAC a WHERE a.STOK_KODU = s.STOK_KODU");
+        if (!make.isEmpty()) {
+            term += QLatin1String(" AND a.ARAC_MARKA = :ARACMARKA");
+            f.bind(":ARACMARKA", make);
+        }
+        if (!model.isEmpty()) {
+            term += QLatin1String(" AND a.ARAC_MODEL = :ARACMODEL");
+            f.bind(":ARACMODEL", model);
+        }
+        f.add(term + QLatin1Char(')'));
+    }
+    const QString muadil = args.text(QStringLiteral("MUADIL")).trimmed();
+    if (!muadil.isEmpty()) {
+        bool ok = false;
+        const qint64 group = muadil.toLongLong(&ok);
+        if (!ok || group == 0)
+            f.impossible = true;
+        f.add(QStringLiteral("s.MUADILID = :MUADIL AND s.MUADILID <> 0"));
+        f.bind(":MUADIL", group);
+    }
+    const QString complementary = args.text(QStringLiteral("TAMAMLAYICI")).trimmed();
+    if (!complementary.isEmpty()) {
+        bool isGroup = false;
+        const qint64 group = complementary.toLongLong(&isGroup);
+        if (isGroup) {
+            f.add(QStringLiteral("s.STOK_KODU IN (SELECT td.stok_kodu FROM tb_tamamlayici_urundetay td "
+                                 "WHERE td.tamamlayici_id = :TAMAMLAYICI)"));
+            f.bind(":TAMAMLAYICI", group);
+        } else {
+            QStringList codes = quotedCodes(complementary);
+            if (codes.isEmpty())
+                codes << complementary;
+            f.add(QStringLiteral("s.STOK_KODU IN (SELECT value FROM json_each(:TAMAMLAYICI))"));
+            f.bind(":TAMAMLAYICI",
+                   QString::fromUtf8(
+                       QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
+        }
+    }
+    const QString status = statusCodeOf(args.text(QStringLiteral("STOKDURUM")));
+    if (!status.isEmpty()) {
+        f.add(QStringLiteral("EXISTS (SELECT 1 FROM TB_STOKBAKIYE sb WHERE sb.STOK_KODU = s.STOK_KODU "
+                             "AND sb.DEPO_KODU = :DURUMDEPO AND sb.STOK_DURUM = :STOKDURUM)"));
+        f.bind(":DURUMDEPO", ctx.depots[0]);
+        f.bind(":STOKDURUM", status);
+    }
+    if (flag(args, "KMP")) {
+        f.add(QStringLiteral("s.STOK_KODU IN (SELECT k.STOK_KODU FROM TB_KAMPANYA k WHERE %1)")
+                  .arg(QLatin1String(kCampaignRunning)));
+        f.bind(":BUGUN", isoDay(ctx.today));
+    }
+    if (flag(args, "YENI"))
+        f.add(QStringLiteral("s.YENI <> 0"));
+    return f;
+}
+
+struct Candidate {
+    QString code;
+    int matchClass; // 1 exact code, 2 code prefix, 3 other match, 0 no text
+};
+
+// The products that match, best first, at most cap + 1 of them (the extra one only says that
+// more matched).
+std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const Filters& f, int cap) {
+    std::vector<Candidate> found;
+    if (f.impossible)
+        return found;
+    const qsizetype wanted = qsizetype(cap) + 1;
+    const QString folded = foldedText(text);
+    const QString squeezed = squeezedCode(text);
+
+    if (folded.isEmpty()) {
+        Stmt st(db,
+                QStringLiteral("SELECT s.STOK_KODU FROM TB_STOKSABIT s WHERE 1 = 1%1 LIMIT :N").arg(f.sql()));
+        f.apply(st);
+        st.bind(":N", qint64(wanted));
+        while (st.step())
+            found.push_back({st.text(0), 0});
+        return found;
+    }
+
+    std::unordered_set<std::u16string> taken;
+    const auto take = [&](Stmt& st, int matchClass) {
+        while (qsizetype(found.size()) < wanted && st.step()) {
+            const QString code = st.text(0);
+            if (taken.insert(code.toUpper().toStdU16String()).second)
+                found.push_back({code, matchClass});
+        }
+    };
+    const QString joinProduct = QStringLiteral(" JOIN TB_STOKSABIT s ON s.STOK_KODU = a.STOK_KODU ");
+
+    if (!squeezed.isEmpty()) {
+        Stmt exact(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA a%1WHERE a.KOD_SADE = :Q%2 "
+                                      "ORDER BY a.STOK_KODU")
+                           .arg(joinProduct, f.sql()));
+        f.apply(exact);
+        exact.bind(":Q", squeezed);
+        take(exact, 1);
+
+        // Codes that begin with the text: a range of the folded-code index. U+10FFFF sorts after
+        // every character a code can continue with.
+        Stmt prefix(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA a%1WHERE a.KOD_SADE > :Q "
+                                       "AND a.KOD_SADE < :HI%2 ORDER BY a.KOD_SADE LIMIT :N")
+                            .arg(joinProduct, f.sql()));
+        f.apply(prefix);
+        prefix.bind(":Q", squeezed)
+            .bind(":HI", squeezed + QString::fromUcs4(U"\U0010FFFF", 1))
+            .bind(":N", qint64(wanted));
+        take(prefix, 2);
+    }
+
+    // Anywhere in the texts: trigram phrases need three characters.
+    if (folded.size() >= 3 && qsizetype(found.size()) < wanted) {
+        QString match = QStringLiteral("(METIN : %1)").arg(ftsPhrase(folded));
+        if (squeezed.size() >= 3)
+            match += QStringLiteral(" OR (KOD : %1)").arg(ftsPhrase(squeezed));
+        Stmt any(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA_FTS f "
+                                    "JOIN TB_STOKARAMA a ON a.ARAMA_ID = f.rowid%1"
+                                    "WHERE TB_STOKARAMA_FTS MATCH :M%2 LIMIT :N")
+                         .arg(joinProduct, f.sql()));
+        f.apply(any);
+        any.bind(":M", match).bind(":N", qint64(wanted) + qint64(found.size()));
+        take(any, 3);
+    }
+    return found;
+}
+
+int rowCap(sqlite3* db) {
+    Stmt st(db, QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR WHERE ID = 1"));
+    const qint64 cap = st.step() ? st.integer(0) : 0;
+    return cap > 0 ? int(std::min<qint64>(cap, 1000000)) : kDefaultRowCap;
+}
+
+ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
+    refreshSearchIndex(db);
+    const RowContext ctx = rowContext(db, args.text(QStringLiteral("CARIKOD")).trimmed());
+    const Filters filters = filtersOf(db, args, ctx);
+    const int cap = rowCap(db);
+    std::vector<Candidate> found = matchingProducts(db, args.text(QStringLiteral("METIN")), filters, cap);
+    const bool more = qsizetype(found.size()) > cap;
+    if (more)
+        found.resize(size_t(cap));
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.matchClass != b.matchClass)
+            return a.matchClass < b.matchClass;
+        return a.code.compare(b.code, Qt::CaseInsensitive) < 0;
+    });
+
+    ProcResult result;
+    result.columns = searchColumns();
+    if (withPicture)
+        result.columns << QStringLiteral("STOK_IMG");
+    ProductReader reader(db, ctx, withPicture);
+    ProductRow row;
+    result.rows.reserve(qsizetype(found.size()));
+    for (const Candidate& c : found)
+        if (reader.read(c.code, row))
+            result.rows << searchRow(row, c.matchClass, more, withPicture);
+    result.outputs.insert(QStringLiteral("DAHA_FAZLA"), more ? 1 : 0);
+    return result;
+}
+
+ProcResult apListe(sqlite3* db, const ProcArgs& args) {
+    return search(db, args, false);
+}
+ProcResult apListeNew(sqlite3* db, const ProcArgs& args) {
+    return search(db, args, true);
+}
+
+// ----------------------------------------------------------------- stock information
+
+ProcResult apStokBilgiGetir(sqlite3* db, const ProcArgs& args) {
+    const RowContext ctx = rowContext(db, args.text(QStringLiteral("CARIKOD")).trimmed());
+    ProductReader reader(db, ctx, false);
+    ProductRow r;
+    ProcResult result;
+    result.columns =
+        QStringList{"STOK_KODU",   "STOK_ADI",    "LISTE_FIAT", "NETMALIYET", "KDVNETMALIYET", "STOK_DURUM",
+                    "STOK_DURUM1", "STOK_DURUM2", "TSTOKDURUM", "BR1_PAYDA",  "BR2_PAYDA",     "OLCU_BR1",
+                    "KISIT",       "UYARI",       "IMG",        "ORAN1",      "ORAN2",         "ORAN3",
+                    "ORAN4",       "ORAN5",       "ORAN6",      "ORAN7",      "KAMPANYA"};
+    if (!reader.read(args.text(QStringLiteral("STOK_KODU")).trimmed(), r))
+        return result;
+    const QVariantList& v = r.raw;
+    QVariantList row{v[cKod],           v[cAd],
+                     r.liste,           r.net,
+                     r.kdvNet,          r.durum[0],
+                     r.durum[1],        r.durum[2],
+                     v[cTStok].toInt(), v[cBr1].toInt(),
+                     v[cBr2].toInt(),   v[cBirim],
+                     v[cKisit].toInt(), v[cUyari].toString(),
+                     v[cImg].toInt()};
+    for (double o : r.oran)
+        row << o;
+    row << r.kampanya;
+    result.rows << row;
+    return result;
+}
+
+ProcResult apGetStokBilgi(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral(
+                    "SELECT BILGI FROM TBLSTOKBIL WHERE STOK_KODU = :K AND COALESCE(BILGI, '') <> ''"));
+    st.bind(":K", args.text(QStringLiteral("STOKKODU")).trimmed());
+    return st.fetchAll();
+}
+
+ProcResult apTedarikciStokAciklama(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral("SELECT s.MARKA, m.ULKE FROM TB_STOKSABIT s "
+                               "LEFT JOIN TB_MARKA m ON m.MARKA = s.MARKA "
+                               "WHERE s.STOK_KODU = :K AND s.TSTOKDURUM <> 0"));
+    st.bind(":K", args.text(QStringLiteral("STOKKODU")).trimmed());
+    ProcResult result;
+    result.columns = QStringList{QStringLiteral("ACIKLAMA")};
+    if (!st.step())
+        return result;
+    QString text = QStringLiteral("Ürün tedarikçi stoğunda mevcuttur.");
+    // Representatives also learn whom to ask.
+    if (flag(args, "PLASIYERMI") && !st.text(0).isEmpty()) {
+        text += QStringLiteral(" Tedarikçi: %1").arg(st.text(0));
+        if (!st.text(1).isEmpty())
+            text += QStringLiteral(" (%1)").arg(st.text(1));
+    }
+    result.rows << QVariantList{text};
+    return result;
+}
+
+ProcResult apStokDigerSepetMiktar(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral("SELECT COALESCE(SUM(miktar), 0) AS MIKTAR FROM tb_sepet "
+                               "WHERE stok_kodu = :K AND cari_kodu <> :C"));
+    st.bind(":K", args.text(QStringLiteral("STOKKODU")).trimmed())
+        .bind(":C", args.text(QStringLiteral("CARIKODU")).trimmed());
+    return st.fetchAll();
+}
+
+// Open quantity of the customer's order lines, counted as the pending-order hint counts it.
+ProcResult apBekleyenSiparisMiktar(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral(
+                    "SELECT COALESCE(SUM(STHAR_GCMIK - FIRMA_DOVTUT), 0) AS MIKTAR FROM TBLSIPATRA "
+                    "WHERE STOK_KODU = :K AND STHAR_GCKOD = 'C' AND STHAR_CARIKOD = :C AND SUBE_KODU = 0 "
+                    "AND STHAR_HTUR = 'H' AND COALESCE(C_YEDEK6, '') <> 'P' "
+                    "AND (((STHAR_GCMIK > FIRMA_DOVTUT) AND L_YEDEK9 <> -1) "
+                    "     OR ((STHAR_GCMIK2 > FIRMA_DOVTUT) AND L_YEDEK9 = -1))"));
+    st.bind(":K", args.text(QStringLiteral("STOKKODU")).trimmed())
+        .bind(":C", args.text(QStringLiteral("CARIKODU")).trimmed());
+    return st.fetchAll();
+}
+
+// ----------------------------------------------------------------- criteria lists and the log
+
+// Lists people read in Turkish alphabetical order (Ç after C, Ş after S).
+ProcResult sortedTurkish(ProcResult r) {
+    QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    std::stable_sort(r.rows.begin(), r.rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        return collator.compare(a[0].toString(), b[0].toString()) < 0;
+    });
+    return r;
+}
+
+ProcResult apMarka(sqlite3* db, const ProcArgs&) {
+    return sortedTurkish(Stmt(db, QStringLiteral("SELECT MARKA, ACIKLAMA FROM TB_MARKA")).fetchAll());
+}
+
+ProcResult apAracMarka(sqlite3* db, const ProcArgs&) {
+    return sortedTurkish(Stmt(db, QStringLiteral("SELECT ARAC_MARKA FROM TB_ARACMARKA")).fetchAll());
+}
+
+ProcResult apAracModel(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, QStringLiteral("SELECT ARAC_MODEL FROM TB_ARACMODEL WHERE ARAC_MARKA = :MARKA"));
+    st.bind(":MARKA", args.text(QStringLiteral("MARKA")).trimmed());
+    return sortedTurkish(st.fetchAll());
+}
+
+ProcResult categories(sqlite3* db, int level, const QString& pattern = QString()) {
+    Stmt st(db, QStringLiteral("SELECT KATEGORI_KODU, KATEGORI_ADI FROM TB_KATEGORI WHERE SEVIYE = :SEVIYE "
+                               "AND (:KOD IS NULL OR KATEGORI_KODU LIKE :KOD) ORDER BY KATEGORI_KODU"));
+    st.bind(":SEVIYE", level).bind(":KOD", pattern.isNull() ? QVariant() : QVariant(pattern));
+    return st.fetchAll();
+}
+
+ProcResult apAnaKategori(sqlite3* db, const ProcArgs&) {
+    return categories(db, 1);
+}
+ProcResult apAltKategori(sqlite3* db, const ProcArgs& args) {
+    return categories(db, 2, args.text(QStringLiteral("KOD")).trimmed());
+}
+ProcResult apAltKategori2(sqlite3* db, const ProcArgs&) {
+    return categories(db, 3);
+}
+
+ProcResult apStokDurumlari(sqlite3*, const ProcArgs&) {
+    ProcResult r;
+    r.columns = QStringList{QStringLiteral("DEGER"), QStringLiteral("ACIKLAMA")};
+    static const char* const items[][2] = {
+        {"S1", "Var"}, {"S2", "Kritik"},   {"S3", "Tedarik Sürecinde"},    {"S4", "Sipariş İle"},
+        {"S5", "Yok"}, {"S6", "Arayınız"}, {"S7", "Mal Kabul Aşamasında"}, {"S8", "Fabrikada var"},
+    };
+    for (const auto& item : items)
+        r.rows << QVariantList{QString::fromUtf8(item[0]), QString::fromUtf8(item[1])};
+    return r;
+}
+
+ProcResult apAramaSorgulama(sqlite3* db, const ProcArgs& args) {
+    const QDate from = dayOf(args.value(QStringLiteral("BASTARIH")));
+    const QDate to = dayOf(args.value(QStringLiteral("BITTARIH")));
+    const QString rep = args.text(QStringLiteral("PLAKODU")).trimmed();
+    Stmt st(db,
+            QStringLiteral(
+                "SELECT a.ID, a.KULLID, COALESCE(c.CARI_ISIM, p.PLASIYER_ADI, '') AS cari_isim, a.ZAMANI, "
+                "a.KISIT1, a.SONUC, a.TERMINALNO, a.AKTIFSURE, a.LOGINID "
+                "FROM TB_ARAMA a "
+                "LEFT JOIN tb_carisabit c ON c.CARI_KOD = a.KULLID "
+                "LEFT JOIN tb_plasiyer p ON p.PLASIYER_KODU = a.KULLID "
+                "WHERE (:BAS IS NULL OR a.ZAMANI >= :BAS) AND (:SONRA IS NULL OR a.ZAMANI < :SONRA) "
+                "AND (:PLAKODU IS NULL OR a.KULLID = :PLAKODU OR c.PLASIYER_KODU = :PLAKODU) "
+                "ORDER BY a.ZAMANI DESC, a.ID DESC"));
+    st.bind(":BAS", from.isValid() ? QVariant(isoDay(from)) : QVariant())
+        .bind(":SONRA", to.isValid() ? QVariant(isoDay(to.addDays(1))) : QVariant())
+        .bind(":PLAKODU", rep.isEmpty() ? QVariant() : QVariant(rep));
+    return st.fetchAll();
+}
+
+} // namespace
+
+void registerSearchProcedures() {
+    const std::pair<const char*, ProcedureFn> procedures[] = {
+        {"ap_Liste", apListe},
+        {"ap_ListeNew", apListeNew},
+        {"ap_Marka", apMarka},
+        {"ap_AracMarka", apAracMarka},
+        {"ap_AracModel", apAracModel},
+        {"ap_AnaKategori", apAnaKategori},
+        {"ap_AltKategori", apAltKategori},
+        {"ap_AltKategori2", apAltKategori2},
+        {"ap_StokDurumlari", apStokDurumlari},
+        {"ap_AramaSorgulama", apAramaSorgulama},
+        {"ap_StokBilgiGetir", apStokBilgiGetir},
+        {"ap_GetStokBilgi", apGetStokBilgi},
+        {"ap_TedarikciStokAciklama", apTedarikciStokAciklama},
+        {"ap_StokDigerSepetMiktar", apStokDigerSepetMiktar},
+        {"ap_BekleyenSiparisMiktar", apBekleyenSiparisMiktar},
+    };
+    for (const auto& [name, fn] : procedures)
+        registerProcedure(QString::fromLatin1(name), fn);
+}
 
 } // namespace kvserver

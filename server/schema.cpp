@@ -9,6 +9,7 @@
 // the list at the end of this file.
 
 #include "schema_lookups.h"
+#include "schema_search.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -537,6 +538,7 @@ const QList<Migration>& migrations() {
          migration1},
         {2, "Lookup sources: basket rows, complementary groups, open-basket and customer-order views",
          migrationLookupSources},
+        {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
     };
     return all;
 }
