@@ -3,6 +3,7 @@
 // Both are deterministic so that expression indexes may use them: the search indexes the
 // folded product texts once instead of folding every row at every search.
 
+#include "procedures_session.h"
 #include "server_parts.h"
 #include "text_fold.h"
 
@@ -183,6 +184,7 @@ void registerScalarFunctions(sqlite3* db) {
     registerFunction(db, "af_EngChange", 1, sqlEngChange);
     registerFunction(db, "af_EngChange", 2, sqlEngChange);
     registerFunction(db, "af_KodSade", 1, sqlKodSade);
+    registerCustomerSessionFunctions(db); // af_YaslandirmaToplami
 }
 
 } // namespace kvserver

@@ -3,6 +3,7 @@
 // parameterised.
 
 #include "schema_search.h"
+#include "procedures_session.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -30,6 +31,7 @@ void registerSessionProcedures() {
 
 void registerAllProcedures() {
     registerSessionProcedures(); // log-in sessions
+    registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();  // product search, criteria lists, stock information
 }
 

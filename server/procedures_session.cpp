@@ -1,0 +1,49 @@
+// The permission row of a customer's terminal and the overdue part of a customer's balance.
+
+#include "procedures_session.h"
+
+#include "server_parts.h"
+#include "sqlite_util.h"
+
+#include <sqlite3.h>
+
+namespace kvserver {
+
+namespace {
+
+// ap_CariYetkiGetir :CARIKOD, :TERMINALNO — the row of that terminal, or else the account's
+// row for every terminal (TERMINALNO 0). No row at all: the client keeps everything allowed.
+ProcResult apCariYetkiGetir(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db,
+            QStringLiteral(
+                "SELECT CARI_KOD, TERMINALNO, SIPARIS_GECME, ARAMA_YAPSIN, HAREKET_GORME, YASLANDIRMA_GORME, "
+                "POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME, RESIM_GOSTER, "
+                "MUADIL_GOSTER, MIKTAR_GOSTERME FROM TB_CARIYETKI "
+                "WHERE CARI_KOD = :CARIKOD AND TERMINALNO IN (:TERMINALNO, 0) "
+                "ORDER BY TERMINALNO DESC LIMIT 1"));
+    st.bind(":CARIKOD", args.text(QStringLiteral("CARIKOD")));
+    st.bind(":TERMINALNO", args.integer(QStringLiteral("TERMINALNO")));
+    return st.fetchAll();
+}
+
+// af_YaslandirmaToplami(cari_kod, bakiye, vade_gun, en_cok_gun): the part of the balance that
+// is past its due date. The embedded database keeps balances without the dated account
+// movements an aging needs, so no part of a balance counts as overdue here.
+void sqlYaslandirmaToplami(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_double(ctx, 0.0);
+}
+
+} // namespace
+
+void registerCustomerSessionProcedures() {
+    registerProcedure(QStringLiteral("ap_CariYetkiGetir"), apCariYetkiGetir);
+}
+
+void registerCustomerSessionFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function_v2(db, "af_YaslandirmaToplami", 4, flags, nullptr, sqlYaslandirmaToplami,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ServerError(sqlite3_errmsg(db));
+}
+
+} // namespace kvserver
