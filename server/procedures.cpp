@@ -29,8 +29,11 @@ void registerSessionProcedures() {
 
 } // namespace
 
+void registerLoginProcedures(); // procedures_login.cpp
+
 void registerAllProcedures() {
     registerSessionProcedures(); // log-in sessions
+    registerLoginProcedures();   // ap_LoginKontrolNew
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();  // product search, criteria lists, stock information
 }

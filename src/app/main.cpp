@@ -3,6 +3,7 @@
 
 #include "data_module.h"
 #include "first_showing.h"
+#include "login_wiring.h"
 #include "messages.h"
 #include "program_objects.h"
 #include "settings_wiring.h"
@@ -46,16 +47,7 @@ void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& ap
 void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
     main.setDataModule(&data);
     wireSession(main, data, objects);
-    // Temporary until the login window exists: the company connection opens for the demo
-    // installation and the session counts as logged in, so the program shows its main window.
-    main.firstShowing().set(ShowStep::Login, [&main, &data] {
-        try {
-            data.openCompanyConnection(userApplicationName(QStringLiteral("demo"), 1, programVersion()));
-            main.session().GirisBasarili = true;
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-        }
-    });
+    wireLogin(main, objects, data);
 }
 
 void bringToFront(QWidget& window) {

@@ -1,7 +1,7 @@
 // korventa-db: the administrator's and the developer's window into the distributor database.
 //
 //   korventa-db create PATH
-//   korventa-db demo PATH --products N [--seed S] [--install DIR]
+//   korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer]]
 //   korventa-db sql PATH "statement" [:NAME=value ...]
 //   korventa-db call PATH ap_Name [:NAME=value ...]
 //
@@ -17,6 +17,7 @@
 #include "demo_generator.h"
 #include "embedded_server.h"
 #include "korventa_version.h"
+#include "login_installation.h"
 #include "sqliteconnection.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void err(const QString& s) {
 
 const char* const kUsage = "usage:\n"
                            "  korventa-db create PATH\n"
-                           "  korventa-db demo PATH --products N [--seed S] [--install DIR]\n"
+                           "  korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer]]\n"
                            "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
                            "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
 
@@ -97,9 +98,24 @@ qint64 parseCount(const QString& option, const QString& value) {
     return n;
 }
 
+// The installation identity of a demo installation: the demo customer's (default) or the demo
+// representative's.
+InstallationIdentity demoIdentity(const QString& role) {
+    InstallationIdentity id;
+    const bool representative = role == QLatin1String("plasiyer");
+    if (!representative && role != QLatin1String("musteri"))
+        throw UsageError(QStringLiteral("--role is musteri or plasiyer, not \"%1\".").arg(role).toStdString());
+    const kvserver::DemoLogin& login = representative ? kvserver::kDemoRepresentative : kvserver::kDemoCustomer;
+    id.fGirisSekli = representative ? InstallationIdentity::representativeMode : InstallationIdentity::customerMode;
+    id.TerminalNo = login.terminal;
+    id.KullaniciKodu = QString::fromUtf8(login.code);
+    id.IlkSifre = QStringLiteral("ilk"); // the demo distributor's initial password of new accounts
+    return id;
+}
+
 // The demo installation next to the program: the settings that point it at the demo file,
-// and the build's secrets file.
-void writeInstallation(const QString& dir, const QString& databasePath) {
+// and the build's secrets file with the installation identity.
+void writeInstallation(const QString& dir, const QString& databasePath, const QString& role) {
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(dir).toStdString());
     QSettings ini(QDir(dir).filePath(QStringLiteral("Ayarlar.ini")), QSettings::IniFormat);
@@ -114,6 +130,10 @@ void writeInstallation(const QString& dir, const QString& databasePath) {
         throw std::runtime_error(QStringLiteral("cannot write %1")
                                      .arg(QDir(dir).filePath(BuildSecrets::fileName()))
                                      .toStdString());
+    if (!demoIdentity(role).save(dir))
+        throw std::runtime_error(QStringLiteral("cannot write the installation identity into %1")
+                                     .arg(QDir(dir).filePath(BuildSecrets::fileName()))
+                                     .toStdString());
 }
 
 int commandCreate(const QStringList& args) {
@@ -126,7 +146,7 @@ int commandCreate(const QStringList& args) {
 }
 
 int commandDemo(const QStringList& args) {
-    QString path, installDir;
+    QString path, installDir, role = QStringLiteral("musteri");
     kvserver::DemoOptions options;
     options.version = QStringLiteral(KORVENTA_VERSION_STRING);
     bool haveProducts = false;
@@ -144,6 +164,8 @@ int commandDemo(const QStringList& args) {
             options.seed = quint64(parseCount(a, value()));
         } else if (a == QLatin1String("--install")) {
             installDir = value();
+        } else if (a == QLatin1String("--role")) {
+            role = value();
         } else if (a.startsWith(QLatin1String("--")) || !path.isEmpty()) {
             throw UsageError(QStringLiteral("unexpected argument \"%1\".").arg(a).toStdString());
         } else {
@@ -152,6 +174,7 @@ int commandDemo(const QStringList& args) {
     }
     if (path.isEmpty() || !haveProducts)
         throw UsageError("demo needs a PATH and --products N.");
+    demoIdentity(role); // a wrong role is refused before anything is written
 
     QElapsedTimer timer;
     timer.start();
@@ -179,7 +202,7 @@ int commandDemo(const QStringList& args) {
             .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1));
 
     if (!installDir.isEmpty()) {
-        writeInstallation(installDir, path);
+        writeInstallation(installDir, path, role);
         out(QStringLiteral("Demo installation written to %1.\n").arg(QDir(installDir).absolutePath()));
     }
     out(QStringLiteral("Demo log-ins (role, user code, password, terminal):\n"));

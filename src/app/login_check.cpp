@@ -1,0 +1,128 @@
+#include "login_check.h"
+
+#include "connection.h"
+#include "login_machine.h"
+#include "program_user.h"
+#include "utilities.h"
+
+#include <QCoreApplication>
+
+GirisTepkisi girisTepkisi(int sonuc) {
+    switch (sonuc) {
+    case girisBasarili:
+        return {{}, false, true};
+    case girisBaglantiYok:
+        return {QStringLiteral("Veritabanına bağlanılamadı,Daha sonra tekrar deneyiniz..."), true, false};
+    case girisTanimSorunu:
+        return {QStringLiteral("Tanımlamalarınızla ilgili bir problem var. Satıcınızı arayın"), false, false};
+    case girisAnaMakinaYok:
+        return {QStringLiteral("Ana makinaya ulaşılamadı... Internet bağlantınızı kontrol edin,yada Satıcı "
+                               "firma ile görüşünüz.."),
+                false, false};
+    case girisKodFarkli:
+        return {QStringLiteral("Bu kullanıcı kodu ile giriş yapamazsınız..."), false, false};
+    case girisSifreYanlis:
+        return {QStringLiteral("Şifreniz yanlış tekrar deneyiniz..."), true, false};
+    case girisTerminalYok:
+        return {QStringLiteral("Terminal Ayarları bulunamadı..."), false, false};
+    default:
+        return {{}, false, false};
+    }
+}
+
+GirisKontrolu::GirisKontrolu(TProgramUser& user, int& fBaglantiID, GirisOrtami ortam)
+    : user_(user), fBaglantiID_(fBaglantiID), ortam_(std::move(ortam)) {}
+
+namespace {
+
+bool bit(const QVariant& v) {
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s == QLatin1String("E") || s == QLatin1String("1") ||
+               s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    return v.toLongLong() != 0;
+}
+
+} // namespace
+
+int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre,
+                                      int KullaniciTipi, bool Kontrol) {
+    if (!Kontrol && user_.KullaniciKodu != KullaniciKodu)
+        return girisKodFarkli;
+
+    int sonuc = girisBasarili;
+    if (!ortam_.vexaHost && ortam_.servisHostuAcik && !ortam_.servisHostuAcik())
+        sonuc = girisAnaMakinaYok;
+
+    // The application name carries the installation's terminal, even for a representative
+    // whose session then counts as terminal 1.
+    const QString applicationName = userApplicationName(KullaniciKodu, user_.TerninalNo, ortam_.versiyon);
+    try {
+        if (!ortam_.baglantiAc)
+            return girisBaglantiYok;
+        ortam_.baglantiAc(applicationName);
+        QCoreApplication::processEvents();
+    } catch (const std::exception&) {
+        return girisBaglantiYok;
+    }
+    Connection* db = ortam_.baglanti ? ortam_.baglanti() : nullptr;
+    if (!db)
+        return girisBaglantiYok;
+
+    const MachineIds ids = ortam_.makineKimlikleri ? ortam_.makineKimlikleri() : MachineIds{};
+    const bool plasiyer = KullaniciTipi == 0;
+    ResultSet rs;
+    try {
+        rs = db->call(QStringLiteral("ap_LoginKontrolNew"),
+                      {Param(QStringLiteral("GIRISKODU"), KullaniciKodu),
+                       Param(QStringLiteral("PASS"), Md5Hex(KullaniciSifre)),
+                       Param(QStringLiteral("TERMINALNO"), user_.TerninalNo),
+                       Param(QStringLiteral("ISPLASIYER"), plasiyer),
+                       Param(QStringLiteral("ISKONTROL"), Kontrol), Param(QStringLiteral("HDDID"), ids.HDDID),
+                       Param(QStringLiteral("CPUID"), ids.CPUID),
+                       Param(QStringLiteral("PRODUCTID"), ids.PRODUCTID),
+                       Param(QStringLiteral("WANIP"), ids.WANIP), Param(QStringLiteral("LANIP"), ids.LANIP)});
+    } catch (const std::exception&) {
+        // The connection opened but the server did not answer the log-in: as good as no
+        // connection, unless the probe already found the host unreachable.
+        return sonuc == girisAnaMakinaYok ? sonuc : int(girisBaglantiYok);
+    }
+    if (!rs.next())
+        return girisTerminalYok;
+
+    // The fields are taken whatever SONUC says; the caller acts on the code.
+    sonuc = rs.value(QStringLiteral("SONUC")).toInt();
+    if (!plasiyer) {
+        user_.KullaniciTipi = 0;
+        user_.Durumu = rs.text(QStringLiteral("CARIDURUM"));
+        user_.Plasiyermi = QStringLiteral("H");
+        user_.PlasiyerKodu.clear();
+        user_.CepIsk = false;
+        user_.CariPlasiyerKodu = rs.text(QStringLiteral("PLSKODU"));
+        user_.KargoLimitAktif = bit(rs.value(QStringLiteral("IS_KARGOLIMIT")));
+    } else {
+        user_.TicarisetUser = rs.text(QStringLiteral("NETSISADI"));
+        user_.TicarisetPassword = Base64Decode(rs.text(QStringLiteral("NETSISFIFRE")));
+        user_.Plasiyermi = QStringLiteral("E");
+        user_.PlasiyerKodu = KullaniciKodu;
+        user_.TerninalNo = 1;
+        user_.KullaniciTipi = rs.value(QStringLiteral("KULLANICITIPI")).toInt();
+        user_.PlasiyerCariKisit.append(rs.text(QStringLiteral("PLSKISIT")));
+        user_.CariPlasiyerKodu = rs.text(QStringLiteral("PLSKODU"));
+        user_.CepIsk = bit(rs.value(QStringLiteral("ISK_ISACTIVE")));
+        user_.CepIskKisit = bit(rs.value(QStringLiteral("ISKKISIT_ISACTIVE")));
+        user_.SiparisMessage = bit(rs.value(QStringLiteral("SIPARIS_MESSAGE")));
+        user_.PosMessage = bit(rs.value(QStringLiteral("POS_MESSAGE")));
+        user_.IsOzelFiyat = bit(rs.value(QStringLiteral("ISOZELFIYAT")));
+        user_.SiparisGecebilme = true;
+    }
+    user_.bYedek = bit(rs.value(QStringLiteral("BYEDEK")));
+    user_.FYedek = rs.value(QStringLiteral("FYEDEK")).toDouble();
+    user_.SYedek = rs.text(QStringLiteral("SYEDEK"));
+    user_.IadeYetki = rs.text(QStringLiteral("IADEYETKI"));
+    fBaglantiID_ = rs.value(QStringLiteral("BAGLANTIID")).toInt();
+    return sonuc;
+}

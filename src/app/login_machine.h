@@ -1,0 +1,31 @@
+#pragma once
+// What the log-in tells the server about the machine it runs on. Reading any of it may fail
+// (no rights, a virtual machine without a disk serial, no network): the value is then sent
+// empty and the log-in goes on.
+
+#include <QString>
+#include <functional>
+
+struct MachineIds {
+    QString HDDID;
+    QString CPUID;
+    QString PRODUCTID;
+    QString WANIP;
+    QString LANIP;
+};
+
+// The operating system's product id: the registry's ProductId on Windows, /etc/machine-id
+// (or /var/lib/dbus/machine-id) elsewhere. Empty when none can be read.
+QString IsletimSistemiUrunNo();
+// The first non-loopback IPv4 address of an interface that is up; empty when there is none.
+QString YerelIpAdresi();
+
+// Every identifier; the public address is asked of echoAddress only when it is not empty.
+// The readers are replaceable so that a failing one can be shown not to stop the others.
+struct MachineIdReaders {
+    std::function<QString()> disk, processor, product, lan;
+    std::function<QString(const QString&)> publicAddress;
+    static MachineIdReaders system();
+};
+MachineIds makineKimlikleri(const QString& echoAddress,
+                            const MachineIdReaders& readers = MachineIdReaders::system());

@@ -1,0 +1,27 @@
+#pragma once
+// Where "Şifremi Hatırla" keeps the password: the operating system's keychain (Windows
+// Credential Manager, the Secret Service or KWallet on Linux, the macOS keychain), never a file
+// of the installation. Where no keychain service runs, nothing is stored and the box says so.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PasswordVault {
+public:
+    virtual ~PasswordVault() = default;
+    // A keychain service answers on this machine.
+    virtual bool available() = 0;
+    virtual std::optional<QString> read(const QString& key) = 0;
+    virtual bool write(const QString& key, const QString& password) = 0;
+    virtual bool remove(const QString& key) = 0;
+};
+
+// The keychain through qtkeychain; each job waits at most a few seconds.
+std::unique_ptr<PasswordVault> sistemAnahtarligi();
+
+// The entry of one installation's bound user: code and terminal.
+QString anahtarligiGirdisi(const QString& kullaniciKodu, int terminal);
+
+// The tooltip of the disabled box.
+QString anahtarlikYokAciklamasi();
