@@ -1,1 +1,0 @@
-// The catalogue subsystem: product search, its result grid and the stock information record.

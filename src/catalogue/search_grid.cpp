@@ -1,0 +1,420 @@
+#include "search_grid.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+
+void ensureCatalogueResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(catalogue);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QIcon katalogIkonu(const QString& resource) {
+    static QHash<QString, QIcon> cache;
+    if (resource.isEmpty())
+        return QIcon();
+    auto it = cache.find(resource);
+    if (it == cache.end()) {
+        ensureCatalogueResources();
+        it = cache.insert(resource, QIcon(resource));
+    }
+    return *it;
+}
+
+namespace {
+
+constexpr const char* N0 = "#,##0";
+constexpr const char* N2 = "#,##0.00";
+constexpr const char* TL = "#,##0.00 TL";
+constexpr int varsayilanGenislik = 80;
+
+const QList<AramaKolonu>& kolonTablosu() {
+    using F = KvFormat;
+    static const QList<AramaKolonu> table = {
+        {"Resim", "IMG", "", 42, F::Text, ""},
+        {"stokkodu", "stok_kodu", "STOK KODU", 110, F::Text, ""},
+        {"StokAdi", "stok_adi", "ÜRÜN ADI", 350, F::Text, ""},
+        {"StokNot", "STOKNOT", "Not", 30, F::Text, ""},
+        {"UreticiKodu", "uretici_kodu", "ORJİNAL KODU", 80, F::Text, ""},
+        {"Marka", "Marka", "TEDARİKÇİ", 80, F::Text, ""},
+        {"Aciklama", "ACIKLAMA", "AÇIKLAMA", 100, F::Text, ""},
+        {"Aciklama1", "ACIKLAMA1", "", 80, F::Text, ""},
+        {"Aciklama2", "ACIKLAMA2", "", 80, F::Text, ""},
+        {"StokIcon", "STOKICON", "Alım / Sepet", 60, F::Text, ""},
+        {"Arac", "arac_marka", "ARAÇ", 80, F::Text, ""},
+        {"muadil", "muadil", "MUADİL", 100, F::Text, ""},
+        {"tamamlayici", "tamamlayici", "T", 30, F::Text, ""},
+        {"KampanyaAciklama", "KMP_ACIKLAMA", "KMP", 36, F::Text, ""},
+        {"Birim", "olcu_br1", "BİRİM", 45, F::Text, ""},
+        {"MinSipAdet", "br1_payda", "MİN. SİP. ADET", 60, F::Number, N0},
+        {"KoliAdet", "br2_payda", "KOLİ ADET", 40, F::Number, N0},
+        {"StokDurumu", "stok_durum", "Stok ", 50, F::Text, ""},
+        {"StokDurumu1", "stok_durum1", "2", 50, F::Text, ""},
+        {"StokDurumu2", "stok_durum2", "3", 50, F::Text, ""},
+        // The fourth warehouse's status; the procedure names it after the other three.
+        {"StokDurumu3", "stok_durum3", "4", 50, F::Text, ""},
+        {"FabrikaStok", "TSTOKDURUM", "Fabrika Stok", 50, F::Text, ""},
+        {"Giris", "GIRISMIK", "GİRİŞ", 35, F::Number, N0},
+        {"Cikis", "CIKISMIK", "ÇIKIŞ", 35, F::Number, N0},
+        {"Bakiye", "stok_bakiye", "BAKIYE", 50, F::Number, N0},
+        {"Bakiye1", "stok_bakiye1", "DEPO", 50, F::Number, N0},
+        {"Bakiye2", "stok_bakiye2", "DEPO 3", 50, F::Number, N0},
+        {"Bakiye3", "stok_bakiye3", "", 50, F::Number, N0},
+        {"Kampanya", "KAMPANYA", "KMP", 40, F::Text, ""},
+        {"DovizFiat", "DOV_FIAT", "DÖVİZ FİYATI", 60, F::Number, N2},
+        {"DovizTipi", "DOVIZ_ACIKLAMA", "DÖVİZ TİPİ", 50, F::Text, ""},
+        {"ListeFiyati", "LISTE_FIAT", "LİSTE FİYATI", 60, F::Number, N2},
+        // The campaign price the procedure returns beside the list price.
+        {"KampanyaFiyati", "KAMPANYA_FIAT", "KAMPANYA FIYATI", varsayilanGenislik, F::Number, N2},
+        {"Puan", "STOKPUAN", "Puan", 40, F::Text, ""},
+        {"PuanDeger", "STOKPUANDEGER", "Stok puan Değeri", 60, F::Text, ""},
+        {"Isk1", "oran1", "İSK1 %", 30, F::Number, N0},
+        {"Isk2", "oran2", "İSK2 %", 30, F::Number, N0},
+        {"Isk3", "oran3", "İSK3 %", 30, F::Number, N0},
+        {"Isk4", "oran4", "İSK1 %", 30, F::Number, N0},
+        {"Isk5", "ORAN5", "KMP %", 30, F::Number, N0},
+        {"Isk6", "ORAN6", "İSK6 %", 30, F::Number, N0},
+        {"Isk7", "ORAN7", "", 30, F::Number, N0},
+        {"NetMaliyet", "netmaliyet", "NET MALİYET", 60, F::Money, TL},
+        {"KDVDahilMaliyet", "KDVNETMALIYET", "KDV DAHİL NET MALİYET", 85, F::Money, TL},
+        {"SizinFiat", "sizin_fiat", "SATIŞ FİYATINIZ", 70, F::Money, TL},
+        {"IskFiat", "ISKFIAT", "İsk. Fiyat", varsayilanGenislik, F::Money, TL},
+        {"RafKodu", "raf_kodu", "Raf Kodu", 70, F::Text, ""},
+        {"Renk", "RENK1", "RENK", varsayilanGenislik, F::Text, ""},
+    };
+    return table;
+}
+
+QList<AramaKolonu> duzenliTablo(bool packQuantityColumn) {
+    QList<AramaKolonu> table = kolonTablosu();
+    if (!packQuantityColumn)
+        return table;
+    int from = -1;
+    for (int i = 0; i < table.size(); ++i)
+        if (qstrcmp(table.at(i).name, "Aciklama") == 0)
+            from = i;
+    AramaKolonu aciklama = table.takeAt(from);
+    aciklama.caption = "KOLİ ADET";
+    aciklama.width = 40;
+    for (int i = 0; i < table.size(); ++i)
+        if (qstrcmp(table.at(i).name, "MinSipAdet") == 0) {
+            table.insert(i + 1, aciklama);
+            break;
+        }
+    return table;
+}
+
+AramaHucre kindOf(const QString& field) {
+    static const QHash<QString, AramaHucre> kinds = {
+        {"img", AramaHucre::Resim},
+        {"stok_img", AramaHucre::Resim},
+        {"stoknot", AramaHucre::StokNot},
+        {"stokicon", AramaHucre::StokIcon},
+        {"muadil", AramaHucre::Muadil},
+        {"tamamlayici", AramaHucre::Tamamlayici},
+        {"kmp_aciklama", AramaHucre::KmpAciklama},
+        {"stok_durum", AramaHucre::StokDurum},
+        {"stok_durum1", AramaHucre::StokDurumDiger},
+        {"stok_durum2", AramaHucre::StokDurumDiger},
+        {"stok_durum3", AramaHucre::StokDurumDiger},
+        {"tstokdurum", AramaHucre::FabrikaStok},
+        {"kampanya", AramaHucre::Kampanya},
+        {"stok_bakiye", AramaHucre::Bakiye},
+        {"stok_bakiye1", AramaHucre::BakiyeDiger},
+        {"stok_bakiye2", AramaHucre::BakiyeDiger},
+        {"stok_bakiye3", AramaHucre::BakiyeDiger},
+        {"liste_fiat", AramaHucre::ListeFiat},
+        {"kdvnetmaliyet", AramaHucre::KdvNetMaliyet},
+        {"sizin_fiat", AramaHucre::SizinFiat},
+        {"olcu_br1", AramaHucre::Birim},
+    };
+    return kinds.value(field.toLower(), AramaHucre::Metin);
+}
+
+bool iconOnly(AramaHucre kind) {
+    switch (kind) {
+    case AramaHucre::Resim:
+    case AramaHucre::StokNot:
+    case AramaHucre::StokIcon:
+    case AramaHucre::Muadil:
+    case AramaHucre::Tamamlayici:
+    case AramaHucre::KmpAciklama:
+    case AramaHucre::StokDurum:
+    case AramaHucre::StokDurumDiger:
+    case AramaHucre::FabrikaStok:
+    case AramaHucre::Kampanya:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int asInt(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? int(d) : 0;
+}
+
+} // namespace
+
+QList<KvColumn> aramaKolonlari(bool packQuantityColumn) {
+    QList<KvColumn> columns;
+    for (const AramaKolonu& k : duzenliTablo(packQuantityColumn)) {
+        KvColumn c;
+        c.field = QString::fromUtf8(k.field);
+        c.caption = QString::fromUtf8(k.caption);
+        c.width = k.width;
+        c.format = k.format;
+        c.pattern = QString::fromUtf8(k.pattern);
+        c.headerAlignment = Qt::AlignCenter;
+        columns.append(c);
+    }
+    return columns;
+}
+
+QStringList aramaKolonAdlari(bool packQuantityColumn) {
+    QStringList names;
+    for (const AramaKolonu& k : duzenliTablo(packQuantityColumn))
+        names.append(QStringLiteral("grdAramaView") + QString::fromUtf8(k.name));
+    return names;
+}
+
+AramaSonucModeli::AramaSonucModeli(KvGridModel* source, QObject* parent) : QIdentityProxyModel(parent) {
+    setSourceModel(source);
+    connect(source, &QAbstractItemModel::columnsInserted, this, &AramaSonucModeli::rebuild);
+    connect(source, &QAbstractItemModel::modelReset, this, [this] { pictures_.clear(); });
+    rebuild();
+}
+
+KvGridModel* AramaSonucModeli::grid() const {
+    return static_cast<KvGridModel*>(sourceModel());
+}
+
+void AramaSonucModeli::rebuild() {
+    kinds_.clear();
+    columnOfField_.clear();
+    const QList<KvColumn>& columns = grid()->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        kinds_.append(kindOf(columns.at(i).field));
+        columnOfField_.insert(columns.at(i).field.toLower(), i);
+    }
+}
+
+QString AramaSonucModeli::fieldOf(int column) const {
+    const QList<KvColumn>& columns = grid()->columns();
+    return column >= 0 && column < columns.size() ? columns.at(column).field : QString();
+}
+
+void AramaSonucModeli::setGorunum(const AramaGorunum& gorunum) {
+    beginResetModel();
+    gorunum_ = gorunum;
+    endResetModel();
+}
+
+void AramaSonucModeli::setCaption(int column, const QString& caption) {
+    captions_.insert(column, caption);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void AramaSonucModeli::setKatalog(bool katalog) {
+    katalog_ = katalog;
+    pictures_.clear();
+}
+
+QVariant AramaSonucModeli::deger(int row, const QString& field) const {
+    const auto it = columnOfField_.constFind(field.toLower());
+    if (it != columnOfField_.constEnd())
+        return grid()->data(grid()->index(row, *it), Qt::EditRole);
+    return grid()->value(row, field);
+}
+
+QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    const AramaHucre kind = hucre(index.column());
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return iconOnly(kind) ? QVariant(QString()) : QIdentityProxyModel::data(index, role);
+    case Qt::DecorationRole: {
+        const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+        const QString code = v.toString().trimmed();
+        switch (kind) {
+        case AramaHucre::Resim:
+            if (katalog_) {
+                if (QPixmap* cached = pictures_.object(row))
+                    return *cached;
+                const QByteArray bytes = deger(row, QStringLiteral("STOK_IMG")).toByteArray();
+                if (bytes.isEmpty())
+                    return QVariant();
+                auto* picture = new QPixmap;
+                picture->loadFromData(bytes);
+                const QPixmap copy = *picture;
+                pictures_.insert(row, picture);
+                return copy;
+            }
+            return code == QLatin1String("1") ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/resim.svg")))
+                                              : QVariant();
+        case AramaHucre::StokNot:
+            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/not.svg"))) : QVariant();
+        case AramaHucre::StokIcon:
+            return gecerliStokIcon(code) ? QVariant(katalogIkonu(stokIconIkonu(code))) : QVariant();
+        case AramaHucre::Muadil:
+            if (asInt(v) == 1)
+                return katalogIkonu(QStringLiteral(":/catalogue/muadil1.svg"));
+            if (asInt(v) == 2)
+                return katalogIkonu(QStringLiteral(":/catalogue/muadil2.svg"));
+            return QVariant();
+        case AramaHucre::Tamamlayici:
+            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/tamamlayici.svg")))
+                                 : QVariant();
+        case AramaHucre::KmpAciklama:
+            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/kmp_aciklama.svg")))
+                                 : QVariant();
+        case AramaHucre::StokDurum:
+        case AramaHucre::StokDurumDiger: {
+            const QString icon = stokDurumIkonu(code);
+            return icon.isEmpty() ? QVariant() : QVariant(katalogIkonu(icon));
+        }
+        case AramaHucre::FabrikaStok:
+            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/fabrika.svg"))) : QVariant();
+        case AramaHucre::Kampanya:
+            if (asInt(v) == 1)
+                return katalogIkonu(QStringLiteral(":/catalogue/kmp_net.svg"));
+            if (asInt(v) == 2)
+                return katalogIkonu(QStringLiteral(":/catalogue/kmp_yuzde.svg"));
+            return QVariant();
+        default:
+            return QVariant();
+        }
+    }
+    case Qt::TextAlignmentRole:
+        if (kind == AramaHucre::Birim)
+            return int(Qt::AlignCenter);
+        return QIdentityProxyModel::data(index, role);
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const bool background = role == Qt::BackgroundRole;
+        if (kind == AramaHucre::Bakiye || kind == AramaHucre::BakiyeDiger) {
+            const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+            const CellColours c = kind == AramaHucre::Bakiye
+                                      ? ucRenkBakiye(v, deger(row, QStringLiteral("TSTOKDURUM")))
+                                      : ikiRenkBakiye(v);
+            return background ? c.background : c.text;
+        }
+        const RowStyle style = satirStili(deger(row, QStringLiteral("KAMPANYA")),
+                                          deger(row, QStringLiteral("RENK1")), gorunum_.rows);
+        if (kind == AramaHucre::KdvNetMaliyet && style.kind == RowStyle::Default)
+            return background ? QVariant(gorunum_.maliyet) : QVariant();
+        if (background && style.background)
+            return *style.background;
+        return QVariant();
+    }
+    case Qt::FontRole: {
+        const RowStyle style = satirStili(deger(row, QStringLiteral("KAMPANYA")),
+                                          deger(row, QStringLiteral("RENK1")), gorunum_.rows);
+        if (style.bold || kind == AramaHucre::KdvNetMaliyet) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return QVariant();
+    }
+    case Qt::ToolTipRole:
+        return hint(index);
+    default:
+        return QIdentityProxyModel::data(index, role);
+    }
+}
+
+QVariant AramaSonucModeli::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        // Only two columns carry an alternate caption; the others show no header hint.
+        const QString field = fieldOf(section).toLower();
+        if (field == QLatin1String("muadil"))
+            return QStringLiteral("Muadillerin gelmesi için çif tıklayınız..");
+        if (field == QLatin1String("tamamlayici"))
+            return QStringLiteral("Tamamlayıcı Ürün");
+        return QVariant();
+    }
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && captions_.contains(section))
+        return captions_.value(section);
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole && hucre(section) == AramaHucre::Resim)
+        return katalogIkonu(QStringLiteral(":/catalogue/resim.svg"));
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+QString AramaSonucModeli::hint(const QModelIndex& index) const {
+    if (!index.isValid())
+        return QString();
+    const int row = index.row();
+    const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+    const QString stokKodu = deger(row, QStringLiteral("stok_kodu")).toString();
+    // A hint that cannot be worked out shows nothing; the grid keeps working.
+    try {
+        switch (hucre(index.column())) {
+        case AramaHucre::StokDurum:
+            if (!lookups_)
+                return gorunum_.hints.plasiyer ? QString() : stokDurumHintMetni(v.toString().trimmed());
+            return anaStokDurumHint(v.toString().trimmed(), stokKodu, gorunum_.hints, *lookups_);
+        case AramaHucre::StokDurumDiger:
+            return ikincilStokDurumHint(v.toString().trimmed(), gorunum_.hints);
+        case AramaHucre::FabrikaStok:
+            return asInt(v) == 1 && lookups_ ? lookups_->TedarikciStokNotu(stokKodu) : QString();
+        case AramaHucre::Kampanya:
+            return kampanyaHint(asInt(v));
+        case AramaHucre::ListeFiat: {
+            ListeFiyatBilgisi b;
+            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
+            for (int i = 0; i < 7; ++i)
+                b.oran[i] = deger(row, QString::fromLatin1(oranlar[i])).toDouble();
+            b.netMaliyet = deger(row, QStringLiteral("netmaliyet")).toDouble();
+            b.kdvNetMaliyet = deger(row, QStringLiteral("KDVNETMALIYET")).toDouble();
+            return listeFiyatHint(b);
+        }
+        case AramaHucre::Muadil:
+            return muadilHint(asInt(v), gorunum_.hints.muadilVarYok);
+        case AramaHucre::SizinFiat:
+            // The column just before it: the VAT-inclusive net cost.
+            return hintTutar(deger(row, QStringLiteral("KDVNETMALIYET")).toDouble());
+        case AramaHucre::StokIcon:
+            if (!lookups_)
+                return QString();
+            return stokIconHint(v.toString().trimmed(), stokKodu, *lookups_);
+        case AramaHucre::StokNot:
+            return asInt(v) == 1 && lookups_ ? lookups_->StokNotuGetir(stokKodu) : QString();
+        case AramaHucre::Tamamlayici:
+            return tamamlayiciHint(asInt(v));
+        default:
+            return QString();
+        }
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void AramaHucreCizici::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* model = qobject_cast<const AramaSonucModeli*>(index.model());
+    if (!model)
+        return;
+    const AramaHucre kind = model->hucre(index.column());
+    if (kind == AramaHucre::FabrikaStok) {
+        option->decorationAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        option->decorationPosition = QStyleOptionViewItem::Right;
+    } else if (iconOnly(kind)) {
+        option->decorationAlignment = Qt::AlignCenter;
+    }
+    if (kind == AramaHucre::Resim && model->katalog()) {
+        const QSize cell = option->rect.size() - QSize(4, 4);
+        const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+        option->decorationSize = picture.isNull() ? cell : picture.size().scaled(cell, Qt::KeepAspectRatio);
+        option->icon = QIcon(picture);
+    }
+}

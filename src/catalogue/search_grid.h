@@ -1,0 +1,111 @@
+#pragma once
+// The result grid grdArama: its columns, and the presentation model that draws icons, colours
+// and hints from the row values when the view asks for a cell. Nothing walks all rows: each
+// cell's look is worked out in data() as it is painted, and the database hints run only when
+// the mouse rests on a cell.
+
+#include "kv_grid.h"
+#include "stock_status.h"
+
+#include <QCache>
+#include <QIdentityProxyModel>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class HintLookups;
+
+// The columns of grdAramaView in their order. `name` completes the column's name
+// (grdAramaView + name); captions and widths are the designed ones.
+struct AramaKolonu {
+    const char* name;
+    const char* field;
+    const char* caption;
+    int width;
+    KvFormat format;
+    const char* pattern;
+};
+// With PackQuantityColumn the description column reads "KOLİ ADET", is 40 wide and stands
+// right after the minimum order quantity.
+QList<KvColumn> aramaKolonlari(bool packQuantityColumn);
+// The column names in the same order as aramaKolonlari().
+QStringList aramaKolonAdlari(bool packQuantityColumn);
+
+// What each column of the presentation model does with its value.
+enum class AramaHucre {
+    Metin,
+    Resim,        // IMG (icon) / STOK_IMG (picture)
+    StokNot,
+    StokIcon,
+    Muadil,
+    Tamamlayici,
+    KmpAciklama,
+    StokDurum,    // first warehouse: main status hint
+    StokDurumDiger,
+    FabrikaStok,
+    Kampanya,
+    Bakiye,       // first warehouse: three-colour rule
+    BakiyeDiger,  // two-colour rule
+    ListeFiat,
+    KdvNetMaliyet,
+    SizinFiat,
+    Birim,
+};
+
+struct AramaGorunum {
+    HintSettings hints;
+    RowStyles rows;
+    QColor maliyet{255, 255, 130}; // FP_GridCostCoulmn
+};
+
+class AramaSonucModeli final : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    explicit AramaSonucModeli(KvGridModel* source, QObject* parent = nullptr);
+
+    void setGorunum(const AramaGorunum& gorunum);
+    const AramaGorunum& gorunum() const { return gorunum_; }
+    // The lookups of the database hints (not owned); without them those hints are empty.
+    void setLookups(HintLookups* lookups) { lookups_ = lookups; }
+    // A caption replaced after log-in (warehouse and discount captions of the settings row).
+    void setCaption(int column, const QString& caption);
+    // Catalogue view: the picture column shows STOK_IMG pictures.
+    void setKatalog(bool katalog);
+    bool katalog() const { return katalog_; }
+
+    AramaHucre hucre(int column) const { return kinds_.value(column, AramaHucre::Metin); }
+    QVariant deger(int row, const QString& field) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The hint of a cell (the grid's GetCellHint handlers).
+    QString hint(const QModelIndex& index) const;
+
+private:
+    void rebuild();
+    KvGridModel* grid() const;
+    QString fieldOf(int column) const;
+
+    AramaGorunum gorunum_;
+    HintLookups* lookups_ = nullptr;
+    bool katalog_ = false;
+    QList<AramaHucre> kinds_;
+    QHash<QString, int> columnOfField_; // lower-case field -> column
+    QHash<int, QString> captions_;
+    mutable QCache<int, QPixmap> pictures_{64};
+};
+
+// Centres icons in their cells; draws catalogue pictures at the cell's size.
+class AramaHucreCizici final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// A status or marker icon from the catalogue's resources (cached: there are a few dozen).
+QIcon katalogIkonu(const QString& resource);
+// Registers the catalogue's resources (they live in a static library).
+void ensureCatalogueResources();

@@ -1,0 +1,918 @@
+#include "search_page.h"
+
+#include "company_profile.h"
+#include "connection.h"
+#include "excel_export.h"
+#include "grid_helpers.h"
+#include "kv_grid.h"
+#include "messages.h"
+#include "program_user.h"
+#include "properties.h"
+#include "search_grid.h"
+#include "search_lookups.h"
+#include "shell_windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Status icons of the stock-status filter items, by filter value.
+QString durumFiltreIkonu(const QString& deger) {
+    static const QHash<QString, QString> codes = {
+        {"S1", "1VAR"}, {"S2", "2KRT"}, {"S3", "3YOL"}, {"S4", "4SU"},
+        {"S5", "5YOK"}, {"S6", "3ARA"}, {"S7", "3MAL"}, {"S8", "3TOP"},
+    };
+    return stokDurumIkonu(codes.value(deger));
+}
+
+const TProgramUser& bosKullanici() {
+    static const TProgramUser user;
+    return user;
+}
+
+// Whether a run of the search ended the normal way or not, btnBul is usable again afterwards.
+class EnableOnExit {
+public:
+    explicit EnableOnExit(QWidget* w) : w_(w) {}
+    ~EnableOnExit() {
+        if (w_)
+            w_->setEnabled(true);
+    }
+    EnableOnExit(const EnableOnExit&) = delete;
+    EnableOnExit& operator=(const EnableOnExit&) = delete;
+
+private:
+    QPointer<QWidget> w_;
+};
+
+void hataGoster(const std::exception& e) {
+    MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+}
+
+} // namespace
+
+struct TAramaSayfasi::Private {
+    explicit Private(AramaBaglami baglami)
+        : b(std::move(baglami)),
+          lookups([this] { return b.connection ? b.connection() : nullptr; },
+                  [this] { return kullanici().CariKodu; }, [this] { return kullanici().isRepresentative(); }) {}
+
+    const TProgramUser& kullanici() const {
+        const TProgramUser* u = b.user ? b.user() : nullptr;
+        return u ? *u : bosKullanici();
+    }
+    Connection& db() const {
+        Connection* c = b.connection ? b.connection() : nullptr;
+        if (!c)
+            throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
+        return *c;
+    }
+    AramaProfili profil() const {
+        const CompanyProfile* p = b.profile ? b.profile() : nullptr;
+        return p ? AramaProfili::of(*p) : AramaProfili();
+    }
+    bool profilAcik(ProfileSwitch s) const {
+        const CompanyProfile* p = b.profile ? b.profile() : nullptr;
+        return p && p->on(s);
+    }
+    bool aktifSayfa(const QWidget* page) const { return b.aktifSayfaMi ? b.aktifSayfaMi() : page->isVisible(); }
+
+    AramaBaglami b;
+    DbHintLookups lookups;
+    AramaGecmisi gecmis;
+    QString prosedur = QStringLiteral("ap_Liste");
+    int gorunumTag = 0;
+    bool notOkumaBagli = true;
+    bool dahaFazla = false;
+    bool packQuantity = false;
+
+    QWidget* pnlSearchNew = nullptr;
+    QLineEdit* edtHizliArama = nullptr;
+    QComboBox* cmbMarka = nullptr;
+    QComboBox* cmbAracMarka = nullptr;
+    QComboBox* cmbModel = nullptr;
+    QComboBox* cmbDurum = nullptr;
+    QComboBox* cmbAna = nullptr;
+    QComboBox* cmbAlt1 = nullptr;
+    QComboBox* cmbAlt2 = nullptr;
+    QCheckBox* chkKmp = nullptr;
+    QCheckBox* chkYeni = nullptr;
+    QCheckBox* chkLDYedek = nullptr;
+    QLineEdit* edtMuadil = nullptr;
+    QLineEdit* edtTamamlayici = nullptr;
+    QLineEdit* edtOrjinalKodu = nullptr;
+    QLineEdit* edtGrupKodu = nullptr;
+    QPushButton* btnBul = nullptr;
+    QPushButton* btnTemizle = nullptr;
+    QPushButton* btnOnceki = nullptr;
+    QPushButton* btnGorunum = nullptr;
+    QPushButton* btnFirsat = nullptr;
+
+    QTabWidget* pgcAna = nullptr;
+    QWidget* tabStokListesi = nullptr;
+    KvGrid* grdArama = nullptr;
+    AramaSonucModeli* model = nullptr;
+    QLabel* lblDahaFazla = nullptr;
+    QMenu* pmArama = nullptr;
+    QAction* mnItemArama_Excel = nullptr;
+
+    QGroupBox* pnlIskonto = nullptr;
+    QLabel* lblListeFiat = nullptr;
+    QLabel* oranEtiket[7] = {};
+    QLabel* oranDeger[7] = {};
+    QLabel* lblNetMaliyet = nullptr;
+    QLabel* lblKdvNetMaliyet = nullptr;
+    QPlainTextEdit* mmBilgi = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
+    : QWidget(parent), d(std::make_unique<Private>(std::move(baglam))) {
+    ensureCatalogueResources();
+    setObjectName(QStringLiteral("tabArama"));
+    d->packQuantity = d->profilAcik(ProfileSwitch::PackQuantityColumn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    auto* Panel41 = new QWidget(this);
+    Panel41->setObjectName(QStringLiteral("Panel41"));
+    Panel41->setFixedHeight(110);
+    auto* top = new QHBoxLayout(Panel41);
+    top->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Panel41);
+
+    // ---- criteria panel, compact layout ----
+    auto* p = new QFrame(Panel41);
+    d->pnlSearchNew = p;
+    p->setObjectName(QStringLiteral("pnlSearchNew"));
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setFixedSize(548, 106);
+    top->addWidget(p);
+    top->addStretch(1);
+
+    const auto label = [p](const char* name, const QString& text, QRect r, bool visible = true) {
+        auto* l = new QLabel(text, p);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(r);
+        l->setVisible(visible);
+        return l;
+    };
+    const auto combo = [p](const char* name, bool editable) {
+        auto* c = new QComboBox(p);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    const auto edit = [p](const char* name) {
+        auto* e = new QLineEdit(p);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+
+    label("lblHizliArama", QStringLiteral("Hızlı Arama"), QRect(4, 4, 380, 20));
+    d->edtHizliArama = edit("edtHizliArama");
+    d->edtHizliArama->setGeometry(4, 21, 380, 30);
+    label("lblTedarikci", QStringLiteral("Marka"), QRect(4, 54, 100, 20));
+    d->cmbMarka = combo("cmbMarka", true);
+    d->cmbMarka->setGeometry(4, 71, 100, 31);
+    label("lblAnaUrun", QStringLiteral("Ürün Grubu"), QRect(101, 54, 120, 20));
+    d->cmbAna = combo("cmbAna", false);
+    d->cmbAna->setGeometry(101, 71, 120, 31);
+    QFont anaFont = d->cmbAna->font();
+    anaFont.setPointSize(12);
+    d->cmbAna->setFont(anaFont);
+    d->cmbAna->addItem(QString(), QString()); // the designed blank item
+    d->cmbAna->setCurrentIndex(-1);
+
+    label("lblKampanya", QStringLiteral("Kmp"), QRect(218, 54, 45, 20));
+    auto* edtKampanya = new QFrame(p);
+    edtKampanya->setObjectName(QStringLiteral("edtKampanya"));
+    edtKampanya->setFrameShape(QFrame::StyledPanel);
+    edtKampanya->setGeometry(218, 71, 45, 31);
+    d->chkKmp = new QCheckBox(p);
+    d->chkKmp->setObjectName(QStringLiteral("chkKmp"));
+    d->chkKmp->move(233, 76);
+    label("lblYeniUrun", QStringLiteral("Var"), QRect(260, 54, 45, 20));
+    auto* edtYeniUrun = new QFrame(p);
+    edtYeniUrun->setObjectName(QStringLiteral("edtYeniUrun"));
+    edtYeniUrun->setFrameShape(QFrame::StyledPanel);
+    edtYeniUrun->setGeometry(260, 71, 45, 31);
+    d->chkYeni = new QCheckBox(p);
+    d->chkYeni->setObjectName(QStringLiteral("chkYeni"));
+    d->chkYeni->move(269, 76);
+
+    // Criteria this profile hides: they exist and are sent empty.
+    label("lblAracMarka", QStringLiteral("Araç Marka"), QRect(), false);
+    d->cmbAracMarka = combo("cmbAracMarka", false);
+    label("lblAracModel", QStringLiteral("Araç Model"), QRect(), false);
+    d->cmbModel = combo("cmbModel", false);
+    label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
+    d->cmbDurum = combo("cmbDurum", false);
+    for (const KriterOgesi& o : stokDurumOgeleri())
+        d->cmbDurum->addItem(katalogIkonu(durumFiltreIkonu(o.deger)), o.aciklama, o.deger);
+    d->cmbDurum->setCurrentIndex(-1);
+    label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
+    d->cmbAlt1 = combo("cmbAlt1", false);
+    label("lblAltUrun2", QStringLiteral("Alt Ürün Grubu 2"), QRect(), false);
+    d->cmbAlt2 = combo("cmbAlt2", false);
+    d->chkLDYedek = new QCheckBox(p);
+    d->chkLDYedek->setObjectName(QStringLiteral("chkLDYedek"));
+    d->edtMuadil = edit("edtMuadil");
+    d->edtTamamlayici = edit("edtTamamlayici");
+    d->edtOrjinalKodu = edit("edtOrjinalKodu");
+    d->edtGrupKodu = edit("edtGrupKodu");
+    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbAracMarka, d->cmbModel, d->cmbDurum, d->cmbAlt1,
+                                                      d->cmbAlt2, d->chkLDYedek, d->edtMuadil, d->edtTamamlayici,
+                                                      d->edtOrjinalKodu, d->edtGrupKodu})
+        w->hide();
+
+    const auto button = [p](const char* name, const QString& text, QRect r) {
+        auto* b = new QPushButton(text, p);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(r);
+        return b;
+    };
+    d->btnBul = button("btnBul", QStringLiteral("Bul"), QRect(384, 5, 90, 52));
+    d->btnBul->setDefault(true);
+    QFont bulFont = d->btnBul->font();
+    bulFont.setBold(true);
+    d->btnBul->setFont(bulFont);
+    d->btnGorunum = button("btnGorunum", QStringLiteral("Katalog Görünüm"), QRect(474, 5, 68, 52));
+    d->btnGorunum->setStyleSheet(QStringLiteral("text-align: center;"));
+    d->btnOnceki = button("btnOnceki", QStringLiteral("<"), QRect(304, 56, 78, 16));
+    d->btnOnceki->setToolTip(QStringLiteral("Önceki Aramalar"));
+    d->btnTemizle = button("btnTemizle", QStringLiteral("Temizle"), QRect(304, 71, 78, 30));
+    d->btnFirsat = button("btnFirsat", QStringLiteral("FIRSAT ÜRÜNLERİNİ GETİR"), QRect(384, 57, 158, 45));
+    // Long captions wrap inside their buttons rather than being cut.
+    for (QPushButton* b : {d->btnGorunum, d->btnFirsat}) {
+        auto* text = new QLabel(b->text(), b);
+        text->setObjectName(b->objectName() + QStringLiteral("Yazi"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        text->setGeometry(b->rect().adjusted(3, 2, -3, -2));
+        b->setText(QString());
+        b->setAccessibleName(text->text());
+    }
+
+    // ---- product information panel (F12) ----
+    d->pnlIskonto = new QGroupBox(QStringLiteral("Ürün Bilgileri (F12)"), Panel41);
+    d->pnlIskonto->setObjectName(QStringLiteral("pnlIskonto"));
+    d->pnlIskonto->setFixedHeight(106);
+    auto* info = new QHBoxLayout(d->pnlIskonto);
+    info->setContentsMargins(6, 2, 6, 4);
+    auto* prices = new QGridLayout;
+    prices->setHorizontalSpacing(8);
+    prices->setVerticalSpacing(1);
+    const auto value = [this](const char* name) {
+        auto* l = new QLabel(d->pnlIskonto);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(60);
+        return l;
+    };
+    d->lblListeFiat = value("lblListeFiat");
+    prices->addWidget(new QLabel(QStringLiteral("Liste Fiyatı"), d->pnlIskonto), 0, 0);
+    prices->addWidget(d->lblListeFiat, 1, 0);
+    for (int i = 0; i < 7; ++i) {
+        d->oranEtiket[i] = new QLabel(QStringLiteral("İSK%1 %").arg(i + 1), d->pnlIskonto);
+        d->oranEtiket[i]->setObjectName(QStringLiteral("lblIskKolon%1").arg(i + 1));
+        d->oranDeger[i] = value(QStringLiteral("lblOran%1").arg(i + 1).toLatin1().constData());
+        d->oranDeger[i]->setMinimumWidth(40);
+        prices->addWidget(d->oranEtiket[i], 0, i + 1);
+        prices->addWidget(d->oranDeger[i], 1, i + 1);
+    }
+    d->lblNetMaliyet = value("lblNetMaliyet");
+    d->lblKdvNetMaliyet = value("lblKdvNetMaliyet");
+    prices->addWidget(new QLabel(QStringLiteral("Net Maliyet"), d->pnlIskonto), 2, 0);
+    prices->addWidget(d->lblNetMaliyet, 3, 0);
+    prices->addWidget(new QLabel(QStringLiteral("Kdvli Net Maliyet"), d->pnlIskonto), 2, 1, 1, 3);
+    prices->addWidget(d->lblKdvNetMaliyet, 3, 1, 1, 3);
+    info->addLayout(prices);
+    d->mmBilgi = new QPlainTextEdit(d->pnlIskonto);
+    d->mmBilgi->setObjectName(QStringLiteral("mmBilgi"));
+    d->mmBilgi->setReadOnly(true);
+    // The note is for reading only: no selection (so nothing reaches the clipboard or the
+    // selection buffer), no pop-up menu, no dragging out.
+    d->mmBilgi->setTextInteractionFlags(Qt::NoTextInteraction);
+    d->mmBilgi->setContextMenuPolicy(Qt::NoContextMenu);
+    d->mmBilgi->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->mmBilgi->setFocusPolicy(Qt::StrongFocus);
+    d->mmBilgi->setMinimumWidth(260);
+    d->mmBilgi->installEventFilter(this);
+    info->addWidget(d->mmBilgi, 1);
+    top->addWidget(d->pnlIskonto, 2);
+    d->pnlIskonto->hide();
+
+    // ---- results ----
+    d->pgcAna = new QTabWidget(this);
+    d->pgcAna->setObjectName(QStringLiteral("pgcAna"));
+    d->tabStokListesi = new QWidget(d->pgcAna);
+    d->tabStokListesi->setObjectName(QStringLiteral("tabStokListesi"));
+    auto* listLayout = new QVBoxLayout(d->tabStokListesi);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    d->lblDahaFazla = new QLabel(d->tabStokListesi);
+    d->lblDahaFazla->setObjectName(QStringLiteral("lblDahaFazla"));
+    d->lblDahaFazla->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; color: #5a4500; padding: 3px 6px; }"));
+    d->lblDahaFazla->hide();
+    listLayout->addWidget(d->lblDahaFazla);
+
+    d->grdArama = new KvGrid(d->tabStokListesi);
+    d->grdArama->setObjectName(QStringLiteral("grdArama"));
+    d->model = new AramaSonucModeli(d->grdArama->gridModel(), d->grdArama);
+    d->grdArama->setModel(d->model);
+    d->grdArama->setItemDelegate(new AramaHucreCizici(d->grdArama));
+    const QList<KvColumn> columns = aramaKolonlari(d->packQuantity);
+    for (const KvColumn& c : columns)
+        d->grdArama->addColumn(c);
+    ToplamEkle(d->grdArama, QStringLiteral("stok_kodu"), QString(), kvCount, QStringLiteral("0"));
+    // Every column but the purchase/basket marker starts hidden; the column settings show the rest.
+    for (int i = 0; i < columns.size(); ++i)
+        d->grdArama->setColumnHidden(i, columns.at(i).field != QLatin1String("STOKICON"));
+    if (d->packQuantity)
+        d->grdArama->setColumnHidden(d->grdArama->gridModel()->columnOf(QStringLiteral("ACIKLAMA")), false);
+    d->grdArama->horizontalHeader()->setFixedHeight(35);
+    d->grdArama->horizontalHeader()->setSectionsMovable(false);
+    d->grdArama->setSortingEnabled(false);
+    d->grdArama->setMouseTracking(true);
+    d->grdArama->viewport()->setCursor(Qt::PointingHandCursor);
+    d->grdArama->setIconSize(QSize(16, 16));
+    d->grdArama->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(235, 235, 235); }"));
+    d->grdArama->installEventFilter(this);
+    listLayout->addWidget(d->grdArama, 1);
+    d->pgcAna->addTab(d->tabStokListesi, QStringLiteral("Stok Listesi"));
+    layout->addWidget(d->pgcAna, 1);
+    d->model->setLookups(&d->lookups);
+
+    d->pmArama = new QMenu(d->grdArama);
+    d->pmArama->setObjectName(QStringLiteral("pmArama"));
+    d->mnItemArama_Excel = d->pmArama->addAction(QStringLiteral("Excel'e Aktar"));
+    d->mnItemArama_Excel->setObjectName(QStringLiteral("mnItemArama_Excel"));
+    d->mnItemArama_Excel->setVisible(false);
+    connect(d->mnItemArama_Excel, &QAction::triggered, this, [this] {
+        try {
+            SaveToExcel(d->grdArama);
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+    d->grdArama->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(d->grdArama, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        for (QAction* a : d->pmArama->actions())
+            if (a->isVisible()) {
+                d->pmArama->popup(d->grdArama->viewport()->mapToGlobal(at));
+                return;
+            }
+    });
+
+    // ---- behaviour ----
+    connect(d->btnBul, &QPushButton::clicked, this, [this] {
+        try {
+            actBulExecute();
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+    connect(d->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
+    connect(d->btnOnceki, &QPushButton::clicked, this, &TAramaSayfasi::btnOncekiClick);
+    connect(d->btnGorunum, &QPushButton::clicked, this, &TAramaSayfasi::btnGorunumClick);
+    connect(d->btnFirsat, &QPushButton::clicked, this, &TAramaSayfasi::btnFirsatClick);
+
+    connect(d->edtHizliArama, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = QLocale(QLocale::Turkish).toUpper(text);
+        if (upper != text) {
+            const int cursor = d->edtHizliArama->cursorPosition();
+            d->edtHizliArama->setText(upper);
+            d->edtHizliArama->setCursorPosition(cursor);
+        }
+    });
+    d->edtHizliArama->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbMarka, d->cmbMarka->lineEdit(), d->cmbAna, d->chkKmp,
+                                                      d->chkYeni, d->cmbAracMarka, d->cmbModel, d->cmbDurum,
+                                                      d->cmbAlt1, d->cmbAlt2})
+        if (w)
+            w->installEventFilter(this);
+
+    connect(d->cmbAna, &QComboBox::currentIndexChanged, this, [this] {
+        if (d->cmbAna->currentText().isEmpty())
+            return;
+        d->cmbAlt1->clear();
+        d->cmbAlt1->setCurrentIndex(-1);
+        try {
+            actAltKategoriLoadExecute();
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+    connect(d->cmbAracMarka, &QComboBox::currentIndexChanged, this, [this] {
+        d->cmbModel->clear();
+        d->cmbModel->setCurrentIndex(-1);
+        if (d->cmbAracMarka->currentText().isEmpty())
+            return;
+        try {
+            actModelLoadExecute();
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+
+    connect(d->grdArama, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        try {
+            const int row = index.row();
+            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field.toLower();
+            const auto v = [&](const char* f) { return d->model->deger(row, QString::fromLatin1(f)); };
+            const QString stokKodu = v("stok_kodu").toString();
+            const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
+            const int muadil = v("muadil").toInt();
+            if (field == QLatin1String("img")) {
+                if (v("IMG").toString().trimmed() == QLatin1String("1"))
+                    emit resimGoster(stokKodu, v("stok_adi").toString());
+                return;
+            }
+            if (field == QLatin1String("muadil")) {
+                if (muadil <= 0)
+                    return;
+                const QString muadilKod = v("muadil_kod").toString();
+                if (props && props->MuadilUygulama) {
+                    emit muadilPenceresi(muadilKod);
+                    return;
+                }
+                actTemizleExecute();
+                d->edtMuadil->setText(muadilKod);
+                d->btnBul->click();
+                d->edtMuadil->clear();
+                return;
+            }
+            if (field == QLatin1String("tamamlayici")) {
+                if (v("tamamlayici").toInt() == 1)
+                    emit tamamlayiciGoster(stokKodu);
+                return;
+            }
+            const bool yoksaMuadil = props && props->YoksaMuadilGoster;
+            if (muadil != 2 && v("stok_bakiye").toDouble() < 1 && muadil > 0 && yoksaMuadil)
+                emit muadilPenceresi(v("muadil_kod").toString());
+            else
+                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+    connect(d->grdArama->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!d->notOkumaBagli)
+            return;
+        try {
+            // The row's prices are at hand; the note needs the server, and only while shown.
+            const QModelIndex current = d->grdArama->currentIndex();
+            const int row = current.isValid() ? current.row() : -1;
+            const auto money = [](const QVariant& v) {
+                return v.isNull() || !v.isValid() ? QString() : formatNumberPattern(v.toDouble(), "#,##0.00");
+            };
+            const auto v = [&](const char* f) {
+                return row < 0 ? QVariant() : d->model->deger(row, QString::fromLatin1(f));
+            };
+            d->lblListeFiat->setText(money(v("LISTE_FIAT")));
+            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
+            for (int i = 0; i < 7; ++i)
+                d->oranDeger[i]->setText(money(v(oranlar[i])));
+            d->lblNetMaliyet->setText(money(v("netmaliyet")));
+            d->lblKdvNetMaliyet->setText(money(v("KDVNETMALIYET")));
+            if (d->pnlIskonto->isVisibleTo(this) && d->grdArama->gridModel()->totalRows() > 0 && row >= 0)
+                d->mmBilgi->setPlainText(stokBilgiNotu(d->db(), v("stok_kodu").toString()));
+            else
+                d->mmBilgi->clear();
+        } catch (const std::exception& e) {
+            hataGoster(e);
+        }
+    });
+}
+
+TAramaSayfasi::~TAramaSayfasi() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Panel state
+
+AramaKriterleri TAramaSayfasi::kriterler() const {
+    AramaKriterleri k;
+    k.hizliArama = d->edtHizliArama->text();
+    k.marka = d->cmbMarka->currentText();
+    k.aracMarka = d->cmbAracMarka->currentText();
+    k.aracModel = d->cmbModel->currentText();
+    const auto item = [](const QComboBox* c, int& index, QString& deger, QString& metin) {
+        index = c->currentIndex();
+        deger = index >= 0 ? c->itemData(index).toString() : QString();
+        metin = c->currentText();
+    };
+    item(d->cmbDurum, k.durumIndex, k.durumDeger, k.durumAciklama);
+    item(d->cmbAna, k.anaIndex, k.anaDeger, k.anaMetin);
+    item(d->cmbAlt1, k.alt1Index, k.alt1Deger, k.alt1Metin);
+    item(d->cmbAlt2, k.alt2Index, k.alt2Deger, k.alt2Metin);
+    k.kmp = d->chkKmp->isChecked();
+    k.yeni = d->chkYeni->isChecked();
+    k.ldYedek = d->chkLDYedek->isChecked();
+    k.muadil = d->edtMuadil->text();
+    k.tamamlayici = d->edtTamamlayici->text();
+    k.orjinalKodu = d->edtOrjinalKodu->text();
+    k.grupKodu = d->edtGrupKodu->text();
+    return k;
+}
+
+bool TAramaSayfasi::vrtkontrol() const {
+    return ::vrtkontrol(kriterler());
+}
+
+QString TAramaSayfasi::AramaProseduru() const {
+    return d->prosedur;
+}
+
+const AramaGecmisi& TAramaSayfasi::aramaGecmisi() const {
+    return d->gecmis;
+}
+
+int TAramaSayfasi::sonucSayisi() const {
+    return d->grdArama->gridModel()->totalRows();
+}
+
+bool TAramaSayfasi::dahaFazlaVar() const {
+    return d->dahaFazla;
+}
+
+KvGrid* TAramaSayfasi::grdArama() const {
+    return d->grdArama;
+}
+
+AramaSonucModeli* TAramaSayfasi::aramaModeli() const {
+    return d->model;
+}
+
+QString TAramaSayfasi::seciliStokKodu() const {
+    const QModelIndex current = d->grdArama->currentIndex();
+    if (!current.isValid())
+        return QString();
+    return d->model->deger(current.row(), QStringLiteral("stok_kodu")).toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search
+
+void TAramaSayfasi::actBulExecute() {
+    const TProgramUser& user = d->kullanici();
+    if (!user.isRepresentative() && !user.Aramayapsin) {
+        MesajGoster(QString::fromUtf8(kAramaYetkisiYok), ikonDikkat);
+        return;
+    }
+    d->gecmis.sifirla();
+    d->btnBul->setEnabled(false);
+    EnableOnExit enableBul(d->btnBul);
+
+    if (!d->aktifSayfa(this)) {
+        if (d->b.sayfayiGoster)
+            d->b.sayfayiGoster();
+        d->edtHizliArama->setFocus();
+    }
+    d->pgcAna->setCurrentWidget(d->tabStokListesi);
+
+    const AramaKriterleri k = kriterler();
+    const Params params = aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative());
+
+    const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
+    if (props && !props->VexaHost && d->b.baglantiKontrol && !d->b.baglantiKontrol())
+        return;
+
+    if (!::vrtkontrol(k)) {
+        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        return;
+    }
+
+    Connection& db = d->db();
+    {
+        BusyScope busy;
+        d->grdArama->setRows({}, {});
+        d->lblDahaFazla->hide();
+        d->dahaFazla = false;
+        // Loading the rows moves the current row; the note is read once afterwards instead.
+        d->notOkumaBagli = false;
+        ResultSet rs;
+        try {
+            rs = db.call(d->prosedur, params);
+        } catch (...) {
+            d->notOkumaBagli = true;
+            throw;
+        }
+        d->grdArama->setResult(rs);
+        d->notOkumaBagli = true;
+        QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
+        if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
+            more = rs.value(0, QStringLiteral("DAHA_FAZLA"));
+        d->dahaFazla = more.toInt() == 1;
+        if (d->dahaFazla) {
+            d->lblDahaFazla->setText(QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
+                                                    "%1 ürün gösteriliyor. Aramayı daraltınız.")
+                                         .arg(rs.rowCount()));
+            d->lblDahaFazla->show();
+        }
+    }
+    const int rows = sonucSayisi();
+    if (d->aktifSayfa(this)) {
+        if (rows > 0) {
+            d->grdArama->setFocus();
+            int firstShown = 0;
+            while (firstShown < d->model->columnCount() - 1 && d->grdArama->isColumnHidden(firstShown))
+                ++firstShown;
+            d->grdArama->setCurrentIndex(d->model->index(0, firstShown));
+        } else {
+            const QString mesaj = bulunamadiMesaji(k);
+            if (!mesaj.isEmpty())
+                MesajGoster(mesaj, ikonDikkat);
+            d->edtHizliArama->setFocus();
+        }
+    }
+    const double dakika = d->b.aktifDakika ? d->b.aktifDakika() : 0;
+    const int loginId = d->b.loginId ? d->b.loginId() : 0;
+    AramaLogYaz(db, aramaLogBilgisi(user, dakika, loginId), kriterler(), rows);
+    if (d->edtMuadil->text().isEmpty())
+        AramaGecmisiKaydet();
+}
+
+void TAramaSayfasi::AramaGecmisiKaydet() {
+    d->gecmis.kaydet(AramaGecmisiKaydi::of(kriterler()));
+}
+
+void TAramaSayfasi::AramaGecmisiYukle() {
+    const AramaGecmisiKaydi& e = d->gecmis.kayit(d->gecmis.index());
+    d->edtHizliArama->setText(e.hizliArama);
+    d->chkKmp->setChecked(e.kmp);
+    d->chkYeni->setChecked(e.yeni);
+    d->cmbDurum->setCurrentIndex(e.durumIndex);
+    d->cmbMarka->setCurrentIndex(d->cmbMarka->findText(e.marka));
+    d->cmbMarka->setEditText(e.marka);
+    d->cmbAracMarka->setCurrentIndex(d->cmbAracMarka->findText(e.aracMarka));
+    d->cmbModel->setCurrentIndex(d->cmbModel->findText(e.aracModel));
+    d->edtOrjinalKodu->setText(e.orjinalKodu);
+    d->edtGrupKodu->setText(e.grupKodu);
+}
+
+void TAramaSayfasi::btnOncekiClick() {
+    d->gecmis.onceki();
+    AramaGecmisiYukle();
+}
+
+void TAramaSayfasi::actTemizleExecute() {
+    for (QLineEdit* e : {d->edtHizliArama, d->edtMuadil, d->edtTamamlayici, d->edtGrupKodu, d->edtOrjinalKodu})
+        e->clear();
+    d->cmbMarka->setCurrentIndex(-1);
+    d->cmbMarka->setEditText(QString());
+    d->cmbAracMarka->setCurrentIndex(-1);
+    for (QCheckBox* c : {d->chkKmp, d->chkYeni, d->chkLDYedek})
+        c->setChecked(false);
+    for (QComboBox* c : {d->cmbModel, d->cmbAna, d->cmbDurum, d->cmbAlt2})
+        c->setCurrentIndex(-1);
+    d->cmbAlt1->clear();
+    d->cmbModel->clear();
+    d->grdArama->setRows({}, {});
+    d->lblDahaFazla->hide();
+    d->dahaFazla = false;
+    d->mmBilgi->clear();
+    if (d->b.sayfayiGoster)
+        d->b.sayfayiGoster();
+    d->edtHizliArama->setFocus();
+    d->gecmis.sifirla();
+}
+
+namespace {
+void setButtonCaption(QPushButton* b, const QString& caption) {
+    if (auto* text = b->findChild<QLabel*>(b->objectName() + QStringLiteral("Yazi")))
+        text->setText(caption);
+    b->setAccessibleName(caption);
+}
+} // namespace
+
+static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid,
+                            QPushButton* btnGorunum, QString& prosedur, int& tag) {
+    const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
+    model->setKatalog(katalog);
+    grid->setColumnWidth(resim, katalog ? 200 : 42);
+    grid->setUniformRowHeight(katalog ? 150 : 22);
+    grid->setIconSize(katalog ? QSize(196, 146) : QSize(16, 16));
+    setButtonCaption(btnGorunum, katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
+    tag = katalog ? 1 : 0;
+    prosedur = katalog ? QStringLiteral("ap_ListeNew") : QStringLiteral("ap_Liste");
+    grid->viewport()->update();
+}
+
+void TAramaSayfasi::btnGorunumClick() {
+    if (!vrtkontrol()) {
+        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        return;
+    }
+    gorunumDegistir(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+    d->btnBul->click();
+}
+
+void TAramaSayfasi::katalogGorunumUygula() {
+    gorunumDegistir(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+}
+
+void TAramaSayfasi::btnFirsatClick() {
+    d->btnTemizle->click();
+    d->edtGrupKodu->setText(QStringLiteral("E"));
+    d->btnBul->click();
+    d->edtGrupKodu->clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Criteria lists
+
+void TAramaSayfasi::actTedarikciLoadExecute() {
+    const QStringList list = tedarikciListesi(d->db());
+    d->cmbMarka->clear();
+    d->cmbMarka->addItems(list);
+    d->cmbMarka->setCurrentIndex(-1);
+    d->cmbMarka->setEditText(QString());
+}
+
+void TAramaSayfasi::actMarkaLoadExecute() {
+    const QStringList list = aracMarkaListesi(d->db());
+    const QSignalBlocker block(d->cmbAracMarka);
+    d->cmbAracMarka->clear();
+    d->cmbAracMarka->addItems(list);
+    d->cmbAracMarka->setCurrentIndex(-1);
+}
+
+void TAramaSayfasi::actModelLoadExecute() {
+    const QStringList list = aracModelListesi(d->db(), d->cmbAracMarka->currentText());
+    d->cmbModel->clear();
+    d->cmbModel->addItems(list);
+    d->cmbModel->setCurrentIndex(-1);
+}
+
+namespace {
+void append(QComboBox* c, const QList<KriterOgesi>& items) {
+    const QSignalBlocker block(c);
+    const int selected = c->currentIndex();
+    for (const KriterOgesi& o : items)
+        c->addItem(o.aciklama, o.deger);
+    c->setCurrentIndex(selected);
+}
+} // namespace
+
+void TAramaSayfasi::actAnaKategoriLoadExecute() {
+    const QList<KriterOgesi> items = anaKategoriListesi(d->db());
+    if (!items.isEmpty())
+        append(d->cmbAna, items);
+}
+
+void TAramaSayfasi::actAltKategoriLoadExecute() {
+    const int index = d->cmbAna->currentIndex();
+    const QString ana = index >= 0 ? d->cmbAna->itemData(index).toString() : QString();
+    const QList<KriterOgesi> items = altKategoriListesi(d->db(), ana);
+    if (!items.isEmpty())
+        append(d->cmbAlt1, items);
+}
+
+void TAramaSayfasi::actAltKategori2LoadExecute() {
+    const QList<KriterOgesi> items = altKategori2Listesi(d->db());
+    if (items.isEmpty())
+        return;
+    d->cmbAlt2->clear();
+    append(d->cmbAlt2, items);
+    d->cmbAlt2->setCurrentIndex(-1);
+}
+
+void TAramaSayfasi::aramaListeleriniYukle() {
+    actTedarikciLoadExecute();
+    actMarkaLoadExecute();
+    actAnaKategoriLoadExecute();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid and panels
+
+void TAramaSayfasi::ayarlariUygula() {
+    const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
+    const TProgramUser& user = d->kullanici();
+    AramaGorunum g = d->model->gorunum();
+    g.hints.plasiyer = user.isRepresentative();
+    if (props) {
+        g.hints.yoldaSiparisMiktari = props->YoldaSiparisMiktari;
+        g.hints.muadilVarYok = props->MuadilVarYok;
+        g.rows.kampanya = props->FP_GridKmpColor;
+        g.maliyet = props->FP_GridCostCoulmn;
+        const KvGridModel* m = d->grdArama->gridModel();
+        const auto caption = [&](const char* field, const QString& text) {
+            const int column = m->columnOf(QString::fromLatin1(field));
+            if (column >= 0 && !text.isEmpty())
+                d->model->setCaption(column, text);
+        };
+        const QString durum[4] = {props->StokDurumCaption, props->StokDurumCaption1, props->StokDurumCaption2,
+                                  props->StokDurumCaption3};
+        const char* durumAlan[4] = {"stok_durum", "stok_durum1", "stok_durum2", "stok_durum3"};
+        const char* bakiyeAlan[4] = {"stok_bakiye", "stok_bakiye1", "stok_bakiye2", "stok_bakiye3"};
+        for (int i = 0; i < 4; ++i) {
+            caption(durumAlan[i], durum[i]);
+            caption(bakiyeAlan[i], durum[i]);
+        }
+        const QString isk[7] = {props->IskKolon1, props->IskKolon2, props->IskKolon3, props->IskKolon4,
+                                props->IskKolon5, props->IskKolon6, props->IskKolon7};
+        const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
+        for (int i = 0; i < 7; ++i) {
+            caption(oranAlan[i], isk[i]);
+            if (!isk[i].isEmpty())
+                d->oranEtiket[i]->setText(isk[i]);
+        }
+    }
+    d->model->setGorunum(g);
+    // The search grid's export is a representative's tool in this profile.
+    d->mnItemArama_Excel->setVisible(user.isRepresentative() &&
+                                     d->profilAcik(ProfileSwitch::RepresentativeStockMenus));
+}
+
+void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
+    const QList<KvColumn>& columns = d->grdArama->gridModel()->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        bool shown = false;
+        for (const QString& f : fields)
+            shown = shown || f.compare(columns.at(i).field, Qt::CaseInsensitive) == 0;
+        d->grdArama->setColumnHidden(i, !shown);
+    }
+    // Each discount rate of the information panel goes with its grid column.
+    const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
+    for (int i = 0; i < 7; ++i) {
+        const int column = d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[i]));
+        const bool shown = column >= 0 && !d->grdArama->isColumnHidden(column);
+        d->oranEtiket[i]->setVisible(shown);
+        d->oranDeger[i]->setVisible(shown);
+    }
+}
+
+void TAramaSayfasi::iskontoPaneliAcKapa() {
+    d->pnlIskonto->setVisible(!d->pnlIskonto->isVisibleTo(this));
+    if (d->pnlIskonto->isVisibleTo(this))
+        emit d->grdArama->selectionModel()->currentRowChanged(d->grdArama->currentIndex(), QModelIndex());
+}
+
+bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == d->mmBilgi) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier)) ||
+                key->matches(QKeySequence::Copy)) {
+                event->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (clipboard && !clipboard->text().isEmpty())
+                clipboard->clear();
+        }
+        return false;
+    }
+    if (watched == d->edtHizliArama && event->type() == QEvent::MouseButtonDblClick) {
+        d->edtHizliArama->selectAll();
+        return true;
+    }
+    if (watched == d->grdArama && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && sonucSayisi() > 0) {
+            const QString stokKodu = seciliStokKodu();
+            if (!stokKodu.isEmpty())
+                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+            return true;
+        }
+        return false;
+    }
+    // Bul is the panel's default button: Enter in any criterion searches.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && d->btnBul->isEnabled()) {
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (combo && combo->view() && combo->view()->isVisible())
+                return false;
+            d->btnBul->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

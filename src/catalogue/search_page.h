@@ -1,0 +1,98 @@
+#pragma once
+// TAramaSayfasi: the search page tabArama — the criteria panel pnlSearchNew, the result page
+// control pgcAna with the grid grdArama, and the product information panel pnlIskonto. The
+// page carries the search handlers under their given names; the rules behind them live in
+// search_criteria.h, stock_status.h and search_grid.h.
+
+#include "search_criteria.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class AramaSonucModeli;
+class CompanyProfile;
+class Connection;
+class KvGrid;
+class TProgramUser;
+class TProperties;
+
+// What the page needs from the rest of the program; each is read when it is needed, so the
+// session user and the connection may arrive after the page is built.
+struct AramaBaglami {
+    std::function<Connection*()> connection;
+    std::function<const TProgramUser*()> user;
+    std::function<const TProperties*()> properties;
+    std::function<const CompanyProfile*()> profile;
+    // Whole minutes the program has been the active application (tmrAktif).
+    std::function<double()> aktifDakika;
+    // The main window's log-in number fBaglantiID.
+    std::function<int()> loginId;
+    // The connection check of the data module; false when the session could not be restored.
+    std::function<bool()> baglantiKontrol;
+    // Whether the search page is the active work page, and making it so (with btnArama pressed).
+    std::function<bool()> aktifSayfaMi;
+    std::function<void()> sayfayiGoster;
+};
+
+class TAramaSayfasi final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAramaSayfasi(AramaBaglami baglam, QWidget* parent = nullptr);
+    ~TAramaSayfasi() override;
+
+    // ---- the search ----
+    void actBulExecute();
+    bool vrtkontrol() const;
+    void actTemizleExecute();
+    void btnOncekiClick();
+    void btnGorunumClick();
+    void btnFirsatClick();
+    void AramaGecmisiKaydet();
+    void AramaGecmisiYukle();
+    const AramaGecmisi& aramaGecmisi() const;
+    QString AramaProseduru() const;
+    // The setting KATALOG_GORUNUM: catalogue view from the start, without searching.
+    void katalogGorunumUygula();
+    // The panel's state as plain values.
+    AramaKriterleri kriterler() const;
+    // The row count of the last search; whether the server capped it.
+    int sonucSayisi() const;
+    bool dahaFazlaVar() const;
+
+    // ---- criteria lists ----
+    void actTedarikciLoadExecute();
+    void actMarkaLoadExecute();
+    void actAnaKategoriLoadExecute();
+    void actModelLoadExecute();
+    void actAltKategoriLoadExecute();
+    void actAltKategori2LoadExecute();
+    // The three lists loaded once after log-in (first-showing step SearchLists).
+    void aramaListeleriniYukle();
+
+    // ---- grid and panels ----
+    KvGrid* grdArama() const;
+    AramaSonucModeli* aramaModeli() const;
+    // Captions, discount labels, colours and hint switches from the settings row.
+    void ayarlariUygula();
+    // Shows exactly these grid columns (field names); the column settings decide them.
+    void kolonlariGoster(const QStringList& fields);
+    // The F12 panel "Ürün Bilgileri (F12)".
+    void iskontoPaneliAcKapa();
+    // The focused row's stock code; empty without rows.
+    QString seciliStokKodu() const;
+
+signals:
+    // Order-line entry for a product (SiparisEkle with the calling place "liste").
+    void siparisEkle(const QString& stokKodu, const QString& gonderimYeri);
+    void muadilPenceresi(const QString& muadilKod);
+    void resimGoster(const QString& stokKodu, const QString& stokAdi);
+    void tamamlayiciGoster(const QString& stokKodu);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,43 @@
+#include "stok_bilgi.h"
+
+#include "connection.h"
+
+TStokBilgi::TStokBilgi(std::function<Connection*()> connection, std::function<QString()> cariKodu)
+    : connection_(std::move(connection)), cariKodu_(std::move(cariKodu)) {}
+
+Connection& TStokBilgi::db() const {
+    Connection* c = connection_ ? connection_() : nullptr;
+    if (!c)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
+    return *c;
+}
+
+void TStokBilgi::BilgiGetir() {
+    ResultSet rs = db().call(QStringLiteral("ap_StokBilgiGetir"),
+                             {{QStringLiteral("STOK_KODU"), StokKodu},
+                              {QStringLiteral("CARIKOD"), cariKodu_ ? cariKodu_() : QString()}});
+    if (!rs.next())
+        return;
+    ListeFiat = rs.value(QStringLiteral("LISTE_FIAT")).toDouble();
+    NetFiat = rs.value(QStringLiteral("NETMALIYET")).toDouble();
+    KdvliNetFiyat = rs.value(QStringLiteral("KDVNETMALIYET")).toDouble();
+    StokDurum = rs.text(QStringLiteral("STOK_DURUM"));
+    StokDurum1 = rs.text(QStringLiteral("STOK_DURUM1"));
+    StokDurum2 = rs.text(QStringLiteral("STOK_DURUM2"));
+    StokAdi = rs.text(QStringLiteral("STOK_ADI"));
+    Birim = rs.text(QStringLiteral("OLCU_BR1"));
+    Uyari = rs.text(QStringLiteral("UYARI"));
+    FabrikaDurum = rs.value(QStringLiteral("TSTOKDURUM")).toInt();
+    MinSiparis = rs.value(QStringLiteral("BR1_PAYDA")).toInt();
+    IskontoKisit = rs.value(QStringLiteral("KISIT")).toInt();
+    KoliAdedi = rs.value(QStringLiteral("BR2_PAYDA")).toInt();
+    Image = rs.value(QStringLiteral("IMG")).toInt();
+}
+
+double TStokBilgi::SiparisKontrol(const QString& sCariKod) {
+    const ResultSet rs = db().call(QStringLiteral("ap_BekleyenSiparisMiktar"),
+                                   {{QStringLiteral("STOKKODU"), StokKodu}, {QStringLiteral("CARIKODU"), sCariKod}});
+    if (rs.isEmpty() || rs.columnCount() == 0)
+        return 0;
+    return rs.rows().first().value(0).toDouble();
+}
