@@ -6,7 +6,8 @@ const QList<ProfileSwitchInfo>& profileSwitches() {
     static const QList<ProfileSwitchInfo> table = {
         {ProfileSwitch::CompactSearchPanel, "CompactSearchPanel", "search panel in the compact layout"},
         {ProfileSwitch::PackQuantityColumn, "PackQuantityColumn",
-         "search grid shows the description column as \"KOLİ ADET\", 40 wide, after the minimum-order column"},
+         "search grid shows the description column as \"KOLİ ADET\", 40 wide, after the minimum-order "
+         "column"},
         {ProfileSwitch::RepresentativeStockMenus, "RepresentativeStockMenus",
          "representatives get the stock-movement menu and the search grid's \"Excel'e Aktar\""},
         {ProfileSwitch::GroupCodeSetsAltGroup2, "GroupCodeSetsAltGroup2",
@@ -49,4 +50,6 @@ const QHash<QString, QList<ProfileSwitch>>& profiles() {
 CompanyProfile::CompanyProfile(const QString& companyCode)
     : code_(companyCode), on_(profiles().value(companyCode)) {}
 
-bool CompanyProfile::on(ProfileSwitch s) const { return on_.contains(s); }
+bool CompanyProfile::on(ProfileSwitch s) const {
+    return on_.contains(s);
+}

@@ -5,7 +5,6 @@
 #include "native_settings.h"
 #include "utilities.h"
 
-
 namespace {
 const QString kIni = QStringLiteral("Ayarlar.ini");
 const QString kConnect = QStringLiteral("Connect");
@@ -63,7 +62,9 @@ void ConnectSettings::GetHostName(QString& host) const {
                            : host_;
 }
 
-void ConnectSettings::GetServisHost(QString& host) const { GetHostName(host); }
+void ConnectSettings::GetServisHost(QString& host) const {
+    GetHostName(host);
+}
 
 int ConnectSettings::GetPort() const {
     bool ok = false;
@@ -83,8 +84,8 @@ int ConnectSettings::GetPort() const {
 }
 
 DatabaseEngine ConnectSettings::engine() const {
-    return IniOku(kIni, kConnect, QStringLiteral("Engine"), QString()).compare(QLatin1String("SQLite"),
-                                                                                Qt::CaseInsensitive) == 0
+    return IniOku(kIni, kConnect, QStringLiteral("Engine"), QString())
+                       .compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
                ? DatabaseEngine::SQLite
                : DatabaseEngine::SqlServer;
 }
@@ -119,8 +120,8 @@ QString companyConnectionString(const QString& driver, const QString& host, int 
                                ? odbcValue(host) + QStringLiteral(";PORT=") + QString::number(port)
                                : odbcValue(host + QLatin1Char(',') + QString::number(port));
     return QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + server +
-           QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") +
-           odbcValue(user) + QStringLiteral(";PWD=") + odbcValue(password) + QStringLiteral(";APP=") +
+           QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") + odbcValue(user) +
+           QStringLiteral(";PWD=") + odbcValue(password) + QStringLiteral(";APP=") +
            odbcValue(applicationName);
 }
 

@@ -63,7 +63,8 @@ ConnectionTarget TDataListeModul::companyTarget(const QString& applicationName) 
         t.embedded = true;
         t.databaseFile = cs.databaseFile();
         if (t.databaseFile.isEmpty())
-            throw DbError(QStringLiteral("Ayarlar.ini içinde veritabanı dosyası belirtilmemiş."), DbError::Kind::Open);
+            throw DbError(QStringLiteral("Ayarlar.ini içinde veritabanı dosyası belirtilmemiş."),
+                          DbError::Kind::Open);
         objects_->properties().KDatabase = t.databaseFile;
         return t;
     }
@@ -80,8 +81,8 @@ ConnectionTarget TDataListeModul::companyTarget(const QString& applicationName) 
                       DbError::Kind::Open);
     }
     objects_->properties().KDatabase = database;
-    t.connectionString =
-        companyConnectionString(cs.odbcDriver(), host, cs.GetPort(), user, database, password, applicationName);
+    t.connectionString = companyConnectionString(cs.odbcDriver(), host, cs.GetPort(), user, database,
+                                                 password, applicationName);
     return t;
 }
 
@@ -117,8 +118,12 @@ Connection& TDataListeModul::dbNetsis() {
     return *erp_;
 }
 
-PresenceClient& TDataListeModul::TCPClient() const { return *presence_; }
-QTimer& TDataListeModul::tmrKontrol() const { return *watchdog_; }
+PresenceClient& TDataListeModul::TCPClient() const {
+    return *presence_;
+}
+QTimer& TDataListeModul::tmrKontrol() const {
+    return *watchdog_;
+}
 
 void TDataListeModul::tmrKontrolTimer() {
     if (objects_ && objects_->hasProperties())

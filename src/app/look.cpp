@@ -8,10 +8,13 @@
 #include <QWidget>
 
 namespace {
-QString css(const QColor& c) { return c.name(QColor::HexRgb); }
+QString css(const QColor& c) {
+    return c.name(QColor::HexRgb);
+}
 
 QString gradient(const QColor& start, const QColor& stop) {
-    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(css(start), css(stop));
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+        .arg(css(start), css(stop));
 }
 } // namespace
 
@@ -22,7 +25,8 @@ QString lookStyleSheet(const TProperties& p) {
     s += QStringLiteral("QToolBar { background: %1; border: none; border-bottom: 1px solid #c8c8a0; }\n")
              .arg(gradient(p.FP_TopBarColorStart, p.FP_TopBarColorStop));
     s += QStringLiteral("QToolBar#tbrMain QToolButton { color: %1; }\n").arg(css(p.FP_TopBarTextColor));
-    s += QStringLiteral("QToolBar QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px; }\n");
+    s += QStringLiteral(
+        "QToolBar QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px; }\n");
     s += QStringLiteral("QToolBar QToolButton:hover, QToolBar QToolButton:checked { background: %1; "
                         "border: 1px solid #d9a441; }\n")
              .arg(gradient(p.FP_TopBarButtonColorStart, p.FP_TopBarButtonColorStop));

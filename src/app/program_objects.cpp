@@ -37,8 +37,12 @@ bool ProgramObjects::createProperties(QString* problem) {
     return ok;
 }
 
-void ProgramObjects::createSessionUser() { user_ = std::make_unique<TProgramUser>(); }
-void ProgramObjects::freeSessionUser() { user_.reset(); }
+void ProgramObjects::createSessionUser() {
+    user_ = std::make_unique<TProgramUser>();
+}
+void ProgramObjects::freeSessionUser() {
+    user_.reset();
+}
 
 void ProgramObjects::freeProperties() {
     connect_.reset();
@@ -55,8 +59,18 @@ template <typename T> T& must(const std::unique_ptr<T>& p, const char* what) {
 }
 } // namespace
 
-TProperties& ProgramObjects::properties() const { return must(properties_, "Properties yok"); }
-const BuildSecrets& ProgramObjects::secrets() const { return must(secrets_, "Program.ini okunmadı"); }
-ConnectSettings& ProgramObjects::connect() const { return must(connect_, "Ayarlar okunmadı"); }
-const CompanyProfile& ProgramObjects::profile() const { return must(profile_, "Firma profili yok"); }
-TProgramUser& ProgramObjects::user() const { return must(user_, "ProgramUser yok"); }
+TProperties& ProgramObjects::properties() const {
+    return must(properties_, "Properties yok");
+}
+const BuildSecrets& ProgramObjects::secrets() const {
+    return must(secrets_, "Program.ini okunmadı");
+}
+ConnectSettings& ProgramObjects::connect() const {
+    return must(connect_, "Ayarlar okunmadı");
+}
+const CompanyProfile& ProgramObjects::profile() const {
+    return must(profile_, "Firma profili yok");
+}
+TProgramUser& ProgramObjects::user() const {
+    return must(user_, "ProgramUser yok");
+}

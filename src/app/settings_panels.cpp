@@ -31,7 +31,8 @@ QList<SevkiyatYeri> SubeListesiDoldur(Connection& db, bool multi) {
 }
 
 std::optional<TemsilciKaydi> TemsilciBilgisi(Connection& db, const QString& kod) {
-    ResultSet rs = db.query(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}});
+    ResultSet rs =
+        db.query(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}});
     if (!rs.next())
         return std::nullopt;
     return TemsilciKaydi{rs.text(QStringLiteral("ACIKLAMA")), rs.text(QStringLiteral("CEPTEL")),

@@ -5,7 +5,9 @@
 
 #include <QVariant>
 
-bool isETextOn(const QVariant& value) { return !value.isNull() && value.toString() == QLatin1String("E"); }
+bool isETextOn(const QVariant& value) {
+    return !value.isNull() && value.toString() == QLatin1String("E");
+}
 
 namespace {
 

@@ -123,5 +123,6 @@ void wireSession(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& obj
         data.tmrKontrol().start();
     });
     main.closer().closeSteps().set(CloseStep::StopWatchdog, [&data] { data.tmrKontrol().stop(); });
-    main.closer().closeSteps().set(CloseStep::DisconnectPresence, [&data] { data.TCPClient().disconnectFromService(); });
+    main.closer().closeSteps().set(CloseStep::DisconnectPresence,
+                                   [&data] { data.TCPClient().disconnectFromService(); });
 }

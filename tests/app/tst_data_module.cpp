@@ -1,0 +1,269 @@
+// The database session: connection settings of the installation, connection strings, the
+// company connection with its application name, reconnection and the presence client.
+
+#include "build_secrets.h"
+#include "connect_settings.h"
+#include "connection.h"
+#include "connection_loss.h"
+#include "data_module.h"
+#include "demo_database.h"
+#include "native_settings.h"
+#include "presence_client.h"
+#include "program_objects.h"
+#include "properties.h"
+#include "scripted_presenter.h"
+#include "utilities.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writeIni(const QString& folder, const QString& file, const QList<QPair<QString, QString>>& keys,
+              const QString& section) {
+    IniDocument ini;
+    const QString path = folder + QLatin1Char('/') + file;
+    ini.load(path);
+    for (const auto& [k, v] : keys)
+        ini.setValue(section, k, v);
+    QVERIFY(ini.save(path));
+}
+} // namespace
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        QFile::remove(folder.filePath(QStringLiteral("Ayarlar.ini")));
+        QVERIFY(BuildSecrets::demo().save(folder.path()));
+        setProgramFolder(folder.path());
+    }
+    void cleanupTestCase() { setProgramFolder(QString()); }
+
+    void hostsAndPort_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("enciphered port") << "2500" << 2500;
+        QTest::newRow("missing port: build default") << "" << 1433;
+        QTest::newRow("port out of range: default") << "70000" << 1433;
+        QTest::newRow("not a number: default") << "abc" << 1433;
+    }
+    void hostsAndPort() {
+        QFETCH(QString, port);
+        QFETCH(int, expected);
+        const BuildSecrets s = BuildSecrets::demo();
+        QList<QPair<QString, QString>> keys = {
+            {QStringLiteral("Host"), s.encipherAes(QStringLiteral("srv1"))},
+            {QStringLiteral("Host_Local"), s.encipherAes(QStringLiteral("10.0.0.5"))}};
+        if (!port.isEmpty())
+            keys << qMakePair(QStringLiteral("Port"), s.encipherAes(port));
+        writeIni(folder.path(), QStringLiteral("Ayarlar.ini"), keys, QStringLiteral("Connect"));
+
+        ConnectSettings cs(s);
+        QString host;
+        cs.SetLocalConnection(false);
+        cs.GetHostName(host);
+        QCOMPARE(host, QStringLiteral("srv1"));
+        cs.SetLocalConnection(true);
+        cs.GetServisHost(host);
+        QCOMPARE(host, QStringLiteral("10.0.0.5"));
+        QCOMPARE(cs.GetPort(), expected);
+        QCOMPARE(cs.engine(), DatabaseEngine::SqlServer);
+    }
+
+    // A damaged enciphered host counts as missing instead of failing the start.
+    void damagedHostIsEmpty() {
+        writeIni(folder.path(), QStringLiteral("Ayarlar.ini"),
+                 {{QStringLiteral("Host"), QStringLiteral("@@@")}}, QStringLiteral("Connect"));
+        ScriptedPresenter presenter;
+        ConnectSettings cs(BuildSecrets::demo());
+        cs.SetLocalConnection(false);
+        QString host = QStringLiteral("x");
+        cs.GetHostName(host);
+        QVERIFY(host.isEmpty());
+        QVERIFY(presenter.shown().isEmpty());
+    }
+
+    void hostMigration() {
+        const BuildSecrets s = BuildSecrets::demo();
+        const QString oldHost = s.encipherAes(QStringLiteral("eski.sunucu"));
+        const QString newHost = s.encipherAes(QStringLiteral("yeni.sunucu"));
+        writeIni(folder.path(), BuildSecrets::fileName(),
+                 {{QStringLiteral("HostEski"), oldHost}, {QStringLiteral("HostYeni"), newHost}},
+                 QStringLiteral("Program"));
+        writeIni(folder.path(), QStringLiteral("Ayarlar.ini"), {{QStringLiteral("Host"), oldHost}},
+                 QStringLiteral("Connect"));
+        ConnectSettings cs(s);
+        cs.migrateHost();
+        QCOMPARE(IniOku(QStringLiteral("Ayarlar.ini"), QStringLiteral("Connect"), QStringLiteral("Host")),
+                 newHost);
+        // Any other host is left alone.
+        const QString own = s.encipherAes(QStringLiteral("kendi.sunucu"));
+        writeIni(folder.path(), QStringLiteral("Ayarlar.ini"), {{QStringLiteral("Host"), own}},
+                 QStringLiteral("Connect"));
+        cs.migrateHost();
+        QCOMPARE(IniOku(QStringLiteral("Ayarlar.ini"), QStringLiteral("Connect"), QStringLiteral("Host")),
+                 own);
+    }
+
+    // Values are braced so that a ';' in a password cannot add a key to the connection string.
+    void connectionStrings_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("FreeTDS")
+            << "FreeTDS"
+            << "pw"
+            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;APP=120.01.t1.v1.0.0.1";
+        QTest::newRow("Microsoft driver")
+            << "ODBC Driver 18 for SQL Server"
+            << "pw"
+            << "DRIVER=ODBC Driver 18 for SQL Server;SERVER=h,2500;DATABASE=DB;UID=u;"
+               "PWD=pw;APP=120.01.t1.v1.0.0.1";
+        QTest::newRow("semicolon in password") << "FreeTDS"
+                                               << "a;APP=x"
+                                               << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
+                                                  "PWD={a;APP=x};APP=120.01.t1.v1.0.0.1";
+        QTest::newRow("brace in password") << "FreeTDS"
+                                           << "a}b"
+                                           << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
+                                              "PWD={a}}b};APP=120.01.t1.v1.0.0.1";
+    }
+    void connectionStrings() {
+        QFETCH(QString, driver);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        QCOMPARE(companyConnectionString(
+                     driver, QStringLiteral("h"), 2500, QStringLiteral("u"), QStringLiteral("DB"), password,
+                     userApplicationName(QStringLiteral("120.01"), 1, QStringLiteral("1.0.0.1"))),
+                 expected);
+        QVERIFY(erpConnectionString(driver, QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("DB"),
+                                    password)
+                    .endsWith(QStringLiteral(";APP=B2B")));
+    }
+
+    // The company connection opens on the installation's embedded file and is listed on the
+    // server under its application name; the loaders and the ERP connection get theirs.
+    void companyConnection() {
+        DemoDatabase demo(20);
+        demo.install(folder.path());
+        ProgramObjects objects;
+        QVERIFY(objects.createProperties());
+        TDataListeModul data;
+        data.setProgramObjects(&objects);
+        const QString app = userApplicationName(QStringLiteral("120.01.0001"), 1, QStringLiteral("1.0.0.1"));
+        data.openCompanyConnection(app);
+        QVERIFY(data.connection() && data.connection()->isOpen());
+        QCOMPARE(data.connection()->applicationName(), app);
+        QCOMPARE(objects.properties().KDatabase, demo.path());
+        ResultSet rs = data.connection()->query(
+            QStringLiteral("SELECT COUNT(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :APP"),
+            {{QStringLiteral("APP"), app}});
+        QVERIFY(rs.next());
+        QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 1);
+        QCOMPARE(data.BannerConnection().applicationName, QStringLiteral("banner"));
+        QCOMPARE(data.dbNetsis().applicationName(), QStringLiteral("B2B"));
+
+        // A second login attempt closes the first connection before opening again.
+        data.openCompanyConnection(app);
+        rs = data.connection()->query(
+            QStringLiteral("SELECT COUNT(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :APP"),
+            {{QStringLiteral("APP"), app}});
+        QVERIFY(rs.next());
+        QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 1);
+    }
+
+    // Reconnection: silent when the database is back; when it is gone, the one message and the
+    // end of the session.
+    void baglantiKontrol() {
+        QTemporaryDir dbFolder;
+        DemoDatabase demo(20);
+        demo.install(folder.path());
+        ProgramObjects objects;
+        QVERIFY(objects.createProperties());
+        TDataListeModul data;
+        data.setProgramObjects(&objects);
+        int ended = 0;
+        data.endSession = [&] { ++ended; };
+        data.openCompanyConnection(QStringLiteral("t.t1.v1"));
+
+        ScriptedPresenter presenter;
+        QVERIFY(data.BaglantiKontrol());
+        QVERIFY(presenter.shown().isEmpty());
+        QCOMPARE(ended, 0);
+        QVERIFY(data.connection()->query(QStringLiteral("SELECT 1 AS X")).next());
+
+        data.connection()->close();
+        QVERIFY(QFile::rename(demo.path(), demo.path() + QStringLiteral(".moved")));
+        QVERIFY(!data.BaglantiKontrol());
+        QCOMPARE(presenter.messages(),
+                 QStringList{QStringLiteral("Ana Makina ile bağlantı koptu. Daha sonra tekrar deneyiniz")});
+        QCOMPARE(ended, 1);
+        QFile::rename(demo.path() + QStringLiteral(".moved"), demo.path());
+    }
+
+    void connectionLossTexts_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("loss");
+        QTest::newRow("sql server dbnetlib")
+            << "[DBNETLIB][ConnectionWrite (send()).]General network error." << true;
+        QTest::newRow("socket 10054") << "Socket Error # 10054 Connection reset by peer." << true;
+        QTest::newRow("closed dataset") << "Cannot perform this operation on a closed dataset" << true;
+        QTest::newRow("odbc link failure") << "[FreeTDS][SQL Server]Communication link failure" << true;
+        QTest::newRow("embedded file gone") << "unable to open database file" << true;
+        QTest::newRow("ordinary error") << "Invalid column name 'X'." << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void connectionLossTexts() {
+        QFETCH(QString, message);
+        QFETCH(bool, loss);
+        QCOMPARE(isConnectionLossMessage(message), loss);
+    }
+
+    // With VexaHost on no connection is ever made; with it off the session is announced and
+    // kept alive with "PNG", and a lost service is announced to again on the next tick.
+    void presence() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        PresenceClient client;
+        client.port = server.serverPort();
+        client.serviceHost = [] { return QStringLiteral("127.0.0.1"); };
+        client.announcement = [] {
+            return presenceLine(QStringLiteral("temsilci"), 1, QStringLiteral("1.0.0.1"));
+        };
+
+        client.vexaHost = true;
+        client.AppUserKontrol();
+        client.tick();
+        QVERIFY(!server.waitForNewConnection(200));
+        QVERIFY(!client.isConnected());
+
+        client.vexaHost = false;
+        client.AppUserKontrol();
+        QVERIFY(server.waitForNewConnection(2000));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        auto readLine = [&] {
+            while (!peer->canReadLine())
+                if (!peer->waitForReadyRead(2000))
+                    return QByteArray();
+            return peer->readLine();
+        };
+        QCOMPARE(readLine(), QByteArray("temsilci.t1.v1.0.0.1\r\n"));
+        client.tick();
+        QCOMPARE(readLine(), QByteArray("PNG\r\n"));
+
+        client.disconnectFromService();
+        client.tick();
+        QVERIFY(server.waitForNewConnection(2000));
+        peer.reset(server.nextPendingConnection());
+        QCOMPARE(readLine(), QByteArray("temsilci.t1.v1.0.0.1\r\n"));
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "tst_data_module.moc"
