@@ -73,20 +73,6 @@ QString encipher(Algorithm algorithm, const QString& plainText, const QString& p
     return QString::fromLatin1(runBlocks(algorithm, cipherKey(passPhrase), data, true).toBase64());
 }
 
-int cipherBase64Value(char16_t c) {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
-}
-
 } // namespace
 
 QByteArray cipherKey(const QString& passPhrase) {
@@ -101,7 +87,7 @@ QByteArray decodeCipherBase64(const QString& text) {
     for (const QChar c : text) {
         if (c == QLatin1Char('='))
             break;
-        const int value = cipherBase64Value(c.unicode());
+        const int value = base64Value(c.unicode());
         if (value < 0)
             throw CipherError("Invalid Base64 Character");
         bits = (bits << 6) | quint32(value);

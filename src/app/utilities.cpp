@@ -29,20 +29,6 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int base64Value(char16_t c) {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
-}
-
 // Windows-1254 bytes 0x80..0x9F; zero marks a code the page leaves undefined, which Windows
 // passes through as the control character of the same number.
 constexpr std::array<char16_t, 32> kCp1254High = {
@@ -190,6 +176,20 @@ QString word(const std::array<const char16_t*, 9>& table, int digit) {
 
 } // namespace
 
+int base64Value(char16_t c) {
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -199,7 +199,9 @@ QString& programFolderOverride() {
 }
 } // namespace
 
-void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
+}
 
 QString programFolder() {
     if (!programFolderOverride().isEmpty())

@@ -43,6 +43,8 @@ QString programVersion();
 // Base64 with the program's quirks: six bits from the low byte of each character, no "="
 // padding; decoding stops at the first character outside the alphabet.
 QString Base64Encode(const QString& text);
+// Value of a character of the standard Base64 alphabet; -1 for any other character.
+int base64Value(char16_t c);
 QString Base64Decode(const QString& text);
 
 // MD5 as 32 upper-case hexadecimal digits; the text is first turned into Windows-1254 bytes,
