@@ -1,11 +1,14 @@
 // Program entry and the start-up wiring of every subsystem: the only place that knows both
 // the main window shell and the features that plug into it.
 
+#include "catalogue_wiring.h"
 #include "data_module.h"
 #include "first_showing.h"
 #include "login_wiring.h"
 #include "messages.h"
 #include "program_objects.h"
+#include "rehber.h"
+#include "session_wiring.h"
 #include "settings_wiring.h"
 #include "connection.h"
 #include "utilities.h"
@@ -47,7 +50,18 @@ void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& ap
 void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
     main.setDataModule(&data);
     wireSession(main, data, objects);
-    wireLogin(main, objects, data);
+    const SessionWiring session = wireSessionUser(
+        main, data, objects, [&main, &data](CustomerLookupKind kind, const QStringList& kisit, const Params& params) {
+            QString code;
+            if (Connection* db = data.connection())
+                TRehber::RehberCreate(*db, kind == CustomerLookupKind::Cari ? rbCari : rbMusteri, code, kisit,
+                                      params, &main);
+            return code;
+        });
+    LoginHooks loginHooks;
+    loginHooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
+    wireLogin(main, objects, data, loginHooks);
+    wireCatalogue(main, data, objects);
 }
 
 void bringToFront(QWidget& window) {

@@ -6,6 +6,7 @@
 #include "grid_helpers.h"
 #include "kv_grid.h"
 #include "messages.h"
+#include "permissions.h"
 #include "program_user.h"
 #include "properties.h"
 #include "search_grid.h"
@@ -865,6 +866,33 @@ void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
         d->oranEtiket[i]->setVisible(shown);
         d->oranDeger[i]->setVisible(shown);
     }
+}
+
+void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
+    const QStringList names = aramaKolonAdlari(d->packQuantity);
+    for (int i = 0; i < names.size(); ++i) {
+        WidgetTargets::Handler h;
+        h.visible = [this, i](bool visible) {
+            d->grdArama->setColumnHidden(i, !visible);
+            if (i == d->grdArama->gridModel()->columnOf(QStringLiteral("IMG")))
+                return;
+            const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
+            for (int k = 0; k < 7; ++k)
+                if (i == d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[k]))) {
+                    d->oranEtiket[k]->setVisible(visible);
+                    d->oranDeger[k]->setVisible(visible);
+                }
+        };
+        h.caption = [this, i](const QString& caption) { d->model->setCaption(i, caption); };
+        targets.registerTarget(names.at(i), h);
+    }
+}
+
+void TAramaSayfasi::aramayiYenile() {
+    if (vrtkontrol())
+        actBulExecute();
+    else
+        actTemizleExecute();
 }
 
 void TAramaSayfasi::iskontoPaneliAcKapa() {

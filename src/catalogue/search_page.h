@@ -16,6 +16,7 @@ class Connection;
 class KvGrid;
 class TProgramUser;
 class TProperties;
+class WidgetTargets;
 
 // What the page needs from the rest of the program; each is read when it is needed, so the
 // session user and the connection may arrive after the page is built.
@@ -77,6 +78,11 @@ public:
     void ayarlariUygula();
     // Shows exactly these grid columns (field names); the column settings decide them.
     void kolonlariGoster(const QStringList& fields);
+    // Registers every grid column by its name (grdAramaViewIsk1 ...) so that the permission and
+    // column-settings tables can show, hide and caption it.
+    void kolonHedefleriniKaydet(WidgetTargets& targets);
+    // After a customer change: the search again when it has criteria, otherwise a cleared page.
+    void aramayiYenile();
     // The F12 panel "Ürün Bilgileri (F12)".
     void iskontoPaneliAcKapa();
     // The focused row's stock code; empty without rows.
