@@ -51,6 +51,8 @@ sqlite3* openDatabase(const QString& path, qint64 products) {
                      double(QFileInfo(path).size()) / 1048576.0);
     }
     attachConnection(db, QStringLiteral("bench_search"));
+    if (qEnvironmentVariableIsSet("BENCH_PRAGMA"))
+        execScript(db, qEnvironmentVariable("BENCH_PRAGMA"));
     return db;
 }
 
@@ -70,16 +72,19 @@ int main(int argc, char** argv) {
     QString path;
     qint64 products = 1000000;
     int runs = 5;
+    QString only; // one text instead of the set (profiling)
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
             path = args[++i];
         else if (args[i] == QLatin1String("--products") && i + 1 < args.size())
             products = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: bench_search [--db PATH] [--products N] [--runs R]\n");
+            std::fprintf(stderr, "usage: bench_search [--db PATH] [--products N] [--runs R] [--only TEXT]\n");
             return 2;
         }
     }
@@ -123,13 +128,13 @@ int main(int argc, char** argv) {
             QStringLiteral("amortisör"),
             QStringLiteral("AMORTISOR"),
             QStringLiteral("şanzıman"),
-            QStringLiteral("SOĞUTMA"),
+            QStringLiteral("HORTUMU"),
             QStringLiteral("yağ filt"),
             QStringLiteral("Radyatör"),
             QStringLiteral("devirdaim"),
             QStringLiteral("triger set"),
             QStringLiteral("Marş Mot"),
-            QStringLiteral("süspansiyo"),
+            QStringLiteral("salıncak"),
             // brands and vehicles
             QStringLiteral("şimtek"),
             QStringLiteral("IŞILTAN"),
@@ -137,14 +142,17 @@ int main(int argc, char** argv) {
             QStringLiteral("rüzgar"),
         };
 
+        if (!only.isEmpty())
+            texts = QStringList{only};
         std::printf("bench_search: %lld products, %d runs per text, %s\n", (long long)count, runs,
                     qPrintable(QFileInfo(path).absoluteFilePath()));
         std::printf("%-14s %7s %10s %10s %10s\n", "text", "rows", "ap_Liste", "LIKE scan", "scan 2000");
 
         Stmt scan(db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR STOK_ADI "
                                      "LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P"));
-        Stmt scanCapped(db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR "
-                                           "STOK_ADI LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P LIMIT 2001"));
+        Stmt scanCapped(
+            db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR "
+                               "STOK_ADI LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P LIMIT 2001"));
         Figures all;
         for (const QString& text : texts) {
             const QList<ProcParam> params = {

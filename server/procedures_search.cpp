@@ -100,6 +100,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sqlite3.h>
 #include <unordered_set>
 
 namespace kvserver {
@@ -177,20 +178,29 @@ QStringList quotedCodes(const QString& list) {
 
 // ----------------------------------------------------------------- the product row
 
-// What does not change from row to row of one call: the customer, today, the warehouses.
+// What does not change from row to row of one call: the customer and his terms, today, the
+// warehouses, the currencies.
 struct RowContext {
     QString customer;
-    double conditionDiscount = 0;                 // ORAN6
-    double priceFactor = 1;                       // kl_carpan
-    double discountFactor = 1;                    // kl_iskcarpan
-    std::array<qint64, 4> depots{-1, -1, -1, -1}; // DEPO_KODU of SIRA 1..4, -1 none
+    double conditionDiscount = 0;                    // ORAN6
+    double priceFactor = 1;                          // kl_carpan
+    double discountFactor = 1;                       // kl_iskcarpan
+    QHash<QString, std::array<double, 4>> discounts; // upper-case brand -> ORAN1..ORAN4
+    QHash<qint64, int> depotSlot;                    // DEPO_KODU -> column 0..3 (TB_DEPO.SIRA - 1)
+    std::array<bool, 4> depotExists{};
+    qint64 firstDepot = -1;
+    QHash<qint64, QString> currencies;
     QDate today;
+    QByteArray yearStart, lastYearStart, todayIso;
 };
 
 RowContext rowContext(sqlite3* db, const QString& customer) {
     RowContext c;
     c.customer = customer;
     c.today = QDate::currentDate();
+    c.yearStart = isoDay(QDate(c.today.year(), 1, 1)).toUtf8();
+    c.lastYearStart = isoDay(QDate(c.today.year() - 1, 1, 1)).toUtf8();
+    c.todayIso = isoDay(c.today).toUtf8();
     Stmt cust(db,
               QStringLiteral("SELECT COALESCE(k.ORAN, 0), c.kl_carpan, c.kl_iskcarpan FROM tb_carisabit c "
                              "LEFT JOIN TB_KOSULISKONTO k ON k.KOSUL_KODU = c.KOSUL_KODU "
@@ -204,23 +214,36 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
         if (cust.number(2) > 0)
             c.discountFactor = cust.number(2);
     }
+    Stmt disc(db, QStringLiteral("SELECT MARKA, ORAN1, ORAN2, ORAN3, ORAN4 FROM TB_CARIISKONTO "
+                                 "WHERE CARI_KOD = :CARIKOD"));
+    disc.bind(":CARIKOD", customer);
+    while (disc.step())
+        c.discounts.insert(disc.text(0).toUpper(),
+                           {disc.number(1), disc.number(2), disc.number(3), disc.number(4)});
     Stmt depots(db, QStringLiteral("SELECT SIRA, DEPO_KODU FROM TB_DEPO WHERE SIRA BETWEEN 1 AND 4"));
-    while (depots.step())
-        c.depots[size_t(depots.integer(0) - 1)] = depots.integer(1);
+    while (depots.step()) {
+        c.depotSlot.insert(depots.integer(1), int(depots.integer(0) - 1));
+        c.depotExists[size_t(depots.integer(0) - 1)] = true;
+        if (depots.integer(0) == 1)
+            c.firstDepot = depots.integer(1);
+    }
+    Stmt money(db, QStringLiteral("SELECT DOVIZ_ID, DOVIZ_KODU FROM TB_DOVIZ"));
+    while (money.step())
+        c.currencies.insert(money.integer(0), money.text(1));
     return c;
 }
 
-// One statement reads everything a result row shows about one product for one customer.
-const char* const kProductRowSql = R"SQL(
+// Everything a result row shows about one product for one customer. The customer's own terms
+// come from RowContext; per product the reader looks up the card, the stock of the warehouses
+// (one range of TB_STOKBAKIYE) and a few existence checks.
+const char* const kProductSql = R"SQL(
 SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
        EXISTS (SELECT 1 FROM TBLSTOKBIL n WHERE n.STOK_KODU = s.STOK_KODU AND COALESCE(n.BILGI, '') <> ''),
        s.URETICI_KODU, s.MARKA, s.ACIKLAMA, s.ACIKLAMA1, s.ACIKLAMA2,
-       EXISTS (SELECT 1 FROM TBLSIPATRA t WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C'
-               AND t.STHAR_CARIKOD = :CARIKOD AND t.STHAR_TARIH >= :YILBAS),
-       EXISTS (SELECT 1 FROM TBLSIPATRA t WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C'
-               AND t.STHAR_CARIKOD = :CARIKOD AND t.STHAR_TARIH >= :GECENYILBAS AND t.STHAR_TARIH < :YILBAS),
-       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = :CARIKOD AND sp.stok_kodu = s.STOK_KODU),
-       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.stok_kodu = s.STOK_KODU AND sp.cari_kodu <> :CARIKOD),
+       (SELECT MIN(t.STHAR_TARIH) || '|' || MAX(t.STHAR_TARIH) FROM TBLSIPATRA t
+        WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C' AND t.STHAR_CARIKOD = ?1 AND t.STHAR_TARIH >= ?2),
+       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = ?1 AND sp.stok_kodu = s.STOK_KODU),
+       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.stok_kodu = s.STOK_KODU AND sp.cari_kodu <> ?1),
        s.ARAC_MARKA, s.MUADILID,
        CASE WHEN s.MUADILID = 0 THEN 0
             WHEN EXISTS (SELECT 1 FROM TB_STOKSABIT e JOIN TB_STOKBAKIYE eb ON eb.STOK_KODU = e.STOK_KODU
@@ -230,40 +253,20 @@ SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
                          WHERE e.MUADILID = s.MUADILID AND e.MUADILID <> 0 AND e.STOK_KODU <> s.STOK_KODU) THEN 2
             ELSE 0 END,
        EXISTS (SELECT 1 FROM tb_tamamlayici_urundetay td WHERE td.stok_kodu = s.STOK_KODU),
-       s.OLCU_BR1, s.BR1_PAYDA, s.BR2_PAYDA,
-       b1.STOK_DURUM, b2.STOK_DURUM, b3.STOK_DURUM, b4.STOK_DURUM,
-       s.TSTOKDURUM, b1.GIRISMIK, b1.CIKISMIK, b1.BAKIYE, b2.BAKIYE, b3.BAKIYE, b4.BAKIYE,
+       s.OLCU_BR1, s.BR1_PAYDA, s.BR2_PAYDA, s.TSTOKDURUM,
        k.KAMPANYA_TIPI, k.KMP_FIAT, k.ORAN5, k.ACIKLAMA,
-       s.DOV_FIAT, s.DOVIZ_ID, dv.DOVIZ_KODU, s.LISTE_FIAT, s.STOKPUAN,
-       d.ORAN1, d.ORAN2, d.ORAN3, d.ORAN4,
+       s.DOV_FIAT, s.DOVIZ_ID, s.LISTE_FIAT, s.STOKPUAN,
        s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI %PICTURE%
 FROM TB_STOKSABIT s
-LEFT JOIN TB_STOKBAKIYE b1 ON b1.STOK_KODU = s.STOK_KODU AND b1.DEPO_KODU = :D1
-LEFT JOIN TB_STOKBAKIYE b2 ON b2.STOK_KODU = s.STOK_KODU AND b2.DEPO_KODU = :D2
-LEFT JOIN TB_STOKBAKIYE b3 ON b3.STOK_KODU = s.STOK_KODU AND b3.DEPO_KODU = :D3
-LEFT JOIN TB_STOKBAKIYE b4 ON b4.STOK_KODU = s.STOK_KODU AND b4.DEPO_KODU = :D4
 LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
-       AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= :BUGUN)
-       AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= :BUGUN)
-LEFT JOIN TB_CARIISKONTO d ON d.CARI_KOD = :CARIKOD AND d.MARKA = s.MARKA
-LEFT JOIN TB_DOVIZ dv ON dv.DOVIZ_ID = s.DOVIZ_ID
-WHERE s.STOK_KODU = :K
+       AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= ?3)
+       AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= ?3)
+WHERE s.rowid = ?4
 )SQL";
 
 const char* const kPictureColumn = ", (SELECT ev.BILGI FROM TBLEVRAK ev WHERE ev.KOD = s.STOK_KODU AND "
                                    "upper(substr(ev.DOSYAADI, -3)) = 'JPG' "
                                    "ORDER BY ev.INCKEYNO LIMIT 1)";
-
-// The figures of one product as the grid and the stock information show them.
-struct ProductRow {
-    QVariantList raw; // the statement's columns
-    QString stokIcon;
-    int kampanya = 0;
-    std::array<double, 7> oran{};
-    double liste = 0, net = 0, kdvNet = 0, sizin = 0, iskFiat = 0, kampanyaFiat = 0, puanDeger = 0;
-    std::array<QString, 4> durum;
-    std::array<double, 4> bakiye{};
-};
 
 enum Col {
     cImg,
@@ -275,8 +278,7 @@ enum Col {
     cAcik,
     cAcik1,
     cAcik2,
-    cBuYil,
-    cGecenYil,
+    cAlim,
     cSepet,
     cDigerSepet,
     cArac,
@@ -286,30 +288,15 @@ enum Col {
     cBirim,
     cBr1,
     cBr2,
-    cDurum1,
-    cDurum2,
-    cDurum3,
-    cDurum4,
     cTStok,
-    cGiris,
-    cCikis,
-    cBakiye1,
-    cBakiye2,
-    cBakiye3,
-    cBakiye4,
     cKmpTip,
     cKmpFiat,
     cKmpOran,
     cKmpAciklama,
     cDovFiat,
     cDovizId,
-    cDovizKodu,
     cListe,
     cPuan,
-    cOran1,
-    cOran2,
-    cOran3,
-    cOran4,
     cRaf,
     cRenk,
     cKdv,
@@ -318,80 +305,193 @@ enum Col {
     cResim
 };
 
+// The figures of one product as the grid and the stock information show them.
+struct ProductRow {
+    QVariant img, kod, ad, uretici, marka, acik, acik1, acik2, arac, birim, raf, uyari, resim;
+    int stokNot = 0, muadil = 0, tamamlayici = 0, tStok = 0, kampanya = 0, kmpAciklama = 0, renk = 0,
+        kisit = 0;
+    qint64 muadilId = 0, br1 = 0, br2 = 0;
+    QString stokIcon, doviz;
+    std::array<double, 7> oran{};
+    double liste = 0, net = 0, kdvNet = 0, sizin = 0, iskFiat = 0, kampanyaFiat = 0, puan = 0, puanDeger = 0;
+    double dovFiat = 0, kdv = 0, giris = 0, cikis = 0;
+    std::array<QString, 4> durum;
+    std::array<double, 4> bakiye{};
+};
+
+QVariant value(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant();
+    }
+}
+QString text(sqlite3_stmt* st, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                             sqlite3_column_bytes(st, i));
+}
+
+// Prepared once per call; the customer's values are bound once and kept between rows.
 class ProductReader {
 public:
-    ProductReader(sqlite3* db, const RowContext& c, bool withPicture)
-        : ctx_(c), st_(db, QString::fromUtf8(kProductRowSql)
-                               .replace(QLatin1String("%PICTURE%"),
-                                        withPicture ? QLatin1String(kPictureColumn) : QLatin1String(""))) {}
+    ProductReader(sqlite3* db, const RowContext& c, bool withPicture) : db_(db), ctx_(c) {
+        QByteArray sql = QByteArray(kProductSql).replace("%PICTURE%", withPicture ? kPictureColumn : "");
+        prepare(sql.constData(), &product_);
+        prepare("SELECT DEPO_KODU, STOK_DURUM, BAKIYE, GIRISMIK, CIKISMIK FROM TB_STOKBAKIYE WHERE STOK_KODU "
+                "= ?1",
+                &stock_);
+        const QByteArray customer = c.customer.toUtf8();
+        sqlite3_bind_text(product_, 1, customer.constData(), int(customer.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(product_, 2, c.lastYearStart.constData(), int(c.lastYearStart.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(product_, 3, c.todayIso.constData(), int(c.todayIso.size()), SQLITE_TRANSIENT);
+    }
+    ~ProductReader() {
+        sqlite3_finalize(product_);
+        sqlite3_finalize(stock_);
+    }
+    ProductReader(const ProductReader&) = delete;
+    ProductReader& operator=(const ProductReader&) = delete;
 
     // False when there is no such product.
-    bool read(const QString& code, ProductRow& row) {
-        const int year = ctx_.today.year();
-        st_.reset();
-        st_.bind(":K", code)
-            .bind(":CARIKOD", ctx_.customer)
-            .bind(":YILBAS", isoDay(QDate(year, 1, 1)))
-            .bind(":GECENYILBAS", isoDay(QDate(year - 1, 1, 1)))
-            .bind(":BUGUN", isoDay(ctx_.today))
-            .bind(":D1", ctx_.depots[0])
-            .bind(":D2", ctx_.depots[1])
-            .bind(":D3", ctx_.depots[2])
-            .bind(":D4", ctx_.depots[3]);
-        if (!st_.step())
+    bool read(qint64 rowid, ProductRow& r) {
+        sqlite3_reset(product_);
+        sqlite3_bind_int64(product_, 4, rowid);
+        const int rc = sqlite3_step(product_);
+        if (rc == SQLITE_DONE)
             return false;
-        row.raw.clear();
-        const int n = st_.columnCount();
-        row.raw.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.raw << st_.column(i);
-        compute(row);
+        if (rc != SQLITE_ROW)
+            throw ServerError(sqlite3_errmsg(db_));
+        fill(r);
+        readStock(r);
+        compute(r);
         return true;
     }
 
 private:
-    void compute(ProductRow& r) const {
-        const QVariantList& v = r.raw;
+    void prepare(const char* sql, sqlite3_stmt** st) {
+        if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
+            throw ServerError(sqlite3_errmsg(db_));
+    }
+
+    void fill(ProductRow& r) const {
+        sqlite3_stmt* p = product_;
+        r.img = value(p, cImg);
+        r.kod = value(p, cKod);
+        r.ad = value(p, cAd);
+        r.stokNot = sqlite3_column_int(p, cNot);
+        r.uretici = value(p, cUretici);
+        r.marka = value(p, cMarka);
+        r.acik = value(p, cAcik);
+        r.acik1 = value(p, cAcik1);
+        r.acik2 = value(p, cAcik2);
+        // Purchases of this and last year: the earliest and latest date of the customer's lines.
         r.stokIcon.clear();
-        const std::array<Col, 4> bought = {cBuYil, cGecenYil, cSepet, cDigerSepet};
-        for (size_t i = 0; i < bought.size(); ++i)
-            if (v[bought[i]].toLongLong() != 0)
-                r.stokIcon += QChar(char16_t(u'1' + i));
-        for (size_t i = 0; i < 4; ++i) {
-            const bool exists = ctx_.depots[i] >= 0;
-            const QVariant status = v[cDurum1 + int(i)];
-            r.durum[i] = !exists ? QString() : status.isNull() ? QStringLiteral("5YOK") : status.toString();
-            r.bakiye[i] = v[cBakiye1 + int(i)].toDouble();
+        if (sqlite3_column_type(p, cAlim) != SQLITE_NULL) {
+            const QByteArray span(reinterpret_cast<const char*>(sqlite3_column_text(p, cAlim)),
+                                  sqlite3_column_bytes(p, cAlim));
+            const qsizetype bar = span.indexOf('|');
+            if (span.mid(bar + 1) >= ctx_.yearStart)
+                r.stokIcon += QLatin1Char('1');
+            if (span.left(bar) < ctx_.yearStart)
+                r.stokIcon += QLatin1Char('2');
         }
-        r.kampanya = int(v[cKmpTip].toLongLong());
-        r.liste = v[cListe].toDouble();
-        for (int i = 0; i < 4; ++i)
-            r.oran[size_t(i)] = v[cOran1 + i].toDouble();
-        r.oran[4] = r.kampanya == 2 ? v[cKmpOran].toDouble() : 0.0;
+        if (sqlite3_column_int(p, cSepet))
+            r.stokIcon += QLatin1Char('3');
+        if (sqlite3_column_int(p, cDigerSepet))
+            r.stokIcon += QLatin1Char('4');
+        r.arac = value(p, cArac);
+        r.muadilId = sqlite3_column_int64(p, cMuadilId);
+        r.muadil = sqlite3_column_int(p, cMuadil);
+        r.tamamlayici = sqlite3_column_int(p, cTamamlayici);
+        r.birim = value(p, cBirim);
+        r.br1 = sqlite3_column_int64(p, cBr1);
+        r.br2 = sqlite3_column_int64(p, cBr2);
+        r.tStok = sqlite3_column_int(p, cTStok);
+        r.kampanya = sqlite3_column_int(p, cKmpTip);
+        r.kmpAciklama = r.kampanya != 0 && !text(p, cKmpAciklama).trimmed().isEmpty() ? 1 : 0;
+        r.dovFiat = sqlite3_column_double(p, cDovFiat);
+        const qint64 currency = sqlite3_column_int64(p, cDovizId);
+        r.doviz = currency == 0 ? QStringLiteral("TL") : ctx_.currencies.value(currency);
+        r.liste = sqlite3_column_double(p, cListe);
+        r.puan = sqlite3_column_double(p, cPuan);
+        r.raf = value(p, cRaf);
+        r.renk = sqlite3_column_int(p, cRenk);
+        r.kdv = sqlite3_column_double(p, cKdv);
+        r.kisit = sqlite3_column_int(p, cKisit);
+        r.uyari = text(p, cUyari);
+        r.resim = sqlite3_column_count(p) > cResim ? value(p, cResim) : QVariant();
+        r.oran = {};
+        const auto d = ctx_.discounts.constFind(r.marka.toString().toUpper());
+        if (d != ctx_.discounts.constEnd())
+            std::copy(d->begin(), d->end(), r.oran.begin());
+        r.oran[4] = r.kampanya == 2 ? sqlite3_column_double(p, cKmpOran) : 0.0;
         r.oran[5] = ctx_.conditionDiscount;
-        r.oran[6] = 0.0;
+        r.kampanyaFiat = r.kampanya == 1   ? round2(sqlite3_column_double(p, cKmpFiat))
+                         : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
+                                           : 0.0;
+    }
+
+    void readStock(ProductRow& r) {
+        for (size_t i = 0; i < 4; ++i) {
+            // A warehouse without a row for the product has none of it.
+            r.durum[i] = ctx_.depotExists[i] ? QStringLiteral("5YOK") : QString();
+            r.bakiye[i] = 0;
+        }
+        r.giris = r.cikis = 0;
+        sqlite3_reset(stock_);
+        const QByteArray code = r.kod.toString().toUtf8();
+        sqlite3_bind_text(stock_, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stock_) == SQLITE_ROW) {
+            const auto slot = ctx_.depotSlot.constFind(sqlite3_column_int64(stock_, 0));
+            if (slot == ctx_.depotSlot.constEnd())
+                continue;
+            r.durum[size_t(*slot)] = text(stock_, 1);
+            r.bakiye[size_t(*slot)] = sqlite3_column_double(stock_, 2);
+            if (*slot == 0) {
+                r.giris = sqlite3_column_double(stock_, 3);
+                r.cikis = sqlite3_column_double(stock_, 4);
+            }
+        }
+    }
+
+    void compute(ProductRow& r) const {
         double net = r.liste;
         for (double o : r.oran)
             net *= 1.0 - o / 100.0;
         double own = r.liste;
-        for (int i = 0; i < 4; ++i)
-            own *= 1.0 - r.oran[size_t(i)] / 100.0;
+        for (size_t i = 0; i < 4; ++i)
+            own *= 1.0 - r.oran[i] / 100.0;
         // A net-price campaign is the price; no further discount applies to it.
         if (r.kampanya == 1)
-            net = v[cKmpFiat].toDouble();
-        r.kampanyaFiat = r.kampanya == 1   ? round2(v[cKmpFiat].toDouble())
-                         : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
-                                           : 0.0;
+            net = r.kampanyaFiat;
         r.net = round2(net);
-        r.kdvNet = round2(r.net * (1.0 + v[cKdv].toDouble() / 100.0));
+        r.kdvNet = round2(r.net * (1.0 + r.kdv / 100.0));
         r.sizin = round2(r.kdvNet * ctx_.priceFactor);
         r.iskFiat = round2(own * ctx_.discountFactor);
-        r.puanDeger = round2(r.liste * v[cPuan].toDouble() / 100.0);
+        r.puanDeger = round2(r.liste * r.puan / 100.0);
     }
 
+    sqlite3* db_;
     const RowContext& ctx_;
-    Stmt st_;
+    sqlite3_stmt* product_ = nullptr;
+    sqlite3_stmt* stock_ = nullptr;
 };
+
+qint64 rowidOf(sqlite3* db, const QString& code) {
+    Stmt st(db, QStringLiteral("SELECT rowid FROM TB_STOKSABIT WHERE STOK_KODU = :K"));
+    st.bind(":K", code);
+    return st.step() ? st.integer(0) : 0;
+}
 
 const QStringList& searchColumns() {
     static const QStringList columns = {
@@ -409,52 +509,23 @@ const QStringList& searchColumns() {
 }
 
 QVariantList searchRow(const ProductRow& r, int matchClass, bool more, bool withPicture) {
-    const QVariantList& v = r.raw;
-    const bool hasCampaignText = r.kampanya != 0 && !v[cKmpAciklama].toString().trimmed().isEmpty();
-    QVariantList row{
-        v[cImg].toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0"),
-        v[cKod],
-        v[cAd],
-        v[cNot].toInt(),
-        v[cUretici],
-        v[cMarka],
-        v[cAcik],
-        v[cAcik1],
-        v[cAcik2],
-        r.stokIcon,
-        v[cArac],
-        v[cMuadil].toInt(),
-        v[cMuadilId].toLongLong(),
-        v[cTamamlayici].toInt(),
-        hasCampaignText ? 1 : 0,
-        v[cBirim],
-        v[cBr1],
-        v[cBr2],
-        r.durum[0],
-        r.durum[1],
-        r.durum[2],
-        r.durum[3],
-        v[cTStok].toInt(),
-        v[cGiris].toDouble(),
-        v[cCikis].toDouble(),
-        r.bakiye[0],
-        r.bakiye[1],
-        r.bakiye[2],
-        r.bakiye[3],
-        r.kampanya,
-        r.kampanyaFiat,
-        v[cDovFiat].toDouble(),
-        v[cDovizId].toLongLong() == 0 ? QStringLiteral("TL") : v[cDovizKodu].toString(),
-        r.liste,
-        v[cPuan].toDouble(),
-        r.puanDeger,
-    };
+    QVariantList row;
+    row.reserve(searchColumns().size() + 1);
+    row << (r.img.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0")) << r.kod << r.ad << r.stokNot
+        << r.uretici << r.marka << r.acik << r.acik1 << r.acik2 << r.stokIcon << r.arac << r.muadil
+        << r.muadilId << r.tamamlayici << r.kmpAciklama << r.birim << r.br1 << r.br2;
+    for (const QString& d : r.durum)
+        row << d;
+    row << r.tStok << r.giris << r.cikis;
+    for (double b : r.bakiye)
+        row << b;
+    row << r.kampanya << r.kampanyaFiat << r.dovFiat << r.doviz << r.liste << r.puan << r.puanDeger;
     for (double o : r.oran)
         row << o;
-    row << r.net << r.kdvNet << r.sizin << r.iskFiat << v[cRaf] << v[cRenk].toInt() << v[cKdv].toDouble()
-        << matchClass << (more ? 1 : 0);
+    row << r.net << r.kdvNet << r.sizin << r.iskFiat << r.raf << r.renk << r.kdv << matchClass
+        << (more ? 1 : 0);
     if (withPicture)
-        row << v[cResim];
+        row << r.resim;
     return row;
 }
 
@@ -570,7 +641,7 @@ Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
     if (!status.isEmpty()) {
         f.add(QStringLiteral("EXISTS (SELECT 1 FROM TB_STOKBAKIYE sb WHERE sb.STOK_KODU = s.STOK_KODU "
                              "AND sb.DEPO_KODU = :DURUMDEPO AND sb.STOK_DURUM = :STOKDURUM)"));
-        f.bind(":DURUMDEPO", ctx.depots[0]);
+        f.bind(":DURUMDEPO", ctx.firstDepot);
         f.bind(":STOKDURUM", status);
     }
     if (flag(args, "KMP")) {
@@ -585,6 +656,7 @@ Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
 
 struct Candidate {
     QString code;
+    qint64 rowid;
     int matchClass; // 1 exact code, 2 code prefix, 3 other match, 0 no text
 };
 
@@ -599,12 +671,12 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
     const QString squeezed = squeezedCode(text);
 
     if (folded.isEmpty()) {
-        Stmt st(db,
-                QStringLiteral("SELECT s.STOK_KODU FROM TB_STOKSABIT s WHERE 1 = 1%1 LIMIT :N").arg(f.sql()));
+        Stmt st(db, QStringLiteral("SELECT s.STOK_KODU, s.rowid FROM TB_STOKSABIT s WHERE 1 = 1%1 LIMIT :N")
+                        .arg(f.sql()));
         f.apply(st);
         st.bind(":N", qint64(wanted));
         while (st.step())
-            found.push_back({st.text(0), 0});
+            found.push_back({st.text(0), st.integer(1), 0});
         return found;
     }
 
@@ -613,24 +685,26 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
         while (qsizetype(found.size()) < wanted && st.step()) {
             const QString code = st.text(0);
             if (taken.insert(code.toUpper().toStdU16String()).second)
-                found.push_back({code, matchClass});
+                found.push_back({code, st.integer(1), matchClass});
         }
     };
     const QString joinProduct = QStringLiteral(" JOIN TB_STOKSABIT s ON s.STOK_KODU = a.STOK_KODU ");
 
     if (!squeezed.isEmpty()) {
-        Stmt exact(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA a%1WHERE a.KOD_SADE = :Q%2 "
-                                      "ORDER BY a.STOK_KODU")
-                           .arg(joinProduct, f.sql()));
+        Stmt exact(db,
+                   QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA a%1WHERE a.KOD_SADE = :Q%2 "
+                                  "ORDER BY a.STOK_KODU")
+                       .arg(joinProduct, f.sql()));
         f.apply(exact);
         exact.bind(":Q", squeezed);
         take(exact, 1);
 
         // Codes that begin with the text: a range of the folded-code index. U+10FFFF sorts after
         // every character a code can continue with.
-        Stmt prefix(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA a%1WHERE a.KOD_SADE > :Q "
-                                       "AND a.KOD_SADE < :HI%2 ORDER BY a.KOD_SADE LIMIT :N")
-                            .arg(joinProduct, f.sql()));
+        Stmt prefix(db,
+                    QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA a%1WHERE a.KOD_SADE > :Q "
+                                   "AND a.KOD_SADE < :HI%2 ORDER BY a.KOD_SADE LIMIT :N")
+                        .arg(joinProduct, f.sql()));
         f.apply(prefix);
         prefix.bind(":Q", squeezed)
             .bind(":HI", squeezed + QString::fromUcs4(U"\U0010FFFF", 1))
@@ -643,7 +717,7 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
         QString match = QStringLiteral("(METIN : %1)").arg(ftsPhrase(folded));
         if (squeezed.size() >= 3)
             match += QStringLiteral(" OR (KOD : %1)").arg(ftsPhrase(squeezed));
-        Stmt any(db, QStringLiteral("SELECT a.STOK_KODU FROM TB_STOKARAMA_FTS f "
+        Stmt any(db, QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA_FTS f "
                                     "JOIN TB_STOKARAMA a ON a.ARAMA_ID = f.rowid%1"
                                     "WHERE TB_STOKARAMA_FTS MATCH :M%2 LIMIT :N")
                          .arg(joinProduct, f.sql()));
@@ -683,7 +757,7 @@ ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
     ProductRow row;
     result.rows.reserve(qsizetype(found.size()));
     for (const Candidate& c : found)
-        if (reader.read(c.code, row))
+        if (reader.read(c.rowid, row))
             result.rows << searchRow(row, c.matchClass, more, withPicture);
     result.outputs.insert(QStringLiteral("DAHA_FAZLA"), more ? 1 : 0);
     return result;
@@ -708,17 +782,11 @@ ProcResult apStokBilgiGetir(sqlite3* db, const ProcArgs& args) {
                     "STOK_DURUM1", "STOK_DURUM2", "TSTOKDURUM", "BR1_PAYDA",  "BR2_PAYDA",     "OLCU_BR1",
                     "KISIT",       "UYARI",       "IMG",        "ORAN1",      "ORAN2",         "ORAN3",
                     "ORAN4",       "ORAN5",       "ORAN6",      "ORAN7",      "KAMPANYA"};
-    if (!reader.read(args.text(QStringLiteral("STOK_KODU")).trimmed(), r))
+    const qint64 rowid = rowidOf(db, args.text(QStringLiteral("STOK_KODU")).trimmed());
+    if (!rowid || !reader.read(rowid, r))
         return result;
-    const QVariantList& v = r.raw;
-    QVariantList row{v[cKod],           v[cAd],
-                     r.liste,           r.net,
-                     r.kdvNet,          r.durum[0],
-                     r.durum[1],        r.durum[2],
-                     v[cTStok].toInt(), v[cBr1].toInt(),
-                     v[cBr2].toInt(),   v[cBirim],
-                     v[cKisit].toInt(), v[cUyari].toString(),
-                     v[cImg].toInt()};
+    QVariantList row{r.kod,   r.ad,  r.liste, r.net,   r.kdvNet, r.durum[0], r.durum[1],   r.durum[2],
+                     r.tStok, r.br1, r.br2,   r.birim, r.kisit,  r.uyari,    r.img.toInt()};
     for (double o : r.oran)
         row << o;
     row << r.kampanya;
