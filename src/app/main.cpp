@@ -1,6 +1,7 @@
 // Program entry and the start-up wiring of every subsystem: the only place that knows both
 // the main window shell and the features that plug into it.
 
+#include "catalogue_wiring.h"
 #include "data_module.h"
 #include "first_showing.h"
 #include "login_wiring.h"
@@ -60,6 +61,7 @@ void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& 
     LoginHooks loginHooks;
     loginHooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
     wireLogin(main, objects, data, loginHooks);
+    wireCatalogue(main, data, objects);
 }
 
 void bringToFront(QWidget& window) {
