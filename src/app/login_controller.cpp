@@ -49,7 +49,14 @@ bool GirisIslemi::kapanisSorgusu(bool ok, const QString& kod, const QString& sif
     if (baglam_.guncellemeYapildi && baglam_.guncellemeYapildi())
         return true;
 
-    sonSonuc_ = kontrol_->KullaniciGirisTest(kod, sifre, kimlik_.fGirisSekli, false);
+    try {
+        sonSonuc_ = kontrol_->KullaniciGirisTest(kod, sifre, kimlik_.fGirisSekli, false);
+    } catch (const std::exception& e) {
+        // An answer the client cannot read (a server of another version): the window stays.
+        sonSonuc_ = -1;
+        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+        return false;
+    }
     const GirisTepkisi tepki = girisTepkisi(sonSonuc_);
     if (!tepki.mesaj.isEmpty())
         MesajGoster(tepki.mesaj, ikonDikkat);

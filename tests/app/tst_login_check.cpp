@@ -1,0 +1,289 @@
+// KullaniciGirisTest without a window: the order of its checks, what it sends to the server,
+// and what it keeps of the answer for a customer and for a representative.
+
+#include "connection.h"
+#include "fake_connection.h"
+#include "login_check.h"
+#include "login_machine.h"
+#include "program_user.h"
+#include "utilities.h"
+
+#include <QtTest>
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("SONUC"),           QStringLiteral("BAGLANTIID"),    QStringLiteral("CARIDURUM"),
+    QStringLiteral("PLSKODU"),         QStringLiteral("IS_KARGOLIMIT"), QStringLiteral("BYEDEK"),
+    QStringLiteral("FYEDEK"),          QStringLiteral("SYEDEK"),        QStringLiteral("IADEYETKI"),
+    QStringLiteral("NETSISADI"),       QStringLiteral("NETSISFIFRE"),   QStringLiteral("KULLANICITIPI"),
+    QStringLiteral("PLSKISIT"),        QStringLiteral("ISK_ISACTIVE"),  QStringLiteral("ISKKISIT_ISACTIVE"),
+    QStringLiteral("SIPARIS_MESSAGE"), QStringLiteral("POS_MESSAGE"),   QStringLiteral("ISOZELFIYAT")};
+
+ResultSet answer(int sonuc) {
+    return ResultSet(kColumns, {{sonuc, 4711, QStringLiteral("C"), QStringLiteral("P07"), 1, 1, 3.25,
+                                 QStringLiteral("syedek"), QStringLiteral("E"), QStringLiteral("NETSIS9"),
+                                 QString::fromLatin1(QByteArray("erp-sifre").toBase64()), 2,
+                                 QStringLiteral(" AND PLASIYER_KODU = 'P07'"), 1, 0, 1, 1, 1}});
+}
+
+struct Harness {
+    TProgramUser user;
+    int baglantiId = 0;
+    FakeConnection db;
+    bool connectionOpens = true;
+    bool hostAnswers = true;
+    QStringList openedNames;
+    int machineReads = 0;
+
+    GirisKontrolu make(bool vexaHost = true) {
+        GirisOrtami o;
+        o.vexaHost = vexaHost;
+        o.servisHostuAcik = [this] { return hostAnswers; };
+        o.baglantiAc = [this](const QString& name) {
+            openedNames << name;
+            if (!connectionOpens)
+                throw DbError(QStringLiteral("[DBNETLIB][ConnectionOpen] sunucu yok"), DbError::Kind::Open);
+        };
+        o.baglanti = [this]() -> Connection* { return &db; };
+        o.makineKimlikleri = [this] {
+            ++machineReads;
+            return MachineIds{QStringLiteral("HDD"), QStringLiteral("CPU"), QStringLiteral("PID"),
+                              QStringLiteral("198.51.100.1"), QStringLiteral("10.1.1.1")};
+        };
+        o.versiyon = QStringLiteral("2.0.0.7");
+        return GirisKontrolu(user, baglantiId, o);
+    }
+};
+
+} // namespace
+
+class TestLoginCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void codeOtherThanBoundIsRefusedBeforeConnecting();
+    void clientSideCodes_data();
+    void clientSideCodes();
+    void sendsTheLoginCall_data();
+    void sendsTheLoginCall();
+    void customerFields();
+    void representativeFields();
+    void fieldsAreTakenWhateverTheResult();
+    void machineIdentifiersNeverStopTheLogin();
+    void reactionTable_data();
+    void reactionTable();
+};
+
+void TestLoginCheck::codeOtherThanBoundIsRefusedBeforeConnecting() {
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("120.01.0001");
+    GirisKontrolu k = h.make(false);
+    h.hostAnswers = false;
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("120.01.0002"), QStringLiteral("x"), 1, false), 6);
+    QVERIFY(h.openedNames.isEmpty());
+    QVERIFY(h.db.recorded().isEmpty());
+    // Kontrol true lets another code through to the server.
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    h.hostAnswers = true;
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("120.01.0002"), QStringLiteral("x"), 1, true), 0);
+}
+
+void TestLoginCheck::clientSideCodes_data() {
+    QTest::addColumn<bool>("vexaHost");
+    QTest::addColumn<bool>("hostAnswers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("callFails");
+    QTest::addColumn<bool>("noRow");
+    QTest::addColumn<int>("result");
+    QTest::newRow("connection fails") << true << true << false << false << false << 1;
+    QTest::newRow("host silent, connection fails") << false << false << false << false << false << 1;
+    QTest::newRow("host silent, call fails") << false << false << true << true << false << 3;
+    QTest::newRow("host answers, call fails") << false << true << true << true << false << 1;
+    QTest::newRow("host silent but server answers") << false << false << true << false << false << 0;
+    QTest::newRow("VexaHost on: no probe") << true << false << true << false << false << 0;
+    QTest::newRow("no row") << true << true << true << false << true << 8;
+}
+
+void TestLoginCheck::clientSideCodes() {
+    QFETCH(bool, vexaHost);
+    QFETCH(bool, hostAnswers);
+    QFETCH(bool, opens);
+    QFETCH(bool, callFails);
+    QFETCH(bool, noRow);
+    QFETCH(int, result);
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("bayi");
+    h.hostAnswers = hostAnswers;
+    h.connectionOpens = opens;
+    if (callFails)
+        h.db.failWith(QStringLiteral("Bağlantı başarısız oldu"), DbError::Kind::ConnectionLost);
+    else if (!noRow)
+        h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    GirisKontrolu k = h.make(vexaHost);
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), result);
+}
+
+void TestLoginCheck::sendsTheLoginCall_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("isPlasiyer");
+    QTest::newRow("customer installation") << 1 << false;
+    QTest::newRow("representative installation") << 0 << true;
+}
+
+void TestLoginCheck::sendsTheLoginCall() {
+    QFETCH(int, mode);
+    QFETCH(bool, isPlasiyer);
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("kod1");
+    h.user.TerninalNo = 5;
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    GirisKontrolu k = h.make();
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("kod1"), QString::fromUtf8("Şifre1"), mode, false), 0);
+    // The application name carries the installation's terminal, also for a representative.
+    QCOMPARE(h.openedNames, QStringList{QStringLiteral("kod1.t5.v2.0.0.7")});
+    const QList<RecordedStatement> calls = h.db.calls(QStringLiteral("ap_LoginKontrolNew"));
+    QCOMPARE(calls.size(), 1);
+    const Params& p = calls.first().params;
+    const auto value = [&](const char* name) { return p.find(QString::fromLatin1(name))->value; };
+    QCOMPARE(value("GIRISKODU").toString(), QStringLiteral("kod1"));
+    QCOMPARE(value("PASS").toString(), Md5Hex(QString::fromUtf8("Şifre1")));
+    QCOMPARE(value("PASS").toString(), value("PASS").toString().toUpper());
+    QCOMPARE(value("TERMINALNO").toInt(), 5);
+    QCOMPARE(value("ISPLASIYER").toBool(), isPlasiyer);
+    QCOMPARE(value("ISKONTROL").toBool(), false);
+    QCOMPARE(value("HDDID").toString(), QStringLiteral("HDD"));
+    QCOMPARE(value("CPUID").toString(), QStringLiteral("CPU"));
+    QCOMPARE(value("PRODUCTID").toString(), QStringLiteral("PID"));
+    QCOMPARE(value("WANIP").toString(), QStringLiteral("198.51.100.1"));
+    QCOMPARE(value("LANIP").toString(), QStringLiteral("10.1.1.1"));
+    QCOMPARE(p.list().size(), 10);
+}
+
+void TestLoginCheck::customerFields() {
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("120.01.0001");
+    h.user.TerninalNo = 3;
+    h.user.CepIsk = true;
+    h.user.PlasiyerKodu = QStringLiteral("eski");
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    GirisKontrolu k = h.make();
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("120.01.0001"), QStringLiteral("s"), 1, false), 0);
+    QCOMPARE(h.user.KullaniciTipi, 0);
+    QCOMPARE(h.user.Durumu, QStringLiteral("C"));
+    QCOMPARE(h.user.Plasiyermi, QStringLiteral("H"));
+    QVERIFY(h.user.PlasiyerKodu.isEmpty());
+    QVERIFY(!h.user.CepIsk);
+    QCOMPARE(h.user.CariPlasiyerKodu, QStringLiteral("P07"));
+    QVERIFY(h.user.KargoLimitAktif);
+    QVERIFY(h.user.bYedek);
+    QCOMPARE(h.user.FYedek, 3.25);
+    QCOMPARE(h.user.SYedek, QStringLiteral("syedek"));
+    QCOMPARE(h.user.IadeYetki, QStringLiteral("E"));
+    QCOMPARE(h.user.TerninalNo, 3);
+    QCOMPARE(h.baglantiId, 4711);
+    // Representative-only fields stay untouched.
+    QVERIFY(h.user.TicarisetUser.isEmpty());
+    QVERIFY(h.user.PlasiyerCariKisit.isEmpty());
+}
+
+void TestLoginCheck::representativeFields() {
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("temsilci");
+    h.user.TerninalNo = 9;
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    GirisKontrolu k = h.make();
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("s"), 0, false), 0);
+    QCOMPARE(h.openedNames.first(), QStringLiteral("temsilci.t9.v2.0.0.7"));
+    QCOMPARE(h.user.TerninalNo, 1);
+    QCOMPARE(h.user.TicarisetUser, QStringLiteral("NETSIS9"));
+    QCOMPARE(h.user.TicarisetPassword, QStringLiteral("erp-sifre"));
+    QCOMPARE(h.user.Plasiyermi, QStringLiteral("E"));
+    QCOMPARE(h.user.PlasiyerKodu, QStringLiteral("temsilci"));
+    QCOMPARE(h.user.KullaniciTipi, 2);
+    QCOMPARE(h.user.PlasiyerCariKisit, QStringList{QStringLiteral(" AND PLASIYER_KODU = 'P07'")});
+    QCOMPARE(h.user.CariPlasiyerKodu, QStringLiteral("P07"));
+    QVERIFY(h.user.CepIsk);
+    QVERIFY(!h.user.CepIskKisit);
+    QVERIFY(h.user.SiparisMessage);
+    QVERIFY(h.user.PosMessage);
+    QVERIFY(h.user.IsOzelFiyat);
+    QVERIFY(h.user.SiparisGecebilme);
+    QCOMPARE(h.user.IadeYetki, QStringLiteral("E"));
+    QCOMPARE(h.baglantiId, 4711);
+}
+
+void TestLoginCheck::fieldsAreTakenWhateverTheResult() {
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("temsilci");
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(7));
+    GirisKontrolu k = h.make();
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("s"), 0, false), 7);
+    QCOMPARE(h.user.PlasiyerKodu, QStringLiteral("temsilci"));
+    QCOMPARE(h.baglantiId, 4711);
+}
+
+void TestLoginCheck::machineIdentifiersNeverStopTheLogin() {
+    int publicCalls = 0;
+    MachineIdReaders r;
+    r.disk = []() -> QString { throw std::runtime_error("no rights"); };
+    r.processor = [] { return QStringLiteral("0F-AB"); };
+    r.product = []() -> QString { throw 1; };
+    r.lan = [] { return QStringLiteral("10.0.0.9"); };
+    r.publicAddress = [&](const QString& address) {
+        ++publicCalls;
+        return address == QLatin1String("echo.example") ? QStringLiteral("203.0.113.250 and far too long")
+                                                        : QString();
+    };
+    const MachineIds ids = makineKimlikleri(QStringLiteral(" echo.example "), r);
+    QVERIFY(ids.HDDID.isEmpty());
+    QCOMPARE(ids.CPUID, QStringLiteral("0F-AB"));
+    QVERIFY(ids.PRODUCTID.isEmpty());
+    QCOMPARE(ids.LANIP, QStringLiteral("10.0.0.9"));
+    QCOMPARE(ids.WANIP, QStringLiteral("203.0.113.250 and fa"));
+    QCOMPARE(publicCalls, 1);
+    // No echo address: no call at all.
+    QVERIFY(makineKimlikleri(QString(), r).WANIP.isEmpty());
+    QCOMPARE(publicCalls, 1);
+    // What this machine offers never raises.
+    const MachineIds real = makineKimlikleri(QString());
+    QVERIFY(real.WANIP.isEmpty());
+    QVERIFY(!real.LANIP.startsWith(QLatin1String("127.")));
+}
+
+void TestLoginCheck::reactionTable_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("0") << 0 << QString() << false << true;
+    QTest::newRow("1") << 1 << QStringLiteral("Veritabanına bağlanılamadı,Daha sonra tekrar deneyiniz...")
+                       << true << false;
+    QTest::newRow("2") << 2 << QStringLiteral("Tanımlamalarınızla ilgili bir problem var. Satıcınızı arayın")
+                       << false << false;
+    QTest::newRow("3")
+        << 3
+        << QStringLiteral("Ana makinaya ulaşılamadı... Internet bağlantınızı kontrol edin,yada Satıcı firma "
+                          "ile görüşünüz..")
+        << false << false;
+    QTest::newRow("6") << 6 << QStringLiteral("Bu kullanıcı kodu ile giriş yapamazsınız...") << false
+                       << false;
+    QTest::newRow("7") << 7 << QStringLiteral("Şifreniz yanlış tekrar deneyiniz...") << true << false;
+    QTest::newRow("8") << 8 << QStringLiteral("Terminal Ayarları bulunamadı...") << false << false;
+    QTest::newRow("other") << 5 << QString() << false << false;
+    QTest::newRow("negative") << -1 << QString() << false << false;
+}
+
+void TestLoginCheck::reactionTable() {
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(bool, stays);
+    QFETCH(bool, success);
+    const GirisTepkisi t = girisTepkisi(code);
+    QCOMPARE(t.mesaj, message);
+    QCOMPARE(t.pencereKalir, stays);
+    QCOMPARE(t.basarili, success);
+}
+
+QTEST_GUILESS_MAIN(TestLoginCheck)
+#include "tst_login_check.moc"
