@@ -82,6 +82,8 @@ void shoot(QWidget& w, const QString& name) {
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
+    // Pending layout requests (a toolbar whose buttons were just shown) first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w.grab().save(QDir(dir).filePath(name));
 }
 
