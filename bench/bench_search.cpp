@@ -73,18 +73,23 @@ int main(int argc, char** argv) {
     qint64 products = 1000000;
     int runs = 5;
     QString only; // one text instead of the set (profiling)
+    int cap = 0;  // rows one search may return (TB_ARAMA_AYAR.AZAMI_SATIR); 0 = as the file says
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
             path = args[++i];
         else if (args[i] == QLatin1String("--products") && i + 1 < args.size())
             products = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--cap") && i + 1 < args.size())
+            cap = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
             only = args[++i];
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: bench_search [--db PATH] [--products N] [--runs R] [--only TEXT]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_search [--db PATH] [--products N] [--runs R] [--cap ROWS] [--only TEXT]\n");
             return 2;
         }
     }
@@ -96,6 +101,12 @@ int main(int argc, char** argv) {
         sqlite3* db = openDatabase(path, products);
         const qint64 count = scalarText(db, QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT")).toLongLong();
         const QString customer = QString::fromUtf8(kDemoCustomer.code);
+        if (cap > 0) {
+            Stmt set(db, QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = :N"));
+            set.bind(":N", cap);
+            set.run();
+        }
+        cap = scalarText(db, QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt();
 
         // Codes and manufacturer's numbers of products spread over the catalogue.
         const auto codeAt = [&](qint64 n) {
@@ -144,15 +155,16 @@ int main(int argc, char** argv) {
 
         if (!only.isEmpty())
             texts = QStringList{only};
-        std::printf("bench_search: %lld products, %d runs per text, %s\n", (long long)count, runs,
-                    qPrintable(QFileInfo(path).absoluteFilePath()));
-        std::printf("%-14s %7s %10s %10s %10s\n", "text", "rows", "ap_Liste", "LIKE scan", "scan 2000");
+        std::printf("bench_search: %lld products, %d runs per text, at most %d rows, %s\n", (long long)count,
+                    runs, cap, qPrintable(QFileInfo(path).absoluteFilePath()));
+        std::printf("%-14s %7s %10s %10s %10s\n", "text", "rows", "ap_Liste", "LIKE scan", "scan, cap");
 
         Stmt scan(db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR STOK_ADI "
                                      "LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P"));
-        Stmt scanCapped(
-            db, QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR "
-                               "STOK_ADI LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P LIMIT 2001"));
+        Stmt scanCapped(db,
+                        QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE STOK_KODU LIKE :P OR "
+                                       "STOK_ADI LIKE :P OR URETICI_KODU LIKE :P OR MARKA LIKE :P LIMIT :N"));
+        scanCapped.bind(":N", cap + 1);
         Figures all;
         for (const QString& text : texts) {
             const QList<ProcParam> params = {
@@ -182,7 +194,7 @@ int main(int argc, char** argv) {
 
                 t.restart();
                 scanCapped.reset();
-                scanCapped.bind(":P", pattern);
+                scanCapped.bind(":P", pattern).bind(":N", cap + 1);
                 while (scanCapped.step()) {
                 }
                 lc.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -199,9 +211,9 @@ int main(int argc, char** argv) {
         std::printf("\nover %zu searches:\n", all.search.size());
         std::printf("  ap_Liste              p50 %8.2f ms   p95 %8.2f ms\n", sp50, sp95);
         std::printf("  LIKE scan             p50 %8.2f ms   p95 %8.2f ms\n", lp50, lp95);
-        std::printf("  LIKE scan, 2001 rows  p50 %8.2f ms   p95 %8.2f ms\n", cp50, cp95);
+        std::printf("  LIKE scan, cap+1 rows p50 %8.2f ms   p95 %8.2f ms\n", cp50, cp95);
         std::printf("  ratio scan/ap_Liste   p50 %8.1fx     p95 %8.1fx\n", lp50 / sp50, lp95 / sp95);
-        std::printf("  ratio scan 2001/ap_Liste p50 %5.1fx     p95 %8.1fx\n", cp50 / sp50, cp95 / sp95);
+        std::printf("  ratio scan cap/ap_Liste p50 %5.1fx     p95 %8.1fx\n", cp50 / sp50, cp95 / sp95);
         detachConnection(db);
         sqlite3_close(db);
     } catch (const std::exception& e) {

@@ -190,6 +190,8 @@ struct RowContext {
     std::array<bool, 4> depotExists{};
     qint64 firstDepot = -1;
     QHash<qint64, QString> currencies;
+    // The customer's order lines since the start of last year: upper-case code -> first, last date.
+    QHash<QString, std::pair<QByteArray, QByteArray>> purchases;
     QDate today;
     QByteArray yearStart, lastYearStart, todayIso;
 };
@@ -227,6 +229,13 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
         if (depots.integer(0) == 1)
             c.firstDepot = depots.integer(1);
     }
+    Stmt bought(db,
+                QStringLiteral("SELECT STOK_KODU, MIN(STHAR_TARIH), MAX(STHAR_TARIH) FROM TBLSIPATRA "
+                               "WHERE STHAR_CARIKOD = :CARIKOD AND STHAR_GCKOD = 'C' AND STHAR_TARIH >= :GY "
+                               "GROUP BY STOK_KODU"));
+    bought.bind(":CARIKOD", customer).bind(":GY", QString::fromUtf8(c.lastYearStart));
+    while (bought.step())
+        c.purchases.insert(bought.text(0).toUpper(), {bought.text(1).toUtf8(), bought.text(2).toUtf8()});
     Stmt money(db, QStringLiteral("SELECT DOVIZ_ID, DOVIZ_KODU FROM TB_DOVIZ"));
     while (money.step())
         c.currencies.insert(money.integer(0), money.text(1));
@@ -238,26 +247,18 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
 // (one range of TB_STOKBAKIYE) and a few existence checks.
 const char* const kProductSql = R"SQL(
 SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
-       EXISTS (SELECT 1 FROM TBLSTOKBIL n WHERE n.STOK_KODU = s.STOK_KODU AND COALESCE(n.BILGI, '') <> ''),
+       COALESCE(n.BILGI, '') <> '',
        s.URETICI_KODU, s.MARKA, s.ACIKLAMA, s.ACIKLAMA1, s.ACIKLAMA2,
-       (SELECT MIN(t.STHAR_TARIH) || '|' || MAX(t.STHAR_TARIH) FROM TBLSIPATRA t
-        WHERE t.STOK_KODU = s.STOK_KODU AND t.STHAR_GCKOD = 'C' AND t.STHAR_CARIKOD = ?1 AND t.STHAR_TARIH >= ?2),
        EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = ?1 AND sp.stok_kodu = s.STOK_KODU),
        EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.stok_kodu = s.STOK_KODU AND sp.cari_kodu <> ?1),
        s.ARAC_MARKA, s.MUADILID,
-       CASE WHEN s.MUADILID = 0 THEN 0
-            WHEN EXISTS (SELECT 1 FROM TB_STOKSABIT e JOIN TB_STOKBAKIYE eb ON eb.STOK_KODU = e.STOK_KODU
-                         WHERE e.MUADILID = s.MUADILID AND e.MUADILID <> 0 AND e.STOK_KODU <> s.STOK_KODU
-                           AND eb.BAKIYE > 0) THEN 1
-            WHEN EXISTS (SELECT 1 FROM TB_STOKSABIT e
-                         WHERE e.MUADILID = s.MUADILID AND e.MUADILID <> 0 AND e.STOK_KODU <> s.STOK_KODU) THEN 2
-            ELSE 0 END,
        EXISTS (SELECT 1 FROM tb_tamamlayici_urundetay td WHERE td.stok_kodu = s.STOK_KODU),
        s.OLCU_BR1, s.BR1_PAYDA, s.BR2_PAYDA, s.TSTOKDURUM,
        k.KAMPANYA_TIPI, k.KMP_FIAT, k.ORAN5, k.ACIKLAMA,
        s.DOV_FIAT, s.DOVIZ_ID, s.LISTE_FIAT, s.STOKPUAN,
        s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI %PICTURE%
 FROM TB_STOKSABIT s
+LEFT JOIN TBLSTOKBIL n ON n.STOK_KODU = s.STOK_KODU
 LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
        AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= ?3)
        AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= ?3)
@@ -278,12 +279,10 @@ enum Col {
     cAcik,
     cAcik1,
     cAcik2,
-    cAlim,
     cSepet,
     cDigerSepet,
     cArac,
     cMuadilId,
-    cMuadil,
     cTamamlayici,
     cBirim,
     cBr1,
@@ -317,6 +316,7 @@ struct ProductRow {
     double dovFiat = 0, kdv = 0, giris = 0, cikis = 0;
     std::array<QString, 4> durum;
     std::array<double, 4> bakiye{};
+    bool inStock = false; // in any warehouse
 };
 
 QVariant value(sqlite3_stmt* st, int i) {
@@ -349,15 +349,18 @@ public:
         prepare("SELECT DEPO_KODU, STOK_DURUM, BAKIYE, GIRISMIK, CIKISMIK FROM TB_STOKBAKIYE WHERE STOK_KODU "
                 "= ?1",
                 &stock_);
+        prepare("SELECT COUNT(*), COALESCE(SUM(EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
+                "e.STOK_KODU AND eb.BAKIYE > 0)), 0) FROM TB_STOKSABIT e WHERE e.MUADILID = ?1 AND "
+                "e.MUADILID <> 0",
+                &group_);
         const QByteArray customer = c.customer.toUtf8();
         sqlite3_bind_text(product_, 1, customer.constData(), int(customer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(product_, 2, c.lastYearStart.constData(), int(c.lastYearStart.size()),
-                          SQLITE_TRANSIENT);
         sqlite3_bind_text(product_, 3, c.todayIso.constData(), int(c.todayIso.size()), SQLITE_TRANSIENT);
     }
     ~ProductReader() {
         sqlite3_finalize(product_);
         sqlite3_finalize(stock_);
+        sqlite3_finalize(group_);
     }
     ProductReader(const ProductReader&) = delete;
     ProductReader& operator=(const ProductReader&) = delete;
@@ -373,6 +376,7 @@ public:
             throw ServerError(sqlite3_errmsg(db_));
         fill(r);
         readStock(r);
+        r.muadil = equivalentMarker(r);
         compute(r);
         return true;
     }
@@ -396,13 +400,11 @@ private:
         r.acik2 = value(p, cAcik2);
         // Purchases of this and last year: the earliest and latest date of the customer's lines.
         r.stokIcon.clear();
-        if (sqlite3_column_type(p, cAlim) != SQLITE_NULL) {
-            const QByteArray span(reinterpret_cast<const char*>(sqlite3_column_text(p, cAlim)),
-                                  sqlite3_column_bytes(p, cAlim));
-            const qsizetype bar = span.indexOf('|');
-            if (span.mid(bar + 1) >= ctx_.yearStart)
+        const auto bought = ctx_.purchases.constFind(r.kod.toString().toUpper());
+        if (bought != ctx_.purchases.constEnd()) {
+            if (bought->second >= ctx_.yearStart)
                 r.stokIcon += QLatin1Char('1');
-            if (span.left(bar) < ctx_.yearStart)
+            if (bought->first < ctx_.yearStart)
                 r.stokIcon += QLatin1Char('2');
         }
         if (sqlite3_column_int(p, cSepet))
@@ -411,7 +413,6 @@ private:
             r.stokIcon += QLatin1Char('4');
         r.arac = value(p, cArac);
         r.muadilId = sqlite3_column_int64(p, cMuadilId);
-        r.muadil = sqlite3_column_int(p, cMuadil);
         r.tamamlayici = sqlite3_column_int(p, cTamamlayici);
         r.birim = value(p, cBirim);
         r.br1 = sqlite3_column_int64(p, cBr1);
@@ -451,7 +452,9 @@ private:
         sqlite3_reset(stock_);
         const QByteArray code = r.kod.toString().toUtf8();
         sqlite3_bind_text(stock_, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        r.inStock = false;
         while (sqlite3_step(stock_) == SQLITE_ROW) {
+            r.inStock = r.inStock || sqlite3_column_double(stock_, 2) > 0;
             const auto slot = ctx_.depotSlot.constFind(sqlite3_column_int64(stock_, 0));
             if (slot == ctx_.depotSlot.constEnd())
                 continue;
@@ -462,6 +465,26 @@ private:
                 r.cikis = sqlite3_column_double(stock_, 4);
             }
         }
+    }
+
+    // 1 when another product of the equivalence group is in stock, 2 when none is, 0 without a
+    // group. Groups are looked at once per call; rows of one group often come together.
+    int equivalentMarker(const ProductRow& r) {
+        if (r.muadilId == 0)
+            return 0;
+        auto g = groups_.constFind(r.muadilId);
+        if (g == groups_.constEnd()) {
+            sqlite3_reset(group_);
+            sqlite3_bind_int64(group_, 1, r.muadilId);
+            if (sqlite3_step(group_) != SQLITE_ROW)
+                throw ServerError(sqlite3_errmsg(db_));
+            g = groups_.insert(r.muadilId,
+                               {sqlite3_column_int64(group_, 0), sqlite3_column_int64(group_, 1)});
+        }
+        const qint64 othersInStock = g->second - (r.inStock ? 1 : 0);
+        if (othersInStock > 0)
+            return 1;
+        return g->first > 1 ? 2 : 0;
     }
 
     void compute(ProductRow& r) const {
@@ -485,6 +508,8 @@ private:
     const RowContext& ctx_;
     sqlite3_stmt* product_ = nullptr;
     sqlite3_stmt* stock_ = nullptr;
+    sqlite3_stmt* group_ = nullptr;
+    QHash<qint64, std::pair<qint64, qint64>> groups_; // MUADILID -> members, members in stock
 };
 
 qint64 rowidOf(sqlite3* db, const QString& code) {
