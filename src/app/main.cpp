@@ -111,23 +111,29 @@ int main(int argc, char* argv[]) {
     // Unattended runs end cleanly when their input closes, so the instance count is
     // taken back exactly as at a normal exit.
     std::unique_ptr<QSocketNotifier> input;
+    bool quitRequested = false;
 #ifdef Q_OS_UNIX
     if (autotest()) {
         input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, &app, [&input] {
+        QObject::connect(input.get(), &QSocketNotifier::activated, &app, [&input, &quitRequested] {
             char buffer[64];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
                 input->setEnabled(false);
-                QCoreApplication::exit(0);
+                quitRequested = true;
+                QCoreApplication::exit(0); // also ends a modal window's loop, e.g. the login
             }
         });
     }
 #endif
 
-    frmListeMain.showMaximized();
-    if (const QString shots = qEnvironmentVariable("KORVENTA_SCREENSHOTS"); !shots.isEmpty())
-        runScreenshotTour(frmListeMain, shots);
+    // Unattended runs are ready once the instance is registered: the login window that the
+    // first showing opens waits for a user.
     if (autotest())
         note("ready");
+    frmListeMain.showMaximized();
+    if (quitRequested)
+        return 0;
+    if (const QString shots = qEnvironmentVariable("KORVENTA_SCREENSHOTS"); !shots.isEmpty())
+        runScreenshotTour(frmListeMain, shots);
     return app.exec();
 }

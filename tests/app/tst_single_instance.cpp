@@ -68,6 +68,13 @@ QString copyProgramTo(const QTemporaryDir& dir) {
     if (!QFile::copy(source, target))
         return QString();
     QFile::setPermissions(target, QFile::permissions(source) | QFile::ExeOwner);
+    // The copy gets a demo installation of its own, so it starts up to its login window.
+    QProcess tool;
+    tool.start(QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa-db")),
+               {QStringLiteral("demo"), QDir(dir.path()).filePath(QStringLiteral("demo.db")),
+                QStringLiteral("--products"), QStringLiteral("20"), QStringLiteral("--install"), dir.path()});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return QString();
     return target;
 }
 
