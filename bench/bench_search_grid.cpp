@@ -7,11 +7,11 @@
 // Without --db a demo database of N products (default 50,000) is made in a temporary folder.
 // Goal: p95 of Bul at most 100 ms.
 
+#include "company_profile.h"
 #include "demo_database.h"
 #include "kv_grid.h"
 #include "messages.h"
 #include "program_user.h"
-#include "company_profile.h"
 #include "search_criteria.h"
 #include "search_page.h"
 #include "sqliteconnection.h"
@@ -69,10 +69,12 @@ int main(int argc, char* argv[]) {
         db = std::make_unique<SqliteConnection>();
         db->open(path, QStringLiteral("bench_search_grid"));
     }
-    const qint64 count = db->query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_STOKSABIT")).value(0, "N").toLongLong();
+    const qint64 count =
+        db->query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_STOKSABIT")).value(0, "N").toLongLong();
     const auto codeAt = [&db, count](qint64 n) {
-        return db->query(QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE rowid = :R"),
-                         {{QStringLiteral("R"), qint64(1 + n % count)}})
+        return db
+            ->query(QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT WHERE rowid = :R"),
+                    {{QStringLiteral("R"), qint64(1 + n % count)}})
             .value(0, "STOK_KODU")
             .toString();
     };

@@ -28,10 +28,10 @@ namespace {
 // Columns shown until the user's column settings are applied.
 const QStringList& baslangicKolonlari() {
     static const QStringList fields = {
-        "IMG",        "stok_kodu",   "stok_adi", "STOKNOT",      "uretici_kodu", "Marka",       "ACIKLAMA",
-        "STOKICON",   "muadil",      "tamamlayici", "KMP_ACIKLAMA", "olcu_br1",  "br1_payda",   "stok_durum",
-        "TSTOKDURUM", "stok_bakiye", "KAMPANYA", "LISTE_FIAT",   "oran1",        "oran2",       "oran3",
-        "netmaliyet", "KDVNETMALIYET"};
+        "IMG",       "stok_kodu",  "stok_adi",   "STOKNOT",     "uretici_kodu", "Marka",
+        "ACIKLAMA",  "STOKICON",   "muadil",     "tamamlayici", "KMP_ACIKLAMA", "olcu_br1",
+        "br1_payda", "stok_durum", "TSTOKDURUM", "stok_bakiye", "KAMPANYA",     "LISTE_FIAT",
+        "oran1",     "oran2",      "oran3",      "netmaliyet",  "KDVNETMALIYET"};
     return fields;
 }
 
@@ -54,7 +54,9 @@ QTabWidget* pgcPlasiyer(TfrmListeMain& main) {
 void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
     CatalogueObjects& c = catalogue();
     const auto connection = [&data] { return data.connection(); };
-    const auto user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
+    const auto user = [&objects]() -> const TProgramUser* {
+        return objects.hasUser() ? &objects.user() : nullptr;
+    };
 
     c.StokBilgi = std::make_unique<TStokBilgi>(
         connection, [&objects] { return objects.hasUser() ? objects.user().CariKodu : QString(); });

@@ -17,9 +17,9 @@ class TStokBilgi;
 // What the catalogue keeps for the whole run. ProgramObjects has no slot for the stock
 // information record, so it lives here, beside the pages that use it.
 struct CatalogueObjects {
-    TAramaSayfasi* arama = nullptr;         // owned by the main window's work area
-    TAramaSorgulama* sorgulama = nullptr;   // owned by the representative page
-    std::unique_ptr<TStokBilgi> StokBilgi;  // created right after the session user
+    TAramaSayfasi* arama = nullptr;        // owned by the main window's work area
+    TAramaSorgulama* sorgulama = nullptr;  // owned by the representative page
+    std::unique_ptr<TStokBilgi> StokBilgi; // created right after the session user
     ~CatalogueObjects();
 };
 

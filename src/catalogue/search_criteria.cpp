@@ -28,8 +28,9 @@ AramaProfili AramaProfili::of(const CompanyProfile& profile) {
 }
 
 bool vrtkontrol(const AramaKriterleri& k) {
-    for (const QString* text : {&k.hizliArama, &k.anaMetin, &k.alt1Metin, &k.alt2Metin, &k.marka, &k.aracModel,
-                                &k.grupKodu, &k.orjinalKodu, &k.aracMarka, &k.muadil, &k.tamamlayici})
+    for (const QString* text :
+         {&k.hizliArama, &k.anaMetin, &k.alt1Metin, &k.alt2Metin, &k.marka, &k.aracModel, &k.grupKodu,
+          &k.orjinalKodu, &k.aracMarka, &k.muadil, &k.tamamlayici})
         if (!text->isEmpty())
             return true;
     return k.durumIndex != -1 || k.kmp || k.yeni || k.ldYedek;
@@ -61,20 +62,13 @@ Params aramaParametreleri(const AramaKriterleri& k, const AramaProfili& profil, 
     }
 
     return Params{
-        Param(QStringLiteral("METIN"), k.hizliArama),
-        Param(QStringLiteral("MARKA"), k.marka),
-        Param(QStringLiteral("CARIKOD"), cariKodu),
-        Param(QStringLiteral("ANAGRUP"), anaGrup),
-        Param(QStringLiteral("ALTGRUP1"), altGrup1),
-        Param(QStringLiteral("ALTGRUP2"), altGrup2),
-        Param(QStringLiteral("ARACMARKA"), k.aracMarka),
-        Param(QStringLiteral("ARACMODEL"), k.aracModel),
-        Param(QStringLiteral("MUADIL"), k.muadil),
-        Param(QStringLiteral("TAMAMLAYICI"), k.tamamlayici),
-        Param(QStringLiteral("STOKDURUM"), stokDurum),
-        Param(QStringLiteral("KMP"), k.kmp),
-        Param(QStringLiteral("YENI"), k.yeni),
-        Param(QStringLiteral("ISPLASIYER"), plasiyer),
+        Param(QStringLiteral("METIN"), k.hizliArama),    Param(QStringLiteral("MARKA"), k.marka),
+        Param(QStringLiteral("CARIKOD"), cariKodu),      Param(QStringLiteral("ANAGRUP"), anaGrup),
+        Param(QStringLiteral("ALTGRUP1"), altGrup1),     Param(QStringLiteral("ALTGRUP2"), altGrup2),
+        Param(QStringLiteral("ARACMARKA"), k.aracMarka), Param(QStringLiteral("ARACMODEL"), k.aracModel),
+        Param(QStringLiteral("MUADIL"), k.muadil),       Param(QStringLiteral("TAMAMLAYICI"), k.tamamlayici),
+        Param(QStringLiteral("STOKDURUM"), stokDurum),   Param(QStringLiteral("KMP"), k.kmp),
+        Param(QStringLiteral("YENI"), k.yeni),           Param(QStringLiteral("ISPLASIYER"), plasiyer),
     };
 }
 

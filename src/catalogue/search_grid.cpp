@@ -259,8 +259,9 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
                 pictures_.insert(row, picture);
                 return copy;
             }
-            return code == QLatin1String("1") ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/resim.svg")))
-                                              : QVariant();
+            return code == QLatin1String("1")
+                       ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/resim.svg")))
+                       : QVariant();
         case AramaHucre::StokNot:
             return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/not.svg"))) : QVariant();
         case AramaHucre::StokIcon:
@@ -283,7 +284,8 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
             return icon.isEmpty() ? QVariant() : QVariant(katalogIkonu(icon));
         }
         case AramaHucre::FabrikaStok:
-            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/fabrika.svg"))) : QVariant();
+            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/fabrika.svg")))
+                                 : QVariant();
         case AramaHucre::Kampanya:
             if (asInt(v) == 1)
                 return katalogIkonu(QStringLiteral(":/catalogue/kmp_net.svg"));
@@ -326,8 +328,12 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
         }
         return QVariant();
     }
-    case Qt::ToolTipRole:
-        return hint(index);
+    case Qt::ToolTipRole: {
+        // The hints separate their lines with a carriage return; tool tips break on a newline.
+        QString text = hint(index);
+        text.replace(QChar(13), QLatin1Char('\n'));
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     default:
         return QIdentityProxyModel::data(index, role);
     }
@@ -343,6 +349,8 @@ QVariant AramaSonucModeli::headerData(int section, Qt::Orientation orientation, 
             return QStringLiteral("Tamamlayıcı Ürün");
         return QVariant();
     }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter | Qt::TextWordWrap); // two lines fit the 35-pixel header
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && captions_.contains(section))
         return captions_.value(section);
     if (orientation == Qt::Horizontal && role == Qt::DecorationRole && hucre(section) == AramaHucre::Resim)

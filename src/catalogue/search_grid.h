@@ -33,18 +33,18 @@ QStringList aramaKolonAdlari(bool packQuantityColumn);
 // What each column of the presentation model does with its value.
 enum class AramaHucre {
     Metin,
-    Resim,        // IMG (icon) / STOK_IMG (picture)
+    Resim, // IMG (icon) / STOK_IMG (picture)
     StokNot,
     StokIcon,
     Muadil,
     Tamamlayici,
     KmpAciklama,
-    StokDurum,    // first warehouse: main status hint
+    StokDurum, // first warehouse: main status hint
     StokDurumDiger,
     FabrikaStok,
     Kampanya,
-    Bakiye,       // first warehouse: three-colour rule
-    BakiyeDiger,  // two-colour rule
+    Bakiye,      // first warehouse: three-colour rule
+    BakiyeDiger, // two-colour rule
     ListeFiat,
     KdvNetMaliyet,
     SizinFiat,

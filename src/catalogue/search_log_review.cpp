@@ -23,8 +23,8 @@ Params aramaSorgulamaParametreleri(const QString& cariPlasiyerKodu, const QDate&
     return p;
 }
 
-TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection, std::function<QString()> cariPlasiyerKodu,
-                                 QWidget* parent)
+TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection,
+                                 std::function<QString()> cariPlasiyerKodu, QWidget* parent)
     : QWidget(parent), connection_(std::move(connection)), plasiyer_(std::move(cariPlasiyerKodu)) {
     setObjectName(QStringLiteral("tabAramaSorgulama"));
     auto* layout = new QVBoxLayout(this);
@@ -91,7 +91,7 @@ void TAramaSorgulama::btnGetirClick() {
     Connection* db = connection_ ? connection_() : nullptr;
     if (!db)
         throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    grid_->setResult(db->call(QStringLiteral("ap_AramaSorgulama"),
-                              aramaSorgulamaParametreleri(plasiyer_ ? plasiyer_() : QString(), bas_->date(),
-                                                          bit_->date())));
+    grid_->setResult(db->call(
+        QStringLiteral("ap_AramaSorgulama"),
+        aramaSorgulamaParametreleri(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
 }

@@ -71,7 +71,8 @@ Connection* DbHintLookups::db() const {
 }
 
 QString DbHintLookups::BekleyenAlimSatiri(const QString& stokKodu) {
-    const ResultSet rs = db()->query(QString::fromUtf8(kBekleyenAlimSql), {{QStringLiteral("STOKKODU"), stokKodu}});
+    const ResultSet rs =
+        db()->query(QString::fromUtf8(kBekleyenAlimSql), {{QStringLiteral("STOKKODU"), stokKodu}});
     if (!hasRow(rs))
         return QString();
     return QStringLiteral("Siparis Tarihi:") + hintTarihi(firstValue(rs, 0)) + QLatin1Char(' ') +
@@ -98,7 +99,8 @@ QString DbHintLookups::DigerSepetMiktari(const QString& stokKodu) {
 }
 
 QString DbHintLookups::StokNotuGetir(const QString& stokKodu) {
-    const ResultSet rs = db()->call(QStringLiteral("ap_GetStokBilgi"), {{QStringLiteral("STOKKODU"), stokKodu}});
+    const ResultSet rs =
+        db()->call(QStringLiteral("ap_GetStokBilgi"), {{QStringLiteral("STOKKODU"), stokKodu}});
     return hasRow(rs) ? firstValue(rs).toString() : QString();
 }
 
@@ -147,8 +149,8 @@ QStringList aracMarkaListesi(Connection& db) {
 }
 
 QStringList aracModelListesi(Connection& db, const QString& marka) {
-    QStringList list = blankThenColumn(db.call(QStringLiteral("ap_AracModel"), {{QStringLiteral("MARKA"), marka}}),
-                                       QString());
+    QStringList list = blankThenColumn(
+        db.call(QStringLiteral("ap_AracModel"), {{QStringLiteral("MARKA"), marka}}), QString());
     list.removeFirst();
     return list;
 }

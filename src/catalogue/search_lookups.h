@@ -47,8 +47,8 @@ QString hintMiktar(const QVariant& value);
 QString stokBilgiNotu(Connection& db, const QString& stokKodu);
 
 // Criteria lists. Suppliers and vehicle makes start with a blank line; models have none.
-QStringList tedarikciListesi(Connection& db);         // EXEC ap_Marka
-QStringList aracMarkaListesi(Connection& db);         // EXEC ap_AracMarka
+QStringList tedarikciListesi(Connection& db);                       // EXEC ap_Marka
+QStringList aracMarkaListesi(Connection& db);                       // EXEC ap_AracMarka
 QStringList aracModelListesi(Connection& db, const QString& marka); // EXEC ap_AracModel :MARKA
 QList<KriterOgesi> anaKategoriListesi(Connection& db);              // EXEC ap_AnaKategori
 // EXEC ap_AltKategori :KOD, KOD = the main category's value + "%".

@@ -34,6 +34,22 @@
 
 namespace {
 
+constexpr int kListeSatirYuksekligi = 22;
+constexpr int kKatalogSatirYuksekligi = 150;
+
+// The grid's footer takes the row height at the moment rows are loaded; in catalogue view the
+// rows are loaded at list height so that the footer stays one text line high.
+void satirlariYukle(KvGrid* grid, AramaSonucModeli* model, const ResultSet* rs) {
+    if (model->katalog())
+        grid->setUniformRowHeight(kListeSatirYuksekligi);
+    if (rs)
+        grid->setResult(*rs);
+    else
+        grid->setRows({}, {});
+    if (model->katalog())
+        grid->setUniformRowHeight(kKatalogSatirYuksekligi);
+}
+
 // Status icons of the stock-status filter items, by filter value.
 QString durumFiltreIkonu(const QString& deger) {
     static const QHash<QString, QString> codes = {
@@ -71,9 +87,9 @@ void hataGoster(const std::exception& e) {
 
 struct TAramaSayfasi::Private {
     explicit Private(AramaBaglami baglami)
-        : b(std::move(baglami)),
-          lookups([this] { return b.connection ? b.connection() : nullptr; },
-                  [this] { return kullanici().CariKodu; }, [this] { return kullanici().isRepresentative(); }) {}
+        : b(std::move(baglami)), lookups([this] { return b.connection ? b.connection() : nullptr; },
+                                         [this] { return kullanici().CariKodu; },
+                                         [this] { return kullanici().isRepresentative(); }) {}
 
     const TProgramUser& kullanici() const {
         const TProgramUser* u = b.user ? b.user() : nullptr;
@@ -93,7 +109,9 @@ struct TAramaSayfasi::Private {
         const CompanyProfile* p = b.profile ? b.profile() : nullptr;
         return p && p->on(s);
     }
-    bool aktifSayfa(const QWidget* page) const { return b.aktifSayfaMi ? b.aktifSayfaMi() : page->isVisible(); }
+    bool aktifSayfa(const QWidget* page) const {
+        return b.aktifSayfaMi ? b.aktifSayfaMi() : page->isVisible();
+    }
 
     AramaBaglami b;
     DbHintLookups lookups;
@@ -244,8 +262,8 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     d->edtOrjinalKodu = edit("edtOrjinalKodu");
     d->edtGrupKodu = edit("edtGrupKodu");
     for (QWidget* w : std::initializer_list<QWidget*>{d->cmbAracMarka, d->cmbModel, d->cmbDurum, d->cmbAlt1,
-                                                      d->cmbAlt2, d->chkLDYedek, d->edtMuadil, d->edtTamamlayici,
-                                                      d->edtOrjinalKodu, d->edtGrupKodu})
+                                                      d->cmbAlt2, d->chkLDYedek, d->edtMuadil,
+                                                      d->edtTamamlayici, d->edtOrjinalKodu, d->edtGrupKodu})
         w->hide();
 
     const auto button = [p](const char* name, const QString& text, QRect r) {
@@ -411,9 +429,9 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         }
     });
     d->edtHizliArama->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbMarka, d->cmbMarka->lineEdit(), d->cmbAna, d->chkKmp,
-                                                      d->chkYeni, d->cmbAracMarka, d->cmbModel, d->cmbDurum,
-                                                      d->cmbAlt1, d->cmbAlt2})
+    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbMarka, d->cmbMarka->lineEdit(), d->cmbAna,
+                                                      d->chkKmp, d->chkYeni, d->cmbAracMarka, d->cmbModel,
+                                                      d->cmbDurum, d->cmbAlt1, d->cmbAlt2})
         if (w)
             w->installEventFilter(this);
 
@@ -610,7 +628,7 @@ void TAramaSayfasi::actBulExecute() {
     Connection& db = d->db();
     {
         BusyScope busy;
-        d->grdArama->setRows({}, {});
+        satirlariYukle(d->grdArama, d->model, nullptr);
         d->lblDahaFazla->hide();
         d->dahaFazla = false;
         // Loading the rows moves the current row; the note is read once afterwards instead.
@@ -622,16 +640,17 @@ void TAramaSayfasi::actBulExecute() {
             d->notOkumaBagli = true;
             throw;
         }
-        d->grdArama->setResult(rs);
+        satirlariYukle(d->grdArama, d->model, &rs);
         d->notOkumaBagli = true;
         QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
         if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
             more = rs.value(0, QStringLiteral("DAHA_FAZLA"));
         d->dahaFazla = more.toInt() == 1;
         if (d->dahaFazla) {
-            d->lblDahaFazla->setText(QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
-                                                    "%1 ürün gösteriliyor. Aramayı daraltınız.")
-                                         .arg(rs.rowCount()));
+            d->lblDahaFazla->setText(
+                QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
+                               "%1 ürün gösteriliyor. Aramayı daraltınız.")
+                    .arg(rs.rowCount()));
             d->lblDahaFazla->show();
         }
     }
@@ -681,7 +700,8 @@ void TAramaSayfasi::btnOncekiClick() {
 }
 
 void TAramaSayfasi::actTemizleExecute() {
-    for (QLineEdit* e : {d->edtHizliArama, d->edtMuadil, d->edtTamamlayici, d->edtGrupKodu, d->edtOrjinalKodu})
+    for (QLineEdit* e :
+         {d->edtHizliArama, d->edtMuadil, d->edtTamamlayici, d->edtGrupKodu, d->edtOrjinalKodu})
         e->clear();
     d->cmbMarka->setCurrentIndex(-1);
     d->cmbMarka->setEditText(QString());
@@ -692,7 +712,7 @@ void TAramaSayfasi::actTemizleExecute() {
         c->setCurrentIndex(-1);
     d->cmbAlt1->clear();
     d->cmbModel->clear();
-    d->grdArama->setRows({}, {});
+    satirlariYukle(d->grdArama, d->model, nullptr);
     d->lblDahaFazla->hide();
     d->dahaFazla = false;
     d->mmBilgi->clear();
@@ -710,14 +730,14 @@ void setButtonCaption(QPushButton* b, const QString& caption) {
 }
 } // namespace
 
-static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid,
-                            QPushButton* btnGorunum, QString& prosedur, int& tag) {
+static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid, QPushButton* btnGorunum,
+                            QString& prosedur, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
-    grid->setUniformRowHeight(katalog ? 150 : 22);
-    grid->setIconSize(katalog ? QSize(196, 146) : QSize(16, 16));
-    setButtonCaption(btnGorunum, katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
+    grid->setUniformRowHeight(katalog ? kKatalogSatirYuksekligi : kListeSatirYuksekligi);
+    setButtonCaption(btnGorunum,
+                     katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
     tag = katalog ? 1 : 0;
     prosedur = katalog ? QStringLiteral("ap_ListeNew") : QStringLiteral("ap_Liste");
     grid->viewport()->update();

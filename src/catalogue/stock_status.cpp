@@ -32,10 +32,14 @@ QString stokDurumHintMetni(const QString& kod, const QString& arayinizMetni) {
 
 QString stokDurumIkonu(const QString& kod) {
     static const QHash<QString, QString> icons = {
-        {QStringLiteral("1VAR"), QStringLiteral("st_1var")}, {QStringLiteral("2KRT"), QStringLiteral("st_2krt")},
-        {QStringLiteral("3YOL"), QStringLiteral("st_3yol")}, {QStringLiteral("3ARA"), QStringLiteral("st_3ara")},
-        {QStringLiteral("3MAL"), QStringLiteral("st_3mal")}, {QStringLiteral("3TOP"), QStringLiteral("st_3top")},
-        {QStringLiteral("4SU"), QStringLiteral("st_4su")},   {QStringLiteral("5YOK"), QStringLiteral("st_5yok")},
+        {QStringLiteral("1VAR"), QStringLiteral("st_1var")},
+        {QStringLiteral("2KRT"), QStringLiteral("st_2krt")},
+        {QStringLiteral("3YOL"), QStringLiteral("st_3yol")},
+        {QStringLiteral("3ARA"), QStringLiteral("st_3ara")},
+        {QStringLiteral("3MAL"), QStringLiteral("st_3mal")},
+        {QStringLiteral("3TOP"), QStringLiteral("st_3top")},
+        {QStringLiteral("4SU"), QStringLiteral("st_4su")},
+        {QStringLiteral("5YOK"), QStringLiteral("st_5yok")},
     };
     const QString name = icons.value(kod);
     return name.isEmpty() ? QString() : QStringLiteral(":/catalogue/") + name + QStringLiteral(".svg");
@@ -61,13 +65,14 @@ QString ikincilStokDurumHint(const QString& kod, const HintSettings& s) {
 }
 
 bool gecerliStokIcon(const QString& kod) {
-    static const QStringList codes = {"1",  "2",  "3",  "4",   "12",  "13",  "14",  "23",
+    static const QStringList codes = {"1",  "2",  "3",   "4",   "12",  "13",  "14",  "23",
                                       "24", "34", "123", "124", "134", "234", "1234"};
     return codes.contains(kod);
 }
 
 QString stokIconIkonu(const QString& kod) {
-    return gecerliStokIcon(kod) ? QStringLiteral(":/catalogue/alim_") + kod + QStringLiteral(".svg") : QString();
+    return gecerliStokIcon(kod) ? QStringLiteral(":/catalogue/alim_") + kod + QStringLiteral(".svg")
+                                : QString();
 }
 
 QString stokIconHint(const QString& kod, const QString& stokKodu, HintLookups& l) {

@@ -79,8 +79,8 @@ CellColours ikiRenkBakiye(const QVariant& bakiye);
 
 // The row's colour: campaign style when KAMPANYA > 0, replaced by the colour class RENK1 1-3.
 struct RowStyles {
-    QColor kampanya;                  // FP_GridKmpColor
-    std::optional<QColor> renk[3];    // settings RENK1..RENK3; unset: platform default
+    QColor kampanya;               // FP_GridKmpColor
+    std::optional<QColor> renk[3]; // settings RENK1..RENK3; unset: platform default
     bool kampanyaBold = true;
 };
 struct RowStyle {

@@ -35,8 +35,9 @@ void TStokBilgi::BilgiGetir() {
 }
 
 double TStokBilgi::SiparisKontrol(const QString& sCariKod) {
-    const ResultSet rs = db().call(QStringLiteral("ap_BekleyenSiparisMiktar"),
-                                   {{QStringLiteral("STOKKODU"), StokKodu}, {QStringLiteral("CARIKODU"), sCariKod}});
+    const ResultSet rs =
+        db().call(QStringLiteral("ap_BekleyenSiparisMiktar"),
+                  {{QStringLiteral("STOKKODU"), StokKodu}, {QStringLiteral("CARIKODU"), sCariKod}});
     if (rs.isEmpty() || rs.columnCount() == 0)
         return 0;
     return rs.rows().first().value(0).toDouble();

@@ -71,14 +71,15 @@ void TestSearchCriteria::parametersFollowThePanel_data() {
         k.anaIndex = 3;
         k.anaDeger = "10";
         k.anaMetin = "Fren";
-        QTest::newRow("main category gets the wildcard") << k << none << false << QVariantMap{{"ANAGRUP", "10%"}};
+        QTest::newRow("main category gets the wildcard")
+            << k << none << false << QVariantMap{{"ANAGRUP", "10%"}};
     }
     {
         AramaKriterleri k;
         k.durumIndex = 0;
         k.durumDeger = " ";
-        QTest::newRow("blank stock status is one blank") << k << none << false
-                                                         << QVariantMap{{"STOKDURUM", " "}};
+        QTest::newRow("blank stock status is one blank")
+            << k << none << false << QVariantMap{{"STOKDURUM", " "}};
     }
     {
         AramaKriterleri k;
@@ -104,19 +105,16 @@ void TestSearchCriteria::parametersFollowThePanel_data() {
         k.yeni = true;
         k.muadil = "42";
         k.tamamlayici = "7";
-        QTest::newRow("texts and boxes") << k << none << false
-                                         << QVariantMap{{"MARKA", "BOSCH"},
-                                                        {"ARACMARKA", "FORD"},
-                                                        {"ARACMODEL", "FOCUS"},
-                                                        {"KMP", true},
-                                                        {"YENI", true},
-                                                        {"MUADIL", "42"},
-                                                        {"TAMAMLAYICI", "7"}};
+        QTest::newRow("texts and boxes")
+            << k << none << false
+            << QVariantMap{{"MARKA", "BOSCH"}, {"ARACMARKA", "FORD"}, {"ARACMODEL", "FOCUS"}, {"KMP", true},
+                           {"YENI", true},     {"MUADIL", "42"},      {"TAMAMLAYICI", "7"}};
     }
     {
         AramaKriterleri k;
         k.grupKodu = "E";
-        QTest::newRow("group code sets ALTGRUP2") << k << groupCode << false << QVariantMap{{"ALTGRUP2", "E"}};
+        QTest::newRow("group code sets ALTGRUP2")
+            << k << groupCode << false << QVariantMap{{"ALTGRUP2", "E"}};
         QTest::newRow("group code without the switch") << k << none << false << QVariantMap{};
     }
     {
@@ -127,7 +125,8 @@ void TestSearchCriteria::parametersFollowThePanel_data() {
         QTest::newRow("spare box as sub-group 2") << k << p << false << QVariantMap{{"ALTGRUP2", "E"}};
         AramaProfili q;
         q.spareBoxAndGroupCodeFlags = true;
-        QTest::newRow("spare box and group code, box only") << k << q << false << QVariantMap{{"ALTGRUP1", "E"}};
+        QTest::newRow("spare box and group code, box only")
+            << k << q << false << QVariantMap{{"ALTGRUP1", "E"}};
         k.grupKodu = "G1";
         QTest::newRow("spare box and group code, both")
             << k << q << false << QVariantMap{{"ALTGRUP1", "E"}, {"ALTGRUP2", "E"}};
@@ -178,13 +177,15 @@ void TestSearchCriteria::parametersAreBoundInTheProcedureOrder() {
     QStringList names;
     for (const Param& param : p.list())
         names << param.name;
-    QCOMPARE(names, QStringList({"METIN", "MARKA", "CARIKOD", "ANAGRUP", "ALTGRUP1", "ALTGRUP2", "ARACMARKA",
-                                 "ARACMODEL", "MUADIL", "TAMAMLAYICI", "STOKDURUM", "KMP", "YENI", "ISPLASIYER"}));
+    QCOMPARE(names,
+             QStringList({"METIN", "MARKA", "CARIKOD", "ANAGRUP", "ALTGRUP1", "ALTGRUP2", "ARACMARKA",
+                          "ARACMODEL", "MUADIL", "TAMAMLAYICI", "STOKDURUM", "KMP", "YENI", "ISPLASIYER"}));
     for (const char* flag : {"KMP", "YENI", "ISPLASIYER"})
         QCOMPARE(p.find(flag)->type, ParamType::Bit);
-    QCOMPARE(aramaKomutu("ap_ListeNew"),
-             QString("EXEC ap_ListeNew :METIN,:MARKA,:CARIKOD,:ANAGRUP,:ALTGRUP1,:ALTGRUP2,:ARACMARKA,:ARACMODEL,"
-                     ":MUADIL,:TAMAMLAYICI,:STOKDURUM,:KMP,:YENI,:ISPLASIYER"));
+    QCOMPARE(
+        aramaKomutu("ap_ListeNew"),
+        QString("EXEC ap_ListeNew :METIN,:MARKA,:CARIKOD,:ANAGRUP,:ALTGRUP1,:ALTGRUP2,:ARACMARKA,:ARACMODEL,"
+                ":MUADIL,:TAMAMLAYICI,:STOKDURUM,:KMP,:YENI,:ISPLASIYER"));
 }
 
 void TestSearchCriteria::thisBuildsProfile() {
@@ -276,7 +277,8 @@ void TestSearchCriteria::notFoundMessage_data() {
     k.kmp = true;
     k.yeni = true;
     k.hizliArama = "FREN";
-    QTest::newRow("all four") << k << QString("BOSCH Markalı  Kampanyalı  Yeni  FREN aramalı  ürün bulunamadı.. ");
+    QTest::newRow("all four") << k
+                              << QString("BOSCH Markalı  Kampanyalı  Yeni  FREN aramalı  ürün bulunamadı.. ");
     k = {};
     k.anaIndex = 2;
     k.anaMetin = "Fren";

@@ -82,9 +82,10 @@ struct Fixture {
 ResultSet rows(int n, bool more = false) {
     QList<QVariantList> list;
     for (int i = 0; i < n; ++i)
-        list << QVariantList{QString("K-%1").arg(i), "Ürün", "1VAR", 5, 0, more ? 1 : 0, i == 0 ? 3 : 0, "77"};
-    return ResultSet({"stok_kodu", "stok_adi", "stok_durum", "stok_bakiye", "TSTOKDURUM", "DAHA_FAZLA", "muadil",
-                      "muadil_kod"},
+        list << QVariantList{QString("K-%1").arg(i), "Ürün",         "1VAR", 5, 0,
+                             more ? 1 : 0,           i == 0 ? 3 : 0, "77"};
+    return ResultSet({"stok_kodu", "stok_adi", "stok_durum", "stok_bakiye", "TSTOKDURUM", "DAHA_FAZLA",
+                      "muadil", "muadil_kod"},
                      list);
 }
 
@@ -210,7 +211,8 @@ void TestSearchPage::searchBindsThePanel() {
     Fixture f;
     ScriptedPresenter presenter;
     f.db.setResult("ap_Liste", rows(3));
-    f.db.setResult("ap_AnaKategori", ResultSet({"KATEGORI_KODU", "KATEGORI_ADI"}, {{"10", "Fren"}, {"20", "Filtre"}}));
+    f.db.setResult("ap_AnaKategori",
+                   ResultSet({"KATEGORI_KODU", "KATEGORI_ADI"}, {{"10", "Fren"}, {"20", "Filtre"}}));
     f.db.setResult("ap_Marka", ResultSet({"MARKA", "ACIKLAMA"}, {{"BOSCH", ""}, {"VALEO", ""}}));
     f.page->aramaListeleriniYukle();
     auto* ana = f.child<QComboBox>("cmbAna");
@@ -235,8 +237,9 @@ void TestSearchPage::searchBindsThePanel() {
     QCOMPARE(s.params.list().size(), 14);
     QCOMPARE(f.page->sonucSayisi(), 3);
     const RecordedStatement log = f.logRows().first();
-    QCOMPARE(param(log, "KISIT1"), QString("[Hızlı Arama]->{BALATA} [Tedarikçi]->{VALEO} [Ana Ürün Grubu]->{Fren} "
-                                           "[Yeni]->{x} "));
+    QCOMPARE(param(log, "KISIT1"),
+             QString("[Hızlı Arama]->{BALATA} [Tedarikçi]->{VALEO} [Ana Ürün Grubu]->{Fren} "
+                     "[Yeni]->{x} "));
     QCOMPARE(param(log, "SONUC"), QString("3"));
     QCOMPARE(param(log, "AKTIFSURE"), QString("17"));
     QCOMPARE(param(log, "LOGINID"), QString("4711"));
@@ -415,7 +418,8 @@ void TestSearchPage::noteMemoKeepsItsTextOffTheClipboard() {
 void TestSearchPage::noteIsReadForTheFocusedRow() {
     Fixture f;
     ScriptedPresenter presenter;
-    f.db.setResult("select BILGI from TBLSTOKBIL WHERE STOK_KODU=:STOKKODU", ResultSet({"BILGI"}, {{"Not metni"}}));
+    f.db.setResult("select BILGI from TBLSTOKBIL WHERE STOK_KODU=:STOKKODU",
+                   ResultSet({"BILGI"}, {{"Not metni"}}));
     f.db.setResult("ap_Liste", rows(5));
     f.search("A"); // panel hidden: no note read
     const auto noteReads = [&f] {
@@ -462,7 +466,8 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     page.findChild<QLineEdit*>("edtHizliArama")->setText("ZZ'; DROP TABLE TB_ARAMA; --");
     page.actBulExecute();
     QCOMPARE(page.sonucSayisi(), 0);
-    QCOMPARE(presenter.messages().last(), QString(" ZZ'; DROP TABLE TB_ARAMA; -- aramalı  ürün bulunamadı.. "));
+    QCOMPARE(presenter.messages().last(),
+             QString(" ZZ'; DROP TABLE TB_ARAMA; -- aramalı  ürün bulunamadı.. "));
     const ResultSet log = db->query("SELECT KULLID, SONUC, KISIT1 FROM TB_ARAMA ORDER BY ID DESC LIMIT 1");
     QCOMPARE(db->query("SELECT COUNT(*) AS N FROM TB_ARAMA").value(0, "N").toLongLong(), before + 1);
     QCOMPARE(log.value(0, "KULLID").toString(), QString("120.01.0001"));
@@ -473,9 +478,10 @@ void TestSearchPage::searchOnTheDemoDatabase() {
 void TestSearchPage::searchLogReview() {
     FakeConnection db;
     TAramaSorgulama review([&db] { return static_cast<Connection*>(&db); }, [] { return QString(); });
-    db.setResult("ap_AramaSorgulama", ResultSet({"KULLID", "cari_isim", "ZAMANI", "KISIT1", "SONUC"},
-                                                {{"120.01.0001", "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
-                                                  "[Hızlı Arama]->{A} ", 4}}));
+    db.setResult("ap_AramaSorgulama",
+                 ResultSet({"KULLID", "cari_isim", "ZAMANI", "KISIT1", "SONUC"},
+                           {{"120.01.0001", "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                             "[Hızlı Arama]->{A} ", 4}}));
     review.dtSorguBas()->setDate(QDate(2026, 3, 1));
     review.dtSorguBit()->setDate(QDate(2026, 3, 31));
     review.btnGetirClick();
@@ -491,18 +497,20 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
     DemoDatabase demo(300);
     auto db = demo.open();
     // A product of a brand on which the demo customer has a discount.
-    const ResultSet r = db->query("SELECT s.STOK_KODU FROM TB_STOKSABIT s JOIN TB_CARIISKONTO i ON i.MARKA = s.MARKA "
-                                  "WHERE i.CARI_KOD = :CARI AND i.ORAN1 > 0 AND s.LISTE_FIAT > 0 "
-                                  "AND NOT EXISTS (SELECT 1 FROM TB_KAMPANYA k WHERE k.STOK_KODU = s.STOK_KODU) "
-                                  "ORDER BY s.STOK_KODU LIMIT 1",
-                                  {{"CARI", "120.01.0001"}});
+    const ResultSet r =
+        db->query("SELECT s.STOK_KODU FROM TB_STOKSABIT s JOIN TB_CARIISKONTO i ON i.MARKA = s.MARKA "
+                  "WHERE i.CARI_KOD = :CARI AND i.ORAN1 > 0 AND s.LISTE_FIAT > 0 "
+                  "AND NOT EXISTS (SELECT 1 FROM TB_KAMPANYA k WHERE k.STOK_KODU = s.STOK_KODU) "
+                  "ORDER BY s.STOK_KODU LIMIT 1",
+                  {{"CARI", "120.01.0001"}});
     QVERIFY2(!r.isEmpty(), "the demo customer has discounts");
     const QString code = r.value(0, "STOK_KODU").toString();
-    const ResultSet card =
-        db->query("SELECT STOK_ADI, LISTE_FIAT, BR1_PAYDA, BR2_PAYDA, OLCU_BR1 FROM TB_STOKSABIT WHERE STOK_KODU = :K",
-                  {{"K", code}});
+    const ResultSet card = db->query(
+        "SELECT STOK_ADI, LISTE_FIAT, BR1_PAYDA, BR2_PAYDA, OLCU_BR1 FROM TB_STOKSABIT WHERE STOK_KODU = :K",
+        {{"K", code}});
 
-    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); }, [] { return QString("120.01.0001"); });
+    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); },
+                     [] { return QString("120.01.0001"); });
     bilgi.StokKodu = code;
     bilgi.GonderimYeri = "liste";
     bilgi.BilgiGetir();
@@ -514,7 +522,8 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
     QCOMPARE(bilgi.MinSiparis, card.value(0, "BR1_PAYDA").toInt());
     QCOMPARE(bilgi.KoliAdedi, card.value(0, "BR2_PAYDA").toInt());
     QCOMPARE(bilgi.Birim, card.value(0, "OLCU_BR1").toString());
-    QVERIFY(QStringList({"1VAR", "2KRT", "3YOL", "3ARA", "3MAL", "3TOP", "4SU", "5YOK"}).contains(bilgi.StokDurum));
+    QVERIFY(QStringList({"1VAR", "2KRT", "3YOL", "3ARA", "3MAL", "3TOP", "4SU", "5YOK"})
+                .contains(bilgi.StokDurum));
     QCOMPARE(bilgi.GonderimYeri, QString("liste"));
 
     // The search row shows the same price as the record.
@@ -538,9 +547,9 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
 void TestSearchPage::stokBilgiStatementMapping() {
     FakeConnection db;
     db.setResult("ap_StokBilgiGetir",
-                 ResultSet({"STOK_KODU", "STOK_ADI", "LISTE_FIAT", "NETMALIYET", "KDVNETMALIYET", "STOK_DURUM",
-                            "STOK_DURUM1", "STOK_DURUM2", "TSTOKDURUM", "BR1_PAYDA", "BR2_PAYDA", "OLCU_BR1", "KISIT",
-                            "UYARI", "IMG"},
+                 ResultSet({"STOK_KODU", "STOK_ADI", "LISTE_FIAT", "NETMALIYET", "KDVNETMALIYET",
+                            "STOK_DURUM", "STOK_DURUM1", "STOK_DURUM2", "TSTOKDURUM", "BR1_PAYDA",
+                            "BR2_PAYDA", "OLCU_BR1", "KISIT", "UYARI", "IMG"},
                            {{"A-1", "Balata", 100.0, 81.0, 97.2, "1VAR", "5YOK", "", 1, 2, 10, "AD", 3,
                              "Sipariş öncesi arayınız", 1}}));
     TStokBilgi b([&db] { return static_cast<Connection*>(&db); }, [] { return QString("C-9"); });

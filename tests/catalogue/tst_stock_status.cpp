@@ -72,7 +72,8 @@ void TestStockStatus::mainStatusHint_data() {
     const QString pending = "Siparis Tarihi:01.03.2026 5 Adet[A-1]" + CR + "Müşteri Siparişi :2 Adet";
     QTest::newRow("customer 1VAR") << "1VAR" << false << false << "Stok Var" << 0;
     QTest::newRow("customer 2KRT") << "2KRT" << false << true << "Stok Kritik Miktarda" << 0;
-    QTest::newRow("customer 3YOL never sees the lines") << "3YOL" << false << true << "Stok Tedarik Sürecinde" << 0;
+    QTest::newRow("customer 3YOL never sees the lines")
+        << "3YOL" << false << true << "Stok Tedarik Sürecinde" << 0;
     QTest::newRow("customer 3ARA") << "3ARA" << false << false << "Arayınız.." << 0;
     QTest::newRow("customer 3MAL") << "3MAL" << false << false << "Mal Kabul Aşamasında." << 0;
     QTest::newRow("customer 3TOP") << "3TOP" << false << false << "Fabrikada var." << 0;
@@ -101,9 +102,12 @@ void TestStockStatus::mainStatusHint() {
 void TestStockStatus::secondaryStatusHint_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("3YOL") << "3YOL" << "Stok Tedarik Sürecinde";
-    QTest::newRow("3TOP has none") << "3TOP" << "";
-    QTest::newRow("5YOK") << "5YOK" << "Stok Yok";
+    QTest::newRow("3YOL") << "3YOL"
+                          << "Stok Tedarik Sürecinde";
+    QTest::newRow("3TOP has none") << "3TOP"
+                                   << "";
+    QTest::newRow("5YOK") << "5YOK"
+                          << "Stok Yok";
 }
 
 void TestStockStatus::secondaryStatusHint() {
@@ -119,23 +123,40 @@ void TestStockStatus::purchaseHint_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("lookups");
-    QTest::newRow("1") << "1" << "Bu sene almış" << 0;
-    QTest::newRow("2") << "2" << "Geçen sene almış" << 0;
-    QTest::newRow("3") << "3" << "Sepette var" << 0;
-    QTest::newRow("4") << "4" << "Farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("12") << "12" << "Bu Sene ve geçen sene almış" << 0;
-    QTest::newRow("13") << "13" << "Bu Sene almış ve sepette var" << 0;
-    QTest::newRow("14") << "14" << "Bu Sene almış ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("23") << "23" << "Geçen Sene almış ve sepette var" << 0;
-    QTest::newRow("24") << "24" << "Geçen Sene almış ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("34") << "34" << "Sepette var ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("123") << "123" << "Bu Sene, geçen sene almış ve sepette var" << 0;
-    QTest::newRow("124") << "124" << "Bu Sene, geçen sene almış ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("134") << "134" << "Bu Sene almış, Sepette var ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("234") << "234" << "Geçen Sene almış, sepette var ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("1234") << "1234" << "Bu Sene, geçen sene almış,sepette var ve farklı sepetlerde 7 adet  var" << 1;
-    QTest::newRow("invalid") << "43" << "" << 0;
-    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("1") << "1"
+                       << "Bu sene almış" << 0;
+    QTest::newRow("2") << "2"
+                       << "Geçen sene almış" << 0;
+    QTest::newRow("3") << "3"
+                       << "Sepette var" << 0;
+    QTest::newRow("4") << "4"
+                       << "Farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("12") << "12"
+                        << "Bu Sene ve geçen sene almış" << 0;
+    QTest::newRow("13") << "13"
+                        << "Bu Sene almış ve sepette var" << 0;
+    QTest::newRow("14") << "14"
+                        << "Bu Sene almış ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("23") << "23"
+                        << "Geçen Sene almış ve sepette var" << 0;
+    QTest::newRow("24") << "24"
+                        << "Geçen Sene almış ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("34") << "34"
+                        << "Sepette var ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("123") << "123"
+                         << "Bu Sene, geçen sene almış ve sepette var" << 0;
+    QTest::newRow("124") << "124"
+                         << "Bu Sene, geçen sene almış ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("134") << "134"
+                         << "Bu Sene almış, Sepette var ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("234") << "234"
+                         << "Geçen Sene almış, sepette var ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("1234") << "1234"
+                          << "Bu Sene, geçen sene almış,sepette var ve farklı sepetlerde 7 adet  var" << 1;
+    QTest::newRow("invalid") << "43"
+                             << "" << 0;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
 }
 
 void TestStockStatus::purchaseHint() {
@@ -198,7 +219,8 @@ void TestStockStatus::balanceColours_data() {
     const QColor green(121, 255, 121), red(255, 91, 91), blue(9, 154, 233);
     QTest::newRow("first, stock") << "ilk" << QVariant(3) << QVariant(0) << green << QColor(Qt::black);
     QTest::newRow("first, zero") << "ilk" << QVariant(0) << QVariant(0) << red << QColor(Qt::white);
-    QTest::newRow("first, zero, supplier stock") << "ilk" << QVariant(0) << QVariant(1) << blue << QColor(Qt::black);
+    QTest::newRow("first, zero, supplier stock")
+        << "ilk" << QVariant(0) << QVariant(1) << blue << QColor(Qt::black);
     QTest::newRow("first, negative") << "ilk" << QVariant(-2.5) << QVariant(0) << red << QColor(Qt::white);
     QTest::newRow("first, empty") << "ilk" << QVariant() << QVariant(0) << red << QColor(Qt::white);
     QTest::newRow("other, stock") << "diger" << QVariant(0.5) << QVariant(1) << green << QColor(Qt::black);
