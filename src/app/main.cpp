@@ -61,7 +61,7 @@ void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& 
     LoginHooks loginHooks;
     loginHooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
     wireLogin(main, objects, data, loginHooks);
-    wireCatalogue(main, data, objects);
+    wireCatalogue(main, data, objects, &session);
 }
 
 void bringToFront(QWidget& window) {

@@ -3,10 +3,14 @@
 #include "active_stopwatch.h"
 #include "data_module.h"
 #include "first_showing.h"
+#include "messages.h"
+#include "permissions.h"
 #include "program_objects.h"
 #include "program_user.h"
 #include "search_log_review.h"
 #include "search_page.h"
+#include "session_user.h"
+#include "session_wiring.h"
 #include "shell_session.h"
 #include "stok_bilgi.h"
 #include "tfrmlistemain.h"
@@ -51,7 +55,8 @@ QTabWidget* pgcPlasiyer(TfrmListeMain& main) {
 
 } // namespace
 
-void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
+void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                   const SessionWiring* session) {
     CatalogueObjects& c = catalogue();
     const auto connection = [&data] { return data.connection(); };
     const auto user = [&objects]() -> const TProgramUser* {
@@ -102,4 +107,21 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
         });
         tabs->addTab(c.sorgulama, QStringLiteral("Arama Sorgulama"));
     }
+
+    if (!session)
+        return;
+    if (session->targets)
+        arama->kolonHedefleriniKaydet(*session->targets);
+    if (session->user && !session->user->hooks().refreshWork)
+        session->user->hooks().refreshWork = [&main, arama] {
+            if (main.currentPage() == main.page(QStringLiteral("tabSepet"))) {
+                main.tabSepetShow();
+                return;
+            }
+            try {
+                arama->aramayiYenile();
+            } catch (const std::exception& e) {
+                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+            }
+        };
 }

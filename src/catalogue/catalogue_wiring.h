@@ -13,6 +13,7 @@ class TAramaSorgulama;
 class TDataListeModul;
 class TfrmListeMain;
 class TStokBilgi;
+struct SessionWiring;
 
 // What the catalogue keeps for the whole run. ProgramObjects has no slot for the stock
 // information record, so it lives here, beside the pages that use it.
@@ -26,5 +27,8 @@ struct CatalogueObjects {
 // The run's catalogue objects (one per process, like the main window).
 CatalogueObjects& catalogue();
 
-// Needs the session user to exist (it runs after the main window's creation).
-void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects);
+// Needs the session user to exist (it runs after the main window's creation). With the session's
+// wiring, the grid columns register with the permission tables and a customer change refreshes
+// the search.
+void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                   const SessionWiring* session = nullptr);
