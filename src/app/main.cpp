@@ -1,19 +1,11 @@
-// Program entry and the start-up wiring of every subsystem: the only place that knows both
-// the main window shell and the features that plug into it.
+// Program entry: the single-instance guard, the windows in their creation order and the
+// message loop. The features are plugged in by the start-up wiring (program_wiring.h).
 
-#include "catalogue_wiring.h"
 #include "data_module.h"
-#include "first_showing.h"
-#include "login_wiring.h"
 #include "messages.h"
 #include "program_objects.h"
-#include "rehber.h"
-#include "session_wiring.h"
-#include "settings_wiring.h"
-#include "connection.h"
-#include "utilities.h"
+#include "program_wiring.h"
 #include "screenshot_tour.h"
-#include "shell_session.h"
 #include "shell_windows.h"
 #include "single_instance.h"
 #include "tfrmlistemain.h"
@@ -37,31 +29,6 @@ bool autotest() {
 void note(const char* text) {
     std::fprintf(stderr, "korventa: %s\n", text);
     std::fflush(stderr);
-}
-
-// Features plug in here, one line each: pages (main.setPage), steps of the creation and the
-// first showing (main.firstShowing().set), shutdown steps (main.closer().closeSteps().set).
-// Runs before FormCreate, so nothing here may need the database.
-void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app) {
-    wireSettings(main, objects, app);
-}
-
-// Wiring that needs the data module, created right after the main window.
-void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
-    main.setDataModule(&data);
-    wireSession(main, data, objects);
-    const SessionWiring session = wireSessionUser(
-        main, data, objects, [&main, &data](CustomerLookupKind kind, const QStringList& kisit, const Params& params) {
-            QString code;
-            if (Connection* db = data.connection())
-                TRehber::RehberCreate(*db, kind == CustomerLookupKind::Cari ? rbCari : rbMusteri, code, kisit,
-                                      params, &main);
-            return code;
-        });
-    LoginHooks loginHooks;
-    loginHooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
-    wireLogin(main, objects, data, loginHooks);
-    wireCatalogue(main, data, objects, &session);
 }
 
 void bringToFront(QWidget& window) {

@@ -74,19 +74,21 @@ void wireSettings(TfrmListeMain& main, ProgramObjects& objects, QApplication& ap
     main.closer().closeSteps().set(CloseStep::FreeProperties, [&objects] { objects.freeProperties(); });
 }
 
-void wireSession(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
+std::shared_ptr<SettingsHooks> wireSession(TfrmListeMain& main, TDataListeModul& data,
+                                           ProgramObjects& objects) {
+    auto featureHooks = std::make_shared<SettingsHooks>();
     data.setProgramObjects(&objects);
     data.endSession = [&main] {
         main.session().GirisBasarili = false;
         main.close();
     };
 
-    main.firstShowing().set(ShowStep::SettingsRow, [&main, &data, &objects] {
+    main.firstShowing().set(ShowStep::SettingsRow, [&main, &data, &objects, featureHooks] {
         Connection* db = data.connection();
         if (!db)
             return;
         TProperties& p = objects.properties();
-        SettingsHooks hooks;
+        SettingsHooks hooks = *featureHooks;
         hooks.catalogueButton = [&main](bool visible, const QString& caption) {
             setButtonVisible(main, "btnKataloglar", visible);
             if (QAction* a = main.toolButton(QStringLiteral("btnKataloglar")); a && !caption.isEmpty())
@@ -125,4 +127,5 @@ void wireSession(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& obj
     main.closer().closeSteps().set(CloseStep::StopWatchdog, [&data] { data.tmrKontrol().stop(); });
     main.closer().closeSteps().set(CloseStep::DisconnectPresence,
                                    [&data] { data.TCPClient().disconnectFromService(); });
+    return featureHooks;
 }

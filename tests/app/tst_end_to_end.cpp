@@ -4,20 +4,17 @@
 // settings row's caption, the status and name bars and the pages the role allows.
 
 #include "base_rehber_form.h"
-#include "catalogue_wiring.h"
 #include "connection.h"
 #include "data_module.h"
 #include "demo_generator.h"
 #include "kv_grid.h"
 #include "login_modal.h"
-#include "login_wiring.h"
 #include "program_objects.h"
 #include "program_user.h"
+#include "program_wiring.h"
 #include "rehber.h"
 #include "scripted_presenter.h"
 #include "session_user.h"
-#include "session_wiring.h"
-#include "settings_wiring.h"
 #include "shell_session.h"
 #include "shell_windows.h"
 #include "sqliteconnection.h"
@@ -37,7 +34,7 @@
 
 namespace {
 
-// The program as main.cpp puts it together, on the installation in the program folder.
+// The program as the start-up wiring puts it together, on the installation in the program folder.
 struct Program {
     ProgramObjects objects;
     TfrmListeMain main;
@@ -45,23 +42,9 @@ struct Program {
     std::unique_ptr<TfrmPreloader> preloader;
 
     Program() {
-        wireSettings(main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance()));
+        wireFeatures(main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance()));
         main.FormCreate();
-        main.setDataModule(&data);
-        wireSession(main, data, objects);
-        const SessionWiring session = wireSessionUser(
-            main, data, objects,
-            [this](CustomerLookupKind kind, const QStringList& kisit, const Params& params) {
-                QString code;
-                if (Connection* db = data.connection())
-                    TRehber::RehberCreate(*db, kind == CustomerLookupKind::Cari ? rbCari : rbMusteri, code,
-                                          kisit, params, &main);
-                return code;
-            });
-        LoginHooks hooks;
-        hooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
-        wireLogin(main, objects, data, hooks);
-        wireCatalogue(main, data, objects);
+        wireDataModule(main, data, objects);
         preloader = std::make_unique<TfrmPreloader>(&main);
     }
 
