@@ -49,14 +49,14 @@ void showSalesContact(TfrmListeMain& main, Connection& db, const TProgramUser& u
     const auto contact = TemsilciBilgisi(db, user.CariPlasiyerKodu);
     if (!contact)
         return;
-    if (auto* box = child<QWidget>(main, "grpTemsilci"))
-        box->show();
     if (auto* l = child<QLabel>(main, "lblTemsilciAdi"))
         l->setText(contact->ACIKLAMA);
     if (auto* l = child<QLabel>(main, "lblTemsilciCep"))
         l->setText(contact->CEPTEL);
     if (auto* l = child<QLabel>(main, "lblTemsilciMail"))
         l->setText(contact->EMAIL);
+    if (auto* box = child<QWidget>(main, "grpTemsilci"))
+        box->show(); // after the texts, so the box is laid out at their width
 }
 
 } // namespace
