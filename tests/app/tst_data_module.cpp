@@ -29,6 +29,24 @@ void writeIni(const QString& folder, const QString& file, const QList<QPair<QStr
         ini.setValue(section, k, v);
     QVERIFY(ini.save(path));
 }
+// A demo installation in the program folder with the session objects built on it.
+struct Installed {
+    DemoDatabase demo{20};
+    ProgramObjects objects;
+    TDataListeModul data;
+    explicit Installed(const QString& folder) {
+        demo.install(folder);
+        objects.createProperties();
+        data.setProgramObjects(&objects);
+    }
+};
+
+int connectionsNamed(Connection& db, const QString& app) {
+    ResultSet rs = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :APP"),
+                            {{QStringLiteral("APP"), app}});
+    return rs.next() ? rs.value(QStringLiteral("N")).toInt() : -1;
+}
+
 } // namespace
 
 class TestDataModule : public QObject {
@@ -150,44 +168,28 @@ private slots:
     // The company connection opens on the installation's embedded file and is listed on the
     // server under its application name; the loaders and the ERP connection get theirs.
     void companyConnection() {
-        DemoDatabase demo(20);
-        demo.install(folder.path());
-        ProgramObjects objects;
-        QVERIFY(objects.createProperties());
-        TDataListeModul data;
-        data.setProgramObjects(&objects);
+        Installed run(folder.path());
+        TDataListeModul& data = run.data;
         const QString app = userApplicationName(QStringLiteral("120.01.0001"), 1, QStringLiteral("1.0.0.1"));
         data.openCompanyConnection(app);
         QVERIFY(data.connection() && data.connection()->isOpen());
         QCOMPARE(data.connection()->applicationName(), app);
-        QCOMPARE(objects.properties().KDatabase, demo.path());
-        ResultSet rs = data.connection()->query(
-            QStringLiteral("SELECT COUNT(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :APP"),
-            {{QStringLiteral("APP"), app}});
-        QVERIFY(rs.next());
-        QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 1);
+        QCOMPARE(run.objects.properties().KDatabase, run.demo.path());
+        QCOMPARE(connectionsNamed(*data.connection(), app), 1);
         QCOMPARE(data.BannerConnection().applicationName, QStringLiteral("banner"));
         QCOMPARE(data.dbNetsis().applicationName(), QStringLiteral("B2B"));
 
         // A second login attempt closes the first connection before opening again.
         data.openCompanyConnection(app);
-        rs = data.connection()->query(
-            QStringLiteral("SELECT COUNT(*) AS N FROM TB_BAGLANTI WHERE PROGRAM_ADI = :APP"),
-            {{QStringLiteral("APP"), app}});
-        QVERIFY(rs.next());
-        QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 1);
+        QCOMPARE(connectionsNamed(*data.connection(), app), 1);
     }
 
     // Reconnection: silent when the database is back; when it is gone, the one message and the
     // end of the session.
     void baglantiKontrol() {
-        QTemporaryDir dbFolder;
-        DemoDatabase demo(20);
-        demo.install(folder.path());
-        ProgramObjects objects;
-        QVERIFY(objects.createProperties());
-        TDataListeModul data;
-        data.setProgramObjects(&objects);
+        Installed run(folder.path());
+        TDataListeModul& data = run.data;
+        const DemoDatabase& demo = run.demo;
         int ended = 0;
         data.endSession = [&] { ++ended; };
         data.openCompanyConnection(QStringLiteral("t.t1.v1"));
