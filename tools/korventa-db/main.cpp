@@ -1,7 +1,7 @@
 // korventa-db: the administrator's and the developer's window into the distributor database.
 //
 //   korventa-db create PATH
-//   korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer]]
+//   korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer|destek]]
 //   korventa-db sql PATH "statement" [:NAME=value ...]
 //   korventa-db call PATH ap_Name [:NAME=value ...]
 //
@@ -46,11 +46,12 @@ void err(const QString& s) {
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
-const char* const kUsage = "usage:\n"
-                           "  korventa-db create PATH\n"
-                           "  korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer]]\n"
-                           "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
-                           "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
+const char* const kUsage =
+    "usage:\n"
+    "  korventa-db create PATH\n"
+    "  korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer|destek]]\n"
+    "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
+    "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
 
 // A new database file at path, opened on a raw handle with the current schema.
 sqlite3* createDatabase(const QString& path) {
@@ -102,11 +103,16 @@ qint64 parseCount(const QString& option, const QString& value) {
 // representative's.
 InstallationIdentity demoIdentity(const QString& role) {
     InstallationIdentity id;
-    const bool representative = role == QLatin1String("plasiyer");
+    const bool support = role == QLatin1String("destek");
+    const bool representative = support || role == QLatin1String("plasiyer");
     if (!representative && role != QLatin1String("musteri"))
-        throw UsageError(QStringLiteral("--role is musteri or plasiyer, not \"%1\".").arg(role).toStdString());
-    const kvserver::DemoLogin& login = representative ? kvserver::kDemoRepresentative : kvserver::kDemoCustomer;
-    id.fGirisSekli = representative ? InstallationIdentity::representativeMode : InstallationIdentity::customerMode;
+        throw UsageError(
+            QStringLiteral("--role is musteri, plasiyer or destek, not \"%1\".").arg(role).toStdString());
+    const kvserver::DemoLogin& login = support          ? kvserver::kDemoSupport
+                                       : representative ? kvserver::kDemoRepresentative
+                                                        : kvserver::kDemoCustomer;
+    id.fGirisSekli =
+        representative ? InstallationIdentity::representativeMode : InstallationIdentity::customerMode;
     id.TerminalNo = login.terminal;
     id.KullaniciKodu = QString::fromUtf8(login.code);
     id.IlkSifre = QStringLiteral("ilk"); // the demo distributor's initial password of new accounts
