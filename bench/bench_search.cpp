@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     QString path;
     qint64 products = 1000000;
     int runs = 5;
-    QString only; // one text instead of the set (profiling)
-    int cap = 0;  // rows one search may return (TB_ARAMA_AYAR.AZAMI_SATIR); 0 = as the file says
+    QString only;        // one text instead of the set (profiling)
+    bool noScan = false; // ap_Liste alone (profiling)
+    int cap = 0;         // rows one search may return (TB_ARAMA_AYAR.AZAMI_SATIR); 0 = as the file says
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
@@ -84,12 +85,15 @@ int main(int argc, char** argv) {
             cap = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
             only = args[++i];
+        else if (args[i] == QLatin1String("--no-scan"))
+            noScan = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
         else {
             std::fprintf(
                 stderr,
-                "usage: bench_search [--db PATH] [--products N] [--runs R] [--cap ROWS] [--only TEXT]\n");
+                "usage: bench_search [--db PATH] [--products N] [--runs R] [--cap ROWS] [--only TEXT] "
+                "[--no-scan]\n");
             return 2;
         }
     }
@@ -184,6 +188,11 @@ int main(int argc, char** argv) {
                 rows = callProcedure(db, QStringLiteral("ap_Liste"), params).rows.size();
                 s.push_back(double(t.nsecsElapsed()) / 1e6);
 
+                if (noScan) {
+                    l.push_back(0);
+                    lc.push_back(0);
+                    continue;
+                }
                 const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
                 t.restart();
                 scan.reset();

@@ -34,6 +34,26 @@ Attachments& attachments() {
     return a;
 }
 
+// Statements kept per connection, by their SQL text. A statement already handed out (the same
+// text needed twice at once) is never handed out again; the second user gets one of its own.
+struct StatementCache {
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool leased = false;
+    };
+    QMutex mutex;
+    QHash<sqlite3*, QHash<QByteArray, Entry>> byConnection;
+};
+
+StatementCache& statementCache() {
+    static StatementCache c;
+    return c;
+}
+
+// Texts built from a search's criteria differ by the criteria given; beyond this many per
+// connection a statement is prepared for the call and finalized after it.
+constexpr qsizetype kMaxCachedStatements = 64;
+
 // Ends a transaction after a failure without hiding the failure itself.
 void rollbackQuietly(sqlite3* db, const char* sql) {
     if (!sqlite3_get_autocommit(db))
@@ -175,7 +195,64 @@ void attachConnection(sqlite3* db, const QString& applicationName) {
     a.rowByHandle.insert(db, sqlite3_last_insert_rowid(db));
 }
 
+CachedStatement::CachedStatement(sqlite3* db, const QByteArray& sql) : db_(db), sql_(sql) {
+    StatementCache& c = statementCache();
+    {
+        QMutexLocker lock(&c.mutex);
+        auto& kept = c.byConnection[db];
+        const auto it = kept.find(sql);
+        if (it != kept.end() && !it->leased) {
+            it->leased = true;
+            stmt_ = it->stmt;
+            return;
+        }
+        kept_ = it == kept.end() && kept.size() < kMaxCachedStatements;
+    }
+    if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), kept_ ? SQLITE_PREPARE_PERSISTENT : 0,
+                           &stmt_, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt_);
+        throw ServerError(message);
+    }
+    if (kept_) {
+        QMutexLocker lock(&c.mutex);
+        c.byConnection[db].insert(sql, {stmt_, true});
+    }
+}
+
+CachedStatement::~CachedStatement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    StatementCache& c = statementCache();
+    QMutexLocker lock(&c.mutex);
+    const auto conn = c.byConnection.find(db_);
+    if (conn != c.byConnection.end()) {
+        const auto it = conn->find(sql_);
+        if (it != conn->end() && it->stmt == stmt_) {
+            it->leased = false;
+            return;
+        }
+    }
+    // Not (or no longer) kept: a statement of this call alone.
+    sqlite3_finalize(stmt_);
+}
+
+void releaseCachedStatements(sqlite3* db) {
+    StatementCache& c = statementCache();
+    QMutexLocker lock(&c.mutex);
+    const auto conn = c.byConnection.find(db);
+    if (conn == c.byConnection.end())
+        return;
+    // A statement still leased is finalized by its lease when the lease ends.
+    for (const auto& e : std::as_const(*conn))
+        if (!e.leased)
+            sqlite3_finalize(e.stmt);
+    c.byConnection.erase(conn);
+}
+
 void detachConnection(sqlite3* db) {
+    // Kept statements first: the connection is about to be closed, whatever happens below.
+    releaseCachedStatements(db);
     qint64 row = 0;
     {
         Attachments& a = attachments();
@@ -188,31 +265,79 @@ void detachConnection(sqlite3* db) {
     s.bind(":BAGLANTI_NO", row).run();
 }
 
+namespace {
+
+// Makes writes fail while a read-only procedure runs, and puts the connection back as it was.
+class QueryOnly {
+public:
+    explicit QueryOnly(sqlite3* db) : db_(db) {
+        Stmt was(db_, QStringLiteral("PRAGMA query_only"));
+        already_ = was.step() && was.integer(0) != 0;
+        if (!already_)
+            execScript(db_, QStringLiteral("PRAGMA query_only = 1"));
+    }
+    ~QueryOnly() {
+        if (!already_)
+            sqlite3_exec(db_, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+    }
+    QueryOnly(const QueryOnly&) = delete;
+    QueryOnly& operator=(const QueryOnly&) = delete;
+
+private:
+    sqlite3* db_;
+    bool already_ = false;
+};
+
+ProcResult runProcedure(sqlite3* db, const RegisteredProcedure& p, const ProcArgs& args) {
+    if (p.access == ProcedureAccess::Writes)
+        return p.fn(db, args);
+    QueryOnly guard(db);
+    return p.fn(db, args);
+}
+
+// Runs fn in a transaction of its own (begin is BEGIN or BEGIN IMMEDIATE), all or nothing.
+template <typename Fn> auto inTransaction(sqlite3* db, const char* begin, Fn fn) {
+    execScript(db, QString::fromLatin1(begin));
+    try {
+        auto r = fn();
+        execScript(db, QStringLiteral("COMMIT"));
+        return r;
+    } catch (const ServerError&) {
+        rollbackQuietly(db, "ROLLBACK");
+        throw;
+    } catch (const std::exception& e) {
+        rollbackQuietly(db, "ROLLBACK");
+        throw ServerError(e.what());
+    }
+}
+
+} // namespace
+
 ProcResult callProcedure(sqlite3* db, const QString& name, const QList<ProcParam>& params) {
-    const ProcedureFn fn = findProcedure(name);
-    if (!fn)
+    const RegisteredProcedure p = findRegisteredProcedure(name);
+    if (!p.fn)
         throw ServerError(QStringLiteral("Could not find stored procedure '%1'.").arg(name).toStdString());
     const ProcArgs args(params);
-    // A procedure writes all of its rows or none: alone in a transaction of its own (the write
-    // lock taken first, so a second process waits instead of failing midway), or inside the
-    // client's transaction under a savepoint.
+    const bool readOnly = p.access == ProcedureAccess::ReadsOnly;
     if (sqlite3_get_autocommit(db)) {
-        execScript(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            ProcResult r = fn(db, args);
-            execScript(db, QStringLiteral("COMMIT"));
-            return r;
-        } catch (const ServerError&) {
-            rollbackQuietly(db, "ROLLBACK");
-            throw;
-        } catch (const std::exception& e) {
-            rollbackQuietly(db, "ROLLBACK");
-            throw ServerError(e.what());
-        }
+        // A writing procedure writes all of its rows or none, alone in a transaction of its own
+        // with the write lock taken first (a second process waits instead of failing midway).
+        // A read-only one reads one snapshot without the lock; the upkeep it needs is written
+        // first, briefly, and only when there is some.
+        if (readOnly && p.upkeep.pending && p.upkeep.pending(db))
+            inTransaction(db, "BEGIN IMMEDIATE", [&] {
+                p.upkeep.run(db);
+                return true;
+            });
+        return inTransaction(db, readOnly ? "BEGIN" : "BEGIN IMMEDIATE",
+                             [&] { return runProcedure(db, p, args); });
     }
+    // Inside the client's transaction: under a savepoint, upkeep included.
     execScript(db, QStringLiteral("SAVEPOINT kv_procedure"));
     try {
-        ProcResult r = fn(db, args);
+        if (readOnly && p.upkeep.pending && p.upkeep.pending(db))
+            p.upkeep.run(db);
+        ProcResult r = runProcedure(db, p, args);
         execScript(db, QStringLiteral("RELEASE kv_procedure"));
         return r;
     } catch (const std::exception& e) {

@@ -11,8 +11,8 @@ namespace {
 
 struct Registry {
     QMutex mutex;
-    QHash<QString, ProcedureFn> byKey; // upper-case name -> procedure
-    QHash<QString, QString> spelledAs; // upper-case name -> name as registered
+    QHash<QString, RegisteredProcedure> byKey; // upper-case name -> procedure
+    QHash<QString, QString> spelledAs;         // upper-case name -> name as registered
 };
 
 Registry& registry() {
@@ -43,15 +43,19 @@ QVariant ProcArgs::value(const QString& name) const {
     return QVariant();
 }
 
-void registerProcedure(const QString& name, ProcedureFn fn) {
+void registerProcedure(const QString& name, ProcedureFn fn, ProcedureAccess access, ProcedureUpkeep upkeep) {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     const QString key = name.toUpper();
-    r.byKey.insert(key, std::move(fn));
+    r.byKey.insert(key, RegisteredProcedure{std::move(fn), access, std::move(upkeep)});
     r.spelledAs.insert(key, name);
 }
 
 ProcedureFn findProcedure(const QString& name) {
+    return findRegisteredProcedure(name).fn;
+}
+
+RegisteredProcedure findRegisteredProcedure(const QString& name) {
     ensureAllRegistered();
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);

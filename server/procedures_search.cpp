@@ -176,6 +176,120 @@ QStringList quotedCodes(const QString& list) {
     return codes;
 }
 
+// ----------------------------------------------------------------- kept statements
+
+// A statement of this file kept on the connection (CachedStatement), with the binds and reads
+// its loops use.
+class Kept {
+public:
+    Kept(sqlite3* db, const QByteArray& sql) : db_(db), st_(db, sql) {}
+    Kept(sqlite3* db, const char* sql) : Kept(db, QByteArray(sql)) {}
+    sqlite3_stmt* get() const { return st_.get(); }
+    Kept& bind(int i, const QVariant& v) {
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(get(), i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(get(), i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(get(), i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_text(get(), i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(get(), i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        check(rc);
+        return *this;
+    }
+    Kept& bind(const char* name, const QVariant& v) {
+        const int i = sqlite3_bind_parameter_index(get(), name);
+        if (i == 0)
+            throw ServerError(std::string("no parameter ") + name);
+        return bind(i, v);
+    }
+    bool step() {
+        const int rc = sqlite3_step(get());
+        if (rc == SQLITE_ROW)
+            return true;
+        check(rc);
+        return false;
+    }
+    qint64 integer(int i) const { return sqlite3_column_int64(get(), i); }
+    double number(int i) const { return sqlite3_column_double(get(), i); }
+    QString text(int i) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(get(), i)),
+                                 sqlite3_column_bytes(get(), i));
+    }
+    QByteArray bytes(int i) const {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(get(), i)),
+                          sqlite3_column_bytes(get(), i));
+    }
+
+private:
+    void check(int rc) const {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw ServerError(sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    CachedStatement st_;
+};
+
+// A JSON array of the given numbers or texts, read back by json_each: the lists of products a
+// statement handles at once travel as one bound text, never as SQL.
+QByteArray jsonArray(const std::vector<qint64>& numbers) {
+    QByteArray json;
+    json.reserve(qsizetype(numbers.size()) * 8 + 2);
+    json += '[';
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i)
+            json += ',';
+        json += QByteArray::number(numbers[i]);
+    }
+    json += ']';
+    return json;
+}
+
+QByteArray jsonArray(const std::vector<QByteArray>& texts) {
+    QByteArray json;
+    json.reserve(qsizetype(texts.size()) * 16 + 2);
+    json += '[';
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i)
+            json += ',';
+        json += '"';
+        for (const char ch : texts[i]) {
+            const auto u = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\') {
+                json += '\\';
+                json += ch;
+            } else if (u < 0x20) {
+                json += "\\u00";
+                json += "0123456789abcdef"[u >> 4];
+                json += "0123456789abcdef"[u & 15];
+            } else {
+                json += ch;
+            }
+        }
+        json += '"';
+    }
+    json += ']';
+    return json;
+}
+
 // ----------------------------------------------------------------- the product row
 
 // What does not change from row to row of one call: the customer and his terms, today, the
@@ -203,11 +317,9 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
     c.yearStart = isoDay(QDate(c.today.year(), 1, 1)).toUtf8();
     c.lastYearStart = isoDay(QDate(c.today.year() - 1, 1, 1)).toUtf8();
     c.todayIso = isoDay(c.today).toUtf8();
-    Stmt cust(db,
-              QStringLiteral("SELECT COALESCE(k.ORAN, 0), c.kl_carpan, c.kl_iskcarpan FROM tb_carisabit c "
-                             "LEFT JOIN TB_KOSULISKONTO k ON k.KOSUL_KODU = c.KOSUL_KODU "
-                             "WHERE c.CARI_KOD = :CARIKOD"));
-    cust.bind(":CARIKOD", customer);
+    Kept cust(db, "SELECT COALESCE(k.ORAN, 0), c.kl_carpan, c.kl_iskcarpan FROM tb_carisabit c "
+                  "LEFT JOIN TB_KOSULISKONTO k ON k.KOSUL_KODU = c.KOSUL_KODU WHERE c.CARI_KOD = ?1");
+    cust.bind(1, customer);
     if (cust.step()) {
         c.conditionDiscount = cust.number(0);
         // A factor that was never set (null or 0) leaves the price as it is.
@@ -216,37 +328,36 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
         if (cust.number(2) > 0)
             c.discountFactor = cust.number(2);
     }
-    Stmt disc(db, QStringLiteral("SELECT MARKA, ORAN1, ORAN2, ORAN3, ORAN4 FROM TB_CARIISKONTO "
-                                 "WHERE CARI_KOD = :CARIKOD"));
-    disc.bind(":CARIKOD", customer);
+    Kept disc(db, "SELECT MARKA, ORAN1, ORAN2, ORAN3, ORAN4 FROM TB_CARIISKONTO WHERE CARI_KOD = ?1");
+    disc.bind(1, customer);
     while (disc.step())
         c.discounts.insert(disc.text(0).toUpper(),
                            {disc.number(1), disc.number(2), disc.number(3), disc.number(4)});
-    Stmt depots(db, QStringLiteral("SELECT SIRA, DEPO_KODU FROM TB_DEPO WHERE SIRA BETWEEN 1 AND 4"));
+    Kept depots(db, "SELECT SIRA, DEPO_KODU FROM TB_DEPO WHERE SIRA BETWEEN 1 AND 4");
     while (depots.step()) {
         c.depotSlot.insert(depots.integer(1), int(depots.integer(0) - 1));
         c.depotExists[size_t(depots.integer(0) - 1)] = true;
         if (depots.integer(0) == 1)
             c.firstDepot = depots.integer(1);
     }
-    Stmt bought(db,
-                QStringLiteral("SELECT STOK_KODU, MIN(STHAR_TARIH), MAX(STHAR_TARIH) FROM TBLSIPATRA "
-                               "WHERE STHAR_CARIKOD = :CARIKOD AND STHAR_GCKOD = 'C' AND STHAR_TARIH >= :GY "
-                               "GROUP BY STOK_KODU"));
-    bought.bind(":CARIKOD", customer).bind(":GY", QString::fromUtf8(c.lastYearStart));
+    Kept bought(db,
+                "SELECT STOK_KODU, MIN(STHAR_TARIH), MAX(STHAR_TARIH) FROM TBLSIPATRA "
+                "WHERE STHAR_CARIKOD = ?1 AND STHAR_GCKOD = 'C' AND STHAR_TARIH >= ?2 GROUP BY STOK_KODU");
+    bought.bind(1, customer).bind(2, c.lastYearStart);
     while (bought.step())
-        c.purchases.insert(bought.text(0).toUpper(), {bought.text(1).toUtf8(), bought.text(2).toUtf8()});
-    Stmt money(db, QStringLiteral("SELECT DOVIZ_ID, DOVIZ_KODU FROM TB_DOVIZ"));
+        c.purchases.insert(bought.text(0).toUpper(), {bought.bytes(1), bought.bytes(2)});
+    Kept money(db, "SELECT DOVIZ_ID, DOVIZ_KODU FROM TB_DOVIZ");
     while (money.step())
         c.currencies.insert(money.integer(0), money.text(1));
     return c;
 }
 
-// Everything a result row shows about one product for one customer. The customer's own terms
-// come from RowContext; per product the reader looks up the card, the stock of the warehouses
-// (one range of TB_STOKBAKIYE) and a few existence checks.
+// Everything a result row shows about the products of one call, in one statement over the list
+// of their rowids (?2, a JSON array; j.key is the position in it). The customer's own terms come
+// from RowContext; the stock of the warehouses and the equivalence groups come from the two
+// statements below, each also over the whole list at once.
 const char* const kProductSql = R"SQL(
-SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
+SELECT j.key, s.IMG, s.STOK_KODU, s.STOK_ADI,
        COALESCE(n.BILGI, '') <> '',
        s.URETICI_KODU, s.MARKA, s.ACIKLAMA, s.ACIKLAMA1, s.ACIKLAMA2,
        EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = ?1 AND sp.stok_kodu = s.STOK_KODU),
@@ -257,19 +368,31 @@ SELECT s.IMG, s.STOK_KODU, s.STOK_ADI,
        k.KAMPANYA_TIPI, k.KMP_FIAT, k.ORAN5, k.ACIKLAMA,
        s.DOV_FIAT, s.DOVIZ_ID, s.LISTE_FIAT, s.STOKPUAN,
        s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI %PICTURE%
-FROM TB_STOKSABIT s
+FROM json_each(?2) j
+CROSS JOIN TB_STOKSABIT s ON s.rowid = j.value
 LEFT JOIN TBLSTOKBIL n ON n.STOK_KODU = s.STOK_KODU
 LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
        AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= ?3)
        AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= ?3)
-WHERE s.rowid = ?4
 )SQL";
 
 const char* const kPictureColumn = ", (SELECT ev.BILGI FROM TBLEVRAK ev WHERE ev.KOD = s.STOK_KODU AND "
                                    "upper(substr(ev.DOSYAADI, -3)) = 'JPG' "
                                    "ORDER BY ev.INCKEYNO LIMIT 1)";
 
+// The stock rows of every warehouse of the products (?1, a JSON array of their codes).
+const char* const kStockSql = "SELECT j.key, b.DEPO_KODU, b.STOK_DURUM, b.BAKIYE, b.GIRISMIK, b.CIKISMIK "
+                              "FROM json_each(?1) j CROSS JOIN TB_STOKBAKIYE b ON b.STOK_KODU = j.value";
+
+// The members of the equivalence groups (?1, a JSON array of MUADILID) and whether each has
+// stock in any warehouse.
+const char* const kGroupSql = "SELECT g.value, EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
+                              "e.STOK_KODU AND eb.BAKIYE > 0) "
+                              "FROM json_each(?1) g CROSS JOIN TB_STOKSABIT e "
+                              "ON e.MUADILID = g.value AND e.MUADILID <> 0";
+
 enum Col {
+    cKey,
     cImg,
     cKod,
     cAd,
@@ -306,6 +429,7 @@ enum Col {
 
 // The figures of one product as the grid and the stock information show them.
 struct ProductRow {
+    qint64 position = -1; // in the list the rows were asked for
     QVariant img, kod, ad, uretici, marka, acik, acik1, acik2, arac, birim, raf, uyari, resim;
     int stokNot = 0, muadil = 0, tamamlayici = 0, tStok = 0, kampanya = 0, kmpAciklama = 0, renk = 0,
         kisit = 0;
@@ -340,55 +464,47 @@ QString text(sqlite3_stmt* st, int i) {
                              sqlite3_column_bytes(st, i));
 }
 
-// Prepared once per call; the customer's values are bound once and kept between rows.
+// Reads the rows of a list of products with three statements over the whole list (the cards,
+// the warehouses, the equivalence groups), whatever its length.
 class ProductReader {
 public:
-    ProductReader(sqlite3* db, const RowContext& c, bool withPicture) : db_(db), ctx_(c) {
-        QByteArray sql = QByteArray(kProductSql).replace("%PICTURE%", withPicture ? kPictureColumn : "");
-        prepare(sql.constData(), &product_);
-        prepare("SELECT DEPO_KODU, STOK_DURUM, BAKIYE, GIRISMIK, CIKISMIK FROM TB_STOKBAKIYE WHERE STOK_KODU "
-                "= ?1",
-                &stock_);
-        prepare("SELECT COUNT(*), COALESCE(SUM(EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
-                "e.STOK_KODU AND eb.BAKIYE > 0)), 0) FROM TB_STOKSABIT e WHERE e.MUADILID = ?1 AND "
-                "e.MUADILID <> 0",
-                &group_);
-        const QByteArray customer = c.customer.toUtf8();
-        sqlite3_bind_text(product_, 1, customer.constData(), int(customer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(product_, 3, c.todayIso.constData(), int(c.todayIso.size()), SQLITE_TRANSIENT);
-    }
-    ~ProductReader() {
-        sqlite3_finalize(product_);
-        sqlite3_finalize(stock_);
-        sqlite3_finalize(group_);
-    }
-    ProductReader(const ProductReader&) = delete;
-    ProductReader& operator=(const ProductReader&) = delete;
+    ProductReader(sqlite3* db, const RowContext& c, bool withPicture)
+        : db_(db), ctx_(c), withPicture_(withPicture) {}
 
-    // False when there is no such product.
-    bool read(qint64 rowid, ProductRow& r) {
-        sqlite3_reset(product_);
-        sqlite3_bind_int64(product_, 4, rowid);
-        const int rc = sqlite3_step(product_);
-        if (rc == SQLITE_DONE)
-            return false;
-        if (rc != SQLITE_ROW)
-            throw ServerError(sqlite3_errmsg(db_));
-        fill(r);
-        readStock(r);
-        r.muadil = equivalentMarker(r);
-        compute(r);
-        return true;
+    // The rows of the products with these rowids, in that order; rowids of no product are left out.
+    std::vector<ProductRow> read(const std::vector<qint64>& rowids) {
+        std::vector<ProductRow> rows;
+        if (rowids.empty())
+            return rows;
+        rows.reserve(rowids.size());
+        std::vector<qint64> at(rowids.size(), -1); // position in the list -> index in rows
+        {
+            static const QByteArray plain = QByteArray(kProductSql).replace("%PICTURE%", "");
+            static const QByteArray pictured = QByteArray(kProductSql).replace("%PICTURE%", kPictureColumn);
+            Kept product(db_, withPicture_ ? pictured : plain);
+            product.bind(1, ctx_.customer).bind(2, jsonArray(rowids)).bind(3, ctx_.todayIso);
+            while (product.step()) {
+                const qint64 position = product.integer(cKey);
+                if (position < 0 || position >= qint64(at.size()) || at[size_t(position)] >= 0)
+                    continue;
+                at[size_t(position)] = qint64(rows.size());
+                rows.emplace_back();
+                fill(product.get(), rows.back());
+                rows.back().position = position;
+            }
+        }
+        // json_each hands the list out in its order; the rows follow the list whatever the plan.
+        std::sort(rows.begin(), rows.end(),
+                  [](const ProductRow& a, const ProductRow& b) { return a.position < b.position; });
+        readStock(rows);
+        markEquivalents(rows);
+        for (ProductRow& r : rows)
+            compute(r);
+        return rows;
     }
 
 private:
-    void prepare(const char* sql, sqlite3_stmt** st) {
-        if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
-            throw ServerError(sqlite3_errmsg(db_));
-    }
-
-    void fill(ProductRow& r) const {
-        sqlite3_stmt* p = product_;
+    void fill(sqlite3_stmt* p, ProductRow& r) const {
         r.img = value(p, cImg);
         r.kod = value(p, cKod);
         r.ad = value(p, cAd);
@@ -400,12 +516,14 @@ private:
         r.acik2 = value(p, cAcik2);
         // Purchases of this and last year: the earliest and latest date of the customer's lines.
         r.stokIcon.clear();
-        const auto bought = ctx_.purchases.constFind(r.kod.toString().toUpper());
-        if (bought != ctx_.purchases.constEnd()) {
-            if (bought->second >= ctx_.yearStart)
-                r.stokIcon += QLatin1Char('1');
-            if (bought->first < ctx_.yearStart)
-                r.stokIcon += QLatin1Char('2');
+        if (!ctx_.purchases.isEmpty()) {
+            const auto bought = ctx_.purchases.constFind(r.kod.toString().toUpper());
+            if (bought != ctx_.purchases.constEnd()) {
+                if (bought->second >= ctx_.yearStart)
+                    r.stokIcon += QLatin1Char('1');
+                if (bought->first < ctx_.yearStart)
+                    r.stokIcon += QLatin1Char('2');
+            }
         }
         if (sqlite3_column_int(p, cSepet))
             r.stokIcon += QLatin1Char('3');
@@ -432,59 +550,76 @@ private:
         r.uyari = text(p, cUyari);
         r.resim = sqlite3_column_count(p) > cResim ? value(p, cResim) : QVariant();
         r.oran = {};
-        const auto d = ctx_.discounts.constFind(r.marka.toString().toUpper());
-        if (d != ctx_.discounts.constEnd())
-            std::copy(d->begin(), d->end(), r.oran.begin());
+        if (!ctx_.discounts.isEmpty()) {
+            const auto d = ctx_.discounts.constFind(r.marka.toString().toUpper());
+            if (d != ctx_.discounts.constEnd())
+                std::copy(d->begin(), d->end(), r.oran.begin());
+        }
         r.oran[4] = r.kampanya == 2 ? sqlite3_column_double(p, cKmpOran) : 0.0;
         r.oran[5] = ctx_.conditionDiscount;
         r.kampanyaFiat = r.kampanya == 1   ? round2(sqlite3_column_double(p, cKmpFiat))
                          : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
                                            : 0.0;
-    }
-
-    void readStock(ProductRow& r) {
         for (size_t i = 0; i < 4; ++i) {
             // A warehouse without a row for the product has none of it.
             r.durum[i] = ctx_.depotExists[i] ? QStringLiteral("5YOK") : QString();
             r.bakiye[i] = 0;
         }
-        r.giris = r.cikis = 0;
-        sqlite3_reset(stock_);
-        const QByteArray code = r.kod.toString().toUtf8();
-        sqlite3_bind_text(stock_, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        r.inStock = false;
-        while (sqlite3_step(stock_) == SQLITE_ROW) {
-            r.inStock = r.inStock || sqlite3_column_double(stock_, 2) > 0;
-            const auto slot = ctx_.depotSlot.constFind(sqlite3_column_int64(stock_, 0));
+    }
+
+    void readStock(std::vector<ProductRow>& rows) {
+        std::vector<QByteArray> codes;
+        codes.reserve(rows.size());
+        for (const ProductRow& r : rows)
+            codes.push_back(r.kod.toString().toUtf8());
+        Kept stock(db_, kStockSql);
+        stock.bind(1, jsonArray(codes));
+        sqlite3_stmt* st = stock.get();
+        while (stock.step()) {
+            const qint64 i = stock.integer(0);
+            if (i < 0 || i >= qint64(rows.size()))
+                continue;
+            ProductRow& r = rows[size_t(i)];
+            r.inStock = r.inStock || sqlite3_column_double(st, 3) > 0;
+            const auto slot = ctx_.depotSlot.constFind(sqlite3_column_int64(st, 1));
             if (slot == ctx_.depotSlot.constEnd())
                 continue;
-            r.durum[size_t(*slot)] = text(stock_, 1);
-            r.bakiye[size_t(*slot)] = sqlite3_column_double(stock_, 2);
+            r.durum[size_t(*slot)] = text(st, 2);
+            r.bakiye[size_t(*slot)] = sqlite3_column_double(st, 3);
             if (*slot == 0) {
-                r.giris = sqlite3_column_double(stock_, 3);
-                r.cikis = sqlite3_column_double(stock_, 4);
+                r.giris = sqlite3_column_double(st, 4);
+                r.cikis = sqlite3_column_double(st, 5);
             }
         }
     }
 
-    // 1 when another product of the equivalence group is in stock, 2 when none is, 0 without a
-    // group. Groups are looked at once per call; rows of one group often come together.
-    int equivalentMarker(const ProductRow& r) {
-        if (r.muadilId == 0)
-            return 0;
-        auto g = groups_.constFind(r.muadilId);
-        if (g == groups_.constEnd()) {
-            sqlite3_reset(group_);
-            sqlite3_bind_int64(group_, 1, r.muadilId);
-            if (sqlite3_step(group_) != SQLITE_ROW)
-                throw ServerError(sqlite3_errmsg(db_));
-            g = groups_.insert(r.muadilId,
-                               {sqlite3_column_int64(group_, 0), sqlite3_column_int64(group_, 1)});
+    // muadil: 1 when another product of the equivalence group is in stock, 2 when none is, 0
+    // without a group (or a group of one).
+    void markEquivalents(std::vector<ProductRow>& rows) {
+        std::vector<qint64> groups;
+        for (const ProductRow& r : rows)
+            if (r.muadilId != 0)
+                groups.push_back(r.muadilId);
+        if (groups.empty())
+            return;
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        QHash<qint64, std::pair<qint64, qint64>> counts; // MUADILID -> members, members in stock
+        counts.reserve(qsizetype(groups.size()));
+        Kept members(db_, kGroupSql);
+        members.bind(1, jsonArray(groups));
+        while (members.step()) {
+            auto& c = counts[members.integer(0)];
+            ++c.first;
+            c.second += members.integer(1) != 0 ? 1 : 0;
         }
-        const qint64 othersInStock = g->second - (r.inStock ? 1 : 0);
-        if (othersInStock > 0)
-            return 1;
-        return g->first > 1 ? 2 : 0;
+        for (ProductRow& r : rows) {
+            if (r.muadilId == 0)
+                continue;
+            const std::pair<qint64, qint64> c = counts.value(r.muadilId);
+            const qint64 othersInStock = c.second - (r.inStock ? 1 : 0);
+            r.muadil = othersInStock > 0 ? 1 : (c.first > 1 ? 2 : 0);
+        }
     }
 
     void compute(ProductRow& r) const {
@@ -506,15 +641,12 @@ private:
 
     sqlite3* db_;
     const RowContext& ctx_;
-    sqlite3_stmt* product_ = nullptr;
-    sqlite3_stmt* stock_ = nullptr;
-    sqlite3_stmt* group_ = nullptr;
-    QHash<qint64, std::pair<qint64, qint64>> groups_; // MUADILID -> members, members in stock
+    bool withPicture_;
 };
 
 qint64 rowidOf(sqlite3* db, const QString& code) {
-    Stmt st(db, QStringLiteral("SELECT rowid FROM TB_STOKSABIT WHERE STOK_KODU = :K"));
-    st.bind(":K", code);
+    Kept st(db, "SELECT rowid FROM TB_STOKSABIT WHERE STOK_KODU = ?1");
+    st.bind(1, code);
     return st.step() ? st.integer(0) : 0;
 }
 
@@ -565,7 +697,7 @@ struct Filters {
     void add(const QString& term) { terms << term; }
     void bind(const char* name, const QVariant& v) { binds.append({QByteArray(name), v}); }
     QString sql() const { return terms.isEmpty() ? QString() : QLatin1String(" AND ") + terms.join(" AND "); }
-    void apply(Stmt& st) const {
+    void apply(Kept& st) const {
         for (const auto& [name, value] : binds)
             st.bind(name.constData(), value);
     }
@@ -686,7 +818,8 @@ struct Candidate {
 };
 
 // The products that match, best first, at most cap + 1 of them (the extra one only says that
-// more matched).
+// more matched): every statement stops there, so a text that a third of the catalogue matches
+// costs no more than one that fills the cap.
 std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const Filters& f, int cap) {
     std::vector<Candidate> found;
     if (f.impossible)
@@ -694,10 +827,12 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
     const qsizetype wanted = qsizetype(cap) + 1;
     const QString folded = foldedText(text);
     const QString squeezed = squeezedCode(text);
+    const QString filters = f.sql();
 
     if (folded.isEmpty()) {
-        Stmt st(db, QStringLiteral("SELECT s.STOK_KODU, s.rowid FROM TB_STOKSABIT s WHERE 1 = 1%1 LIMIT :N")
-                        .arg(f.sql()));
+        Kept st(db, QStringLiteral("SELECT s.STOK_KODU, s.rowid FROM TB_STOKSABIT s WHERE 1 = 1%1 LIMIT :N")
+                        .arg(filters)
+                        .toUtf8());
         f.apply(st);
         st.bind(":N", qint64(wanted));
         while (st.step())
@@ -706,7 +841,7 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
     }
 
     std::unordered_set<std::u16string> taken;
-    const auto take = [&](Stmt& st, int matchClass) {
+    const auto take = [&](Kept& st, int matchClass) {
         while (qsizetype(found.size()) < wanted && st.step()) {
             const QString code = st.text(0);
             if (taken.insert(code.toUpper().toStdU16String()).second)
@@ -716,25 +851,29 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
     const QString joinProduct = QStringLiteral(" JOIN TB_STOKSABIT s ON s.STOK_KODU = a.STOK_KODU ");
 
     if (!squeezed.isEmpty()) {
-        Stmt exact(db,
+        Kept exact(db,
                    QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA a%1WHERE a.KOD_SADE = :Q%2 "
-                                  "ORDER BY a.STOK_KODU")
-                       .arg(joinProduct, f.sql()));
+                                  "ORDER BY a.STOK_KODU LIMIT :N")
+                       .arg(joinProduct, filters)
+                       .toUtf8());
         f.apply(exact);
-        exact.bind(":Q", squeezed);
+        exact.bind(":Q", squeezed).bind(":N", qint64(wanted));
         take(exact, 1);
 
         // Codes that begin with the text: a range of the folded-code index. U+10FFFF sorts after
         // every character a code can continue with.
-        Stmt prefix(db,
-                    QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA a%1WHERE a.KOD_SADE > :Q "
+        if (qsizetype(found.size()) < wanted) {
+            Kept prefix(
+                db, QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA a%1WHERE a.KOD_SADE > :Q "
                                    "AND a.KOD_SADE < :HI%2 ORDER BY a.KOD_SADE LIMIT :N")
-                        .arg(joinProduct, f.sql()));
-        f.apply(prefix);
-        prefix.bind(":Q", squeezed)
-            .bind(":HI", squeezed + QString::fromUcs4(U"\U0010FFFF", 1))
-            .bind(":N", qint64(wanted));
-        take(prefix, 2);
+                        .arg(joinProduct, filters)
+                        .toUtf8());
+            f.apply(prefix);
+            prefix.bind(":Q", squeezed)
+                .bind(":HI", squeezed + QString::fromUcs4(U"\U0010FFFF", 1))
+                .bind(":N", qint64(wanted - qsizetype(found.size())));
+            take(prefix, 2);
+        }
     }
 
     // Anywhere in the texts: trigram phrases need three characters.
@@ -742,25 +881,26 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
         QString match = QStringLiteral("(METIN : %1)").arg(ftsPhrase(folded));
         if (squeezed.size() >= 3)
             match += QStringLiteral(" OR (KOD : %1)").arg(ftsPhrase(squeezed));
-        Stmt any(db, QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA_FTS f "
+        Kept any(db, QStringLiteral("SELECT a.STOK_KODU, s.rowid FROM TB_STOKARAMA_FTS f "
                                     "JOIN TB_STOKARAMA a ON a.ARAMA_ID = f.rowid%1"
                                     "WHERE TB_STOKARAMA_FTS MATCH :M%2 LIMIT :N")
-                         .arg(joinProduct, f.sql()));
+                         .arg(joinProduct, filters)
+                         .toUtf8());
         f.apply(any);
-        any.bind(":M", match).bind(":N", qint64(wanted) + qint64(found.size()));
+        // The products already taken match again here; the limit leaves room for them.
+        any.bind(":M", match).bind(":N", qint64(wanted));
         take(any, 3);
     }
     return found;
 }
 
 int rowCap(sqlite3* db) {
-    Stmt st(db, QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR WHERE ID = 1"));
+    Kept st(db, "SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR WHERE ID = 1");
     const qint64 cap = st.step() ? st.integer(0) : 0;
     return cap > 0 ? int(std::min<qint64>(cap, 1000000)) : kDefaultRowCap;
 }
 
 ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
-    refreshSearchIndex(db);
     const RowContext ctx = rowContext(db, args.text(QStringLiteral("CARIKOD")).trimmed());
     const Filters filters = filtersOf(db, args, ctx);
     const int cap = rowCap(db);
@@ -774,16 +914,19 @@ ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
         return a.code.compare(b.code, Qt::CaseInsensitive) < 0;
     });
 
+    std::vector<qint64> rowids;
+    rowids.reserve(found.size());
+    for (const Candidate& c : found)
+        rowids.push_back(c.rowid);
+    const std::vector<ProductRow> rows = ProductReader(db, ctx, withPicture).read(rowids);
+
     ProcResult result;
     result.columns = searchColumns();
     if (withPicture)
         result.columns << QStringLiteral("STOK_IMG");
-    ProductReader reader(db, ctx, withPicture);
-    ProductRow row;
-    result.rows.reserve(qsizetype(found.size()));
-    for (const Candidate& c : found)
-        if (reader.read(c.rowid, row))
-            result.rows << searchRow(row, c.matchClass, more, withPicture);
+    result.rows.reserve(qsizetype(rows.size()));
+    for (const ProductRow& row : rows)
+        result.rows << searchRow(row, found[size_t(row.position)].matchClass, more, withPicture);
     result.outputs.insert(QStringLiteral("DAHA_FAZLA"), more ? 1 : 0);
     return result;
 }
@@ -799,8 +942,6 @@ ProcResult apListeNew(sqlite3* db, const ProcArgs& args) {
 
 ProcResult apStokBilgiGetir(sqlite3* db, const ProcArgs& args) {
     const RowContext ctx = rowContext(db, args.text(QStringLiteral("CARIKOD")).trimmed());
-    ProductReader reader(db, ctx, false);
-    ProductRow r;
     ProcResult result;
     result.columns =
         QStringList{"STOK_KODU",   "STOK_ADI",    "LISTE_FIAT", "NETMALIYET", "KDVNETMALIYET", "STOK_DURUM",
@@ -808,8 +949,12 @@ ProcResult apStokBilgiGetir(sqlite3* db, const ProcArgs& args) {
                     "KISIT",       "UYARI",       "IMG",        "ORAN1",      "ORAN2",         "ORAN3",
                     "ORAN4",       "ORAN5",       "ORAN6",      "ORAN7",      "KAMPANYA"};
     const qint64 rowid = rowidOf(db, args.text(QStringLiteral("STOK_KODU")).trimmed());
-    if (!rowid || !reader.read(rowid, r))
+    if (!rowid)
         return result;
+    const std::vector<ProductRow> rows = ProductReader(db, ctx, false).read({rowid});
+    if (rows.empty())
+        return result;
+    const ProductRow& r = rows.front();
     QVariantList row{r.kod,   r.ad,  r.liste, r.net,   r.kdvNet, r.durum[0], r.durum[1],   r.durum[2],
                      r.tStok, r.br1, r.br2,   r.birim, r.kisit,  r.uyari,    r.img.toInt()};
     for (double o : r.oran)
@@ -944,25 +1089,33 @@ ProcResult apAramaSorgulama(sqlite3* db, const ProcArgs& args) {
 } // namespace
 
 void registerSearchProcedures() {
-    const std::pair<const char*, ProcedureFn> procedures[] = {
-        {"ap_Liste", apListe},
-        {"ap_ListeNew", apListeNew},
-        {"ap_Marka", apMarka},
-        {"ap_AracMarka", apAracMarka},
-        {"ap_AracModel", apAracModel},
-        {"ap_AnaKategori", apAnaKategori},
-        {"ap_AltKategori", apAltKategori},
-        {"ap_AltKategori2", apAltKategori2},
-        {"ap_StokDurumlari", apStokDurumlari},
-        {"ap_AramaSorgulama", apAramaSorgulama},
-        {"ap_StokBilgiGetir", apStokBilgiGetir},
-        {"ap_GetStokBilgi", apGetStokBilgi},
-        {"ap_TedarikciStokAciklama", apTedarikciStokAciklama},
-        {"ap_StokDigerSepetMiktar", apStokDigerSepetMiktar},
-        {"ap_BekleyenSiparisMiktar", apBekleyenSiparisMiktar},
+    // Every procedure here only reads. The search first folds the products changed since the
+    // index was last brought up to date, in a short write of its own and only when there are some.
+    const ProcedureUpkeep indexUpToDate{searchIndexPending, refreshSearchIndex};
+    const struct {
+        const char* name;
+        ProcedureFn fn;
+        bool searches;
+    } procedures[] = {
+        {"ap_Liste", apListe, true},
+        {"ap_ListeNew", apListeNew, true},
+        {"ap_Marka", apMarka, false},
+        {"ap_AracMarka", apAracMarka, false},
+        {"ap_AracModel", apAracModel, false},
+        {"ap_AnaKategori", apAnaKategori, false},
+        {"ap_AltKategori", apAltKategori, false},
+        {"ap_AltKategori2", apAltKategori2, false},
+        {"ap_StokDurumlari", apStokDurumlari, false},
+        {"ap_AramaSorgulama", apAramaSorgulama, false},
+        {"ap_StokBilgiGetir", apStokBilgiGetir, false},
+        {"ap_GetStokBilgi", apGetStokBilgi, false},
+        {"ap_TedarikciStokAciklama", apTedarikciStokAciklama, false},
+        {"ap_StokDigerSepetMiktar", apStokDigerSepetMiktar, false},
+        {"ap_BekleyenSiparisMiktar", apBekleyenSiparisMiktar, false},
     };
-    for (const auto& [name, fn] : procedures)
-        registerProcedure(QString::fromLatin1(name), fn);
+    for (const auto& p : procedures)
+        registerProcedure(QString::fromLatin1(p.name), p.fn, ProcedureAccess::ReadsOnly,
+                          p.searches ? indexUpToDate : ProcedureUpkeep{});
 }
 
 } // namespace kvserver

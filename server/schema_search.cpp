@@ -207,6 +207,11 @@ void rebuildSearchIndex(sqlite3* db) {
                                   "INSERT INTO TB_STOKARAMA_FTS (TB_STOKARAMA_FTS) VALUES ('optimize');"));
 }
 
+bool searchIndexPending(sqlite3* db) {
+    Prepared queued(db, "SELECT 1 FROM TB_STOKARAMA_KUYRUK LIMIT 1");
+    return queued.step();
+}
+
 void refreshSearchIndex(sqlite3* db) {
     std::vector<std::string> codes;
     {

@@ -17,6 +17,9 @@ void rebuildSearchIndex(sqlite3* db);
 // (the triggers on TB_STOKSABIT queue their codes). Cheap when nothing changed.
 void refreshSearchIndex(sqlite3* db);
 
+// Whether products changed since the index was last brought up to date (a read; no write).
+bool searchIndexPending(sqlite3* db);
+
 // Registers the search, criteria-list and stock-information procedures.
 void registerSearchProcedures();
 

@@ -4,7 +4,10 @@
 
 #include "embedded_server.h"
 
+#include <QByteArray>
 #include <functional>
+
+struct sqlite3_stmt;
 
 namespace kvserver {
 
@@ -46,11 +49,57 @@ private:
 
 using ProcedureFn = std::function<ProcResult(sqlite3* db, const ProcArgs& args)>;
 
+// What a procedure does to the database. A writing procedure runs under the write lock and
+// writes all of its rows or none; a read-only one runs in a deferred transaction (a consistent
+// snapshot) without the write lock, so that searches of several clients do not queue behind
+// each other or behind a writer. A read-only procedure that tries to write fails.
+enum class ProcedureAccess { Writes, ReadsOnly };
+
+// Upkeep a read-only procedure needs before it reads (an index to bring up to date, say):
+// pending() looks, cheaply and without writing; when it says yes, run() does the work in a
+// short write transaction of its own, before the procedure's snapshot is taken.
+struct ProcedureUpkeep {
+    std::function<bool(sqlite3*)> pending;
+    std::function<void(sqlite3*)> run;
+};
+
+struct RegisteredProcedure {
+    ProcedureFn fn; // empty when there is no such procedure
+    ProcedureAccess access = ProcedureAccess::Writes;
+    ProcedureUpkeep upkeep;
+};
+
 // Registers a procedure under its name (case-insensitive, as the server's are); a second
 // registration under the same name replaces the first.
-void registerProcedure(const QString& name, ProcedureFn fn);
+void registerProcedure(const QString& name, ProcedureFn fn, ProcedureAccess access = ProcedureAccess::Writes,
+                       ProcedureUpkeep upkeep = {});
 // The procedure registered under a name; empty when there is none.
 ProcedureFn findProcedure(const QString& name);
+RegisteredProcedure findRegisteredProcedure(const QString& name);
+
+// Statements a procedure runs on every call, prepared once per connection and kept until the
+// connection is detached (detachConnection) or released (releaseCachedStatements). The lease
+// hands the statement out reset and without bindings, and resets it again when it ends, so a
+// kept statement never holds a read transaction open between calls.
+class CachedStatement {
+public:
+    CachedStatement(sqlite3* db, const QByteArray& sql); // raises ServerError with sqlite's message
+    ~CachedStatement();
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+    operator sqlite3_stmt*() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    QByteArray sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool kept_ = false;
+};
+
+// Finalizes the statements kept for a connection; a connection closed with sqlite3_close
+// without detachConnection must be released first, or the close finds them still open.
+void releaseCachedStatements(sqlite3* db);
 
 // Registers every procedure of this build (procedures.cpp: one line per feature).
 void registerAllProcedures();

@@ -21,7 +21,10 @@ struct Db {
             throw ServerError("cannot open");
         createOrMigrate(handle);
     }
-    ~Db() { sqlite3_close(handle); }
+    ~Db() {
+        releaseCachedStatements(handle);
+        sqlite3_close(handle);
+    }
     void exec(const QString& sql, const QVariantList& binds = {}) {
         Stmt st(handle, sql);
         for (int i = 0; i < binds.size(); ++i)
@@ -487,6 +490,67 @@ private slots:
         QCOMPARE(marker("KVT-1001"), std::pair(1, 9));
         QCOMPARE(marker("KVT-1002"), std::pair(2, 9)); // its own stock does not count
         QCOMPARE(marker("KVT-1004"), std::pair(0, 0));
+    }
+
+    // Searches only read: a search runs while another connection holds the write lock, and
+    // products changed before it are found once that writer has finished.
+    void searchDoesNotWaitForWriters() {
+        const QString path = newPath();
+        Db db(path);
+        fillMatchingCatalogue(db);
+        QCOMPARE(codes(search(db.handle, {{"METIN", "Şanzıman"}})), QStringList{"KVT-1001"});
+        Db writer(path);
+        writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        writer.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 2000"));
+        QCOMPARE(codes(search(db.handle, {{"METIN", "Şanzıman"}})), QStringList{"KVT-1001"});
+        QCOMPARE(callProcedure(db.handle, QStringLiteral("ap_StokBilgiGetir"),
+                               {{QStringLiteral("STOK_KODU"), QStringLiteral("KVT-1001")},
+                                {QStringLiteral("CARIKOD"), customer_}})
+                     .rows.size(),
+                 1);
+        writer.exec(QStringLiteral("COMMIT"));
+
+        addProduct(writer, "YN-7", "Şanzıman Takozu", "", "Korvane");
+        QCOMPARE(codes(search(db.handle, {{"METIN", "sanziman"}})), (QStringList{"KVT-1001", "YN-7"}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TB_STOKARAMA_KUYRUK")).toInt(), 0);
+        // Inside the client's own transaction the search and its index upkeep run under it.
+        addProduct(writer, "YN-8", "Şanzıman Yatağı", "", "Korvane");
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QCOMPARE(codes(search(db.handle, {{"METIN", "sanziman"}})),
+                 (QStringList{"KVT-1001", "YN-7", "YN-8"}));
+        db.exec(QStringLiteral("COMMIT"));
+    }
+
+    // A procedure registered as read-only cannot write; the connection writes again after it.
+    void readOnlyProcedureCannotWrite() {
+        Db db(newPath());
+        fillMatchingCatalogue(db);
+        registerProcedure(
+            QStringLiteral("tst_OkurYazar"),
+            [](sqlite3* h, const ProcArgs&) {
+                Stmt(h, QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 7")).run();
+                return ProcResult{};
+            },
+            ProcedureAccess::ReadsOnly);
+        QVERIFY_THROWS_EXCEPTION(ServerError, callProcedure(db.handle, QStringLiteral("tst_OkurYazar"), {}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), 2000);
+        db.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 9"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), 9);
+    }
+
+    // The statements a search keeps on its connection are let go, so the connection closes.
+    void keptStatementsAreReleased() {
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(newPath()).constData(), &h), SQLITE_OK);
+        createOrMigrate(h);
+        generateDemo(h, demoOptions(50));
+        const QList<ProcParam> params{{QStringLiteral("METIN"), QStringLiteral("fren")},
+                                      {QStringLiteral("CARIKOD"), customer_}};
+        const ProcResult first = callProcedure(h, QStringLiteral("ap_Liste"), params);
+        QCOMPARE(callProcedure(h, QStringLiteral("ap_Liste"), params).rows, first.rows);
+        QCOMPARE(sqlite3_close(h), SQLITE_BUSY); // still kept
+        releaseCachedStatements(h);
+        QCOMPARE(sqlite3_close(h), SQLITE_OK);
     }
 
     void catalogueViewAddsPicture() {

@@ -63,7 +63,10 @@ private slots:
             "UPDATE tb_carisabit SET KOSUL_KODU = 'K2' WHERE CARI_KOD = '120.01.0001';"
             "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES ('SB-1', 'Çift olarak değiştiriniz.');"));
     }
-    void cleanupTestCase() { sqlite3_close(db_); }
+    void cleanupTestCase() {
+        releaseCachedStatements(db_);
+        sqlite3_close(db_);
+    }
 
     void stockInformationForCustomerWithDiscounts() {
         const ProcResult r = call(db_, "ap_StokBilgiGetir", {{"STOK_KODU", "SB-1"}, {"CARIKOD", customer_}});
