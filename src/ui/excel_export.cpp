@@ -1,15 +1,25 @@
 #include "excel_export.h"
 
+#include "messages.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSaveFile>
+#include <QStringEncoder>
+#include <QThread>
+#include <QTimer>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace {
@@ -47,24 +57,89 @@ bool isNumericType(const QVariant& v) {
     }
 }
 
-// The date-time of a value: date types as they are, texts in the ISO forms the engines give.
-QDateTime dateTimeOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    const QString text = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid())
-            dt = d.startOfDay();
+// A date and time as the workbook stores it.
+struct DateParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    double second = 0;
+};
+
+DateParts partsOf(const QDateTime& dt) {
+    return {dt.date().year(), dt.date().month(),  dt.date().day(),
+            dt.time().hour(), dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+}
+
+bool digitsAt(QStringView text, qsizetype at, int count, int& out) {
+    if (at + count > text.size())
+        return false;
+    out = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        out = out * 10 + (c - u'0');
     }
-    return dt;
+    return true;
+}
+
+// "yyyy-MM-dd", optionally followed by " HH:mm", ":ss", ".zzz" (a 'T' may stand for the blank):
+// the forms both engines give for dates. Read by hand, because a large export meets one in every
+// row and QDateTime::fromString is many times slower.
+bool parseEngineDate(QStringView text, DateParts& p) {
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' || !digitsAt(text, 0, 4, p.year) ||
+        !digitsAt(text, 5, 2, p.month) || !digitsAt(text, 8, 2, p.day) ||
+        !QDate::isValid(p.year, p.month, p.day))
+        return false;
+    p.hour = p.minute = 0;
+    p.second = 0;
+    if (text.size() == 10)
+        return true;
+    if ((text[10] != u' ' && text[10] != u'T') || text.size() < 16 || text[13] != u':' ||
+        !digitsAt(text, 11, 2, p.hour) || !digitsAt(text, 14, 2, p.minute) || p.hour > 23 || p.minute > 59)
+        return false;
+    qsizetype at = 16;
+    if (at < text.size() && text[at] == u':') {
+        int seconds = 0;
+        if (!digitsAt(text, at + 1, 2, seconds) || seconds > 59)
+            return false;
+        p.second = seconds;
+        at += 3;
+        if (at < text.size() && text[at] == u'.') {
+            double scale = 0.1;
+            ++at;
+            const qsizetype first = at;
+            for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at, scale /= 10)
+                p.second += (text[at].unicode() - u'0') * scale;
+            if (at == first)
+                return false;
+        }
+    }
+    return at == text.size();
+}
+
+// The date-time of a value: date types as they are, texts in the ISO forms the engines give.
+bool dateOf(const QVariant& v, DateParts& out) {
+    if (v.typeId() == QMetaType::QDate) {
+        out = partsOf(v.toDate().startOfDay());
+        return v.toDate().isValid();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        out = partsOf(v.toDateTime());
+        return v.toDateTime().isValid();
+    }
+    const QString text = v.toString();
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (parseEngineDate(trimmed, out))
+        return true;
+    // Rarer forms (a zone offset, "Z") through Qt's own reader.
+    QDateTime dt = QDateTime::fromString(trimmed.toString(), Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return false;
+    out = partsOf(dt);
+    return true;
 }
 
 bool numberOf(const QVariant& v, double& out) {
@@ -73,8 +148,88 @@ bool numberOf(const QVariant& v, double& out) {
         return std::isfinite(out);
     }
     bool ok = false;
-    out = v.toString().trimmed().toDouble(&ok);
+    if (v.typeId() == QMetaType::QString)
+        out = QStringView(*static_cast<const QString*>(v.constData())).trimmed().toDouble(&ok);
+    else
+        out = v.toString().trimmed().toDouble(&ok);
     return ok && std::isfinite(out);
+}
+
+// One value as it goes into a cell: its kind and, for numbers and dates, the value itself, worked
+// out once per cell.
+struct CellValue {
+    ExcelCellKind kind = ExcelCellKind::Empty;
+    double number = 0;
+    DateParts date;
+};
+
+CellValue cellValue(const QVariant& value, KvFormat format) {
+    CellValue cell;
+    if (!value.isValid() || value.isNull())
+        return cell;
+    switch (format) {
+    case KvFormat::Money:
+    case KvFormat::Number:
+    case KvFormat::Integer:
+        cell.kind = numberOf(value, cell.number) ? ExcelCellKind::Number : ExcelCellKind::Text;
+        return cell;
+    case KvFormat::Date:
+        cell.kind = dateOf(value, cell.date) ? ExcelCellKind::DateTime : ExcelCellKind::Text;
+        return cell;
+    case KvFormat::Text:
+        break;
+    }
+    // Text columns keep codes such as "00123" as text; only values that are numbers or dates
+    // in the data become numbers or dates in the workbook.
+    if (isNumericType(value)) {
+        cell.number = value.toDouble();
+        cell.kind = std::isfinite(cell.number) ? ExcelCellKind::Number : ExcelCellKind::Text;
+    } else if ((value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) &&
+               dateOf(value, cell.date)) {
+        cell.kind = ExcelCellKind::DateTime;
+    } else {
+        cell.kind = ExcelCellKind::Text;
+    }
+    return cell;
+}
+
+// Blocks of rows between progress reports and checks for a cancel.
+constexpr int kRowsPerBlock = 500;
+
+// Reports a finished block; true when the writer is asked to stop.
+bool blockDone(int rowsDone, int rowsTotal, const ExcelProgress& progress, const ExcelStopRequest& stop) {
+    if (progress)
+        progress(rowsDone, rowsTotal);
+    return stop && stop();
+}
+
+// Text of a cell as UTF-8 in a buffer reused from cell to cell, so that writing a text does not
+// allocate.
+class Utf8Buffer {
+public:
+    const char* convert(const QVariant& v) {
+        if (v.typeId() == QMetaType::QString)
+            return convert(QStringView(*static_cast<const QString*>(v.constData())));
+        const QString text = v.toString();
+        return convert(QStringView(text));
+    }
+    const char* convert(QStringView text) {
+        const qsizetype needed = encoder_.requiredSpace(text.size()) + 1;
+        if (buffer_.size() < needed)
+            buffer_.resize(needed);
+        char* end = encoder_.appendToBuffer(buffer_.data(), text);
+        *end = '\0';
+        return buffer_.constData();
+    }
+
+private:
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer_;
+};
+
+ExcelJobHook& jobHookSlot() {
+    static ExcelJobHook hook;
+    return hook;
 }
 
 QString cannotWrite(const QString& path, const QString& reason) {
@@ -84,6 +239,25 @@ QString cannotWrite(const QString& path, const QString& reason) {
 // Grid pixels to Excel's character widths (the default font's digit is about 7 pixels wide).
 double characterWidth(int pixels) {
     return std::max(1.0, pixels / 7.0);
+}
+
+// The rows of the model with the columns' values in their order. The model finds a field by
+// name, so each column is looked up once rather than once per cell.
+QList<QVariantList> rowsOfFields(const KvGridModel& model, const QList<ExcelColumn>& columns) {
+    QList<QList<QVariant>> byColumn;
+    byColumn.reserve(columns.size());
+    for (const ExcelColumn& c : columns)
+        byColumn.append(model.fieldValues(c.field));
+    QList<QVariantList> rows;
+    rows.reserve(model.totalRows());
+    for (int row = 0; row < model.totalRows(); ++row) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (const QList<QVariant>& column : std::as_const(byColumn))
+            values.append(row < column.size() ? column.at(row) : QVariant());
+        rows.append(std::move(values));
+    }
+    return rows;
 }
 
 } // namespace
@@ -100,13 +274,7 @@ ExcelTable excelTableOfGrid(const KvGrid& grid) {
         const KvColumn& c = columns.at(logical);
         table.columns.append({c.field, c.caption, grid.columnWidth(logical), c.format, c.pattern});
     }
-    for (int row = 0; row < model->totalRows(); ++row) {
-        QVariantList values;
-        values.reserve(table.columns.size());
-        for (const ExcelColumn& c : std::as_const(table.columns))
-            values.append(model->value(row, c.field));
-        table.rows.append(values);
-    }
+    table.rows = rowsOfFields(*model, table.columns);
     return table;
 }
 
@@ -123,36 +291,12 @@ ExcelTable excelTableOfAllFields(const KvGrid& grid) {
         }
         table.columns.append(column);
     }
-    for (int row = 0; row < model->totalRows(); ++row) {
-        QVariantList values;
-        for (const ExcelColumn& c : std::as_const(table.columns))
-            values.append(model->value(row, c.field));
-        table.rows.append(values);
-    }
+    table.rows = rowsOfFields(*model, table.columns);
     return table;
 }
 
 ExcelCellKind excelCellKind(const QVariant& value, KvFormat format) {
-    if (!value.isValid() || value.isNull())
-        return ExcelCellKind::Empty;
-    double number = 0;
-    switch (format) {
-    case KvFormat::Money:
-    case KvFormat::Number:
-    case KvFormat::Integer:
-        return numberOf(value, number) ? ExcelCellKind::Number : ExcelCellKind::Text;
-    case KvFormat::Date:
-        return dateTimeOf(value).isValid() ? ExcelCellKind::DateTime : ExcelCellKind::Text;
-    case KvFormat::Text:
-        break;
-    }
-    // Text columns keep codes such as "00123" as text; only values that are numbers or dates
-    // in the data become numbers or dates in the workbook.
-    if (isNumericType(value))
-        return std::isfinite(value.toDouble()) ? ExcelCellKind::Number : ExcelCellKind::Text;
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return ExcelCellKind::DateTime;
-    return ExcelCellKind::Text;
+    return cellValue(value, format).kind;
 }
 
 QString excelNumberFormat(KvFormat format, const QString& pattern) {
@@ -196,7 +340,8 @@ QString withExtension(const QString& fileName, const QString& extension) {
     return stem + QLatin1Char('.') + extension;
 }
 
-void writeXlsx(const ExcelTable& table, const QString& path) {
+bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress& progress,
+               const ExcelStopRequest& stop) {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
     // Rows go straight to a temporary file, so a grid of a million rows needs no more memory.
@@ -207,6 +352,7 @@ void writeXlsx(const ExcelTable& table, const QString& path) {
     if (!book)
         throw ExcelExportError(cannotWrite(path, QStringLiteral("çalışma kitabı oluşturulamadı")));
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sayfa1");
+    Utf8Buffer utf8;
 
     lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
@@ -231,49 +377,60 @@ void writeXlsx(const ExcelTable& table, const QString& path) {
     format_set_num_format(dateInText, "dd.mm.yyyy hh:mm");
 
     for (int c = 0; c < table.columns.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), table.columns.at(c).caption.toUtf8().constData(),
+        worksheet_write_string(sheet, 0, lxw_col_t(c), utf8.convert(QStringView(table.columns.at(c).caption)),
                                header);
-    for (int r = 0; r < table.rows.size(); ++r) {
+    const int total = int(table.rows.size());
+    bool stopped = false;
+    for (int r = 0; r < total && !stopped; ++r) {
         const QVariantList& row = table.rows.at(r);
         const auto excelRow = lxw_row_t(r + 1);
-        for (int c = 0; c < table.columns.size() && c < row.size(); ++c) {
+        const int cells = int(std::min(table.columns.size(), row.size()));
+        for (int c = 0; c < cells; ++c) {
             const QVariant& v = row.at(c);
-            const ExcelColumn& col = table.columns.at(c);
-            switch (excelCellKind(v, col.format)) {
+            const CellValue cell = cellValue(v, table.columns.at(c).format);
+            switch (cell.kind) {
             case ExcelCellKind::Empty:
                 break;
-            case ExcelCellKind::Number: {
-                double number = 0;
-                numberOf(v, number);
-                worksheet_write_number(sheet, excelRow, lxw_col_t(c), number, formats.at(c));
+            case ExcelCellKind::Number:
+                worksheet_write_number(sheet, excelRow, lxw_col_t(c), cell.number, formats.at(c));
                 break;
-            }
             case ExcelCellKind::DateTime: {
-                const QDateTime dt = dateTimeOf(v);
                 lxw_datetime when{};
-                when.year = dt.date().year();
-                when.month = dt.date().month();
-                when.day = dt.date().day();
-                when.hour = dt.time().hour();
-                when.min = dt.time().minute();
-                when.sec = dt.time().second() + dt.time().msec() / 1000.0;
+                when.year = cell.date.year;
+                when.month = cell.date.month;
+                when.day = cell.date.day;
+                when.hour = cell.date.hour;
+                when.min = cell.date.minute;
+                when.sec = cell.date.second;
                 worksheet_write_datetime(sheet, excelRow, lxw_col_t(c), &when,
                                          formats.at(c) ? formats.at(c) : dateInText);
                 break;
             }
             case ExcelCellKind::Text:
-                worksheet_write_string(sheet, excelRow, lxw_col_t(c), v.toString().toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(sheet, excelRow, lxw_col_t(c), utf8.convert(v), nullptr);
                 break;
             }
         }
+        if ((r + 1) % kRowsPerBlock == 0 && r + 1 < total)
+            stopped = blockDone(r + 1, total, progress, stop);
     }
+    if (!stopped)
+        stopped = stop && stop();
     const lxw_error error = workbook_close(book);
+    if (stopped) {
+        // A cancelled export leaves nothing behind under the chosen name.
+        QFile::remove(path);
+        return false;
+    }
     if (error != LXW_NO_ERROR)
         throw ExcelExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+    if (progress)
+        progress(total, total);
+    return true;
 }
 
-void writeSpreadsheetXml(const ExcelTable& table, const QString& path) {
+bool writeSpreadsheetXml(const ExcelTable& table, const QString& path, const ExcelProgress& progress,
+                         const ExcelStopRequest& stop) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ExcelExportError(cannotWrite(path, file.errorString()));
@@ -281,6 +438,8 @@ void writeSpreadsheetXml(const ExcelTable& table, const QString& path) {
     const QString ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
+    // QXmlStreamWriter always writes UTF-8 and says so in the declaration; Excel and LibreOffice
+    // read the Turkish letters from it as they are.
     xml.writeStartDocument();
     xml.writeProcessingInstruction(QStringLiteral("mso-application"),
                                    QStringLiteral("progid=\"Excel.Sheet\""));
@@ -339,28 +498,38 @@ void writeSpreadsheetXml(const ExcelTable& table, const QString& path) {
     for (const ExcelColumn& col : table.columns)
         cell(QStringLiteral("String"), col.caption, QStringLiteral("baslik"));
     xml.writeEndElement();
-    for (const QVariantList& row : table.rows) {
+    const int total = int(table.rows.size());
+    for (int r = 0; r < total; ++r) {
+        const QVariantList& row = table.rows.at(r);
+        if (r > 0 && r % kRowsPerBlock == 0 && blockDone(r, total, progress, stop)) {
+            // The temporary file is dropped; nothing appears under the name.
+            file.cancelWriting();
+            return false;
+        }
         xml.writeStartElement(QStringLiteral("Row"));
         for (int c = 0; c < table.columns.size() && c < row.size(); ++c) {
             const QVariant& v = row.at(c);
             const QString& style = styleOfColumn.at(c);
-            switch (excelCellKind(v, table.columns.at(c).format)) {
+            const CellValue value = cellValue(v, table.columns.at(c).format);
+            switch (value.kind) {
             case ExcelCellKind::Empty:
                 // Later cells keep their places by index.
                 xml.writeStartElement(QStringLiteral("Cell"));
                 xml.writeEndElement();
                 break;
-            case ExcelCellKind::Number: {
-                double number = 0;
-                numberOf(v, number);
-                cell(QStringLiteral("Number"), QString::number(number, 'g', 17), style);
+            case ExcelCellKind::Number:
+                cell(QStringLiteral("Number"), QString::number(value.number, 'g', 17), style);
                 break;
-            }
-            case ExcelCellKind::DateTime:
+            case ExcelCellKind::DateTime: {
+                const DateParts& d = value.date;
+                const int whole = int(d.second);
+                const int ms = int(std::lround((d.second - whole) * 1000));
                 cell(QStringLiteral("DateTime"),
-                     dateTimeOf(v).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+                     QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year, d.month, d.day, d.hour,
+                                       d.minute, whole, std::min(ms, 999)),
                      style.isEmpty() ? QStringLiteral("tarih") : style);
                 break;
+            }
             case ExcelCellKind::Text: {
                 // Characters XML 1.0 cannot carry are dropped rather than making the file unreadable.
                 QString text = v.toString();
@@ -379,8 +548,87 @@ void writeSpreadsheetXml(const ExcelTable& table, const QString& path) {
     xml.writeEndElement(); // Worksheet
     xml.writeEndElement(); // Workbook
     xml.writeEndDocument();
+    if (stop && stop()) {
+        file.cancelWriting();
+        return false;
+    }
     if (xml.hasError() || !file.commit())
         throw ExcelExportError(cannotWrite(path, file.errorString()));
+    if (progress)
+        progress(total, total);
+    return true;
+}
+
+ExcelExportJob::ExcelExportJob(ExcelTable table, QString path, ExcelFileKind kind)
+    : table_(std::move(table)), path_(std::move(path)), kind_(kind) {}
+
+bool ExcelExportJob::run() {
+    const ExcelStopRequest stop = [this] { return isCancelled(); };
+    if (isCancelled())
+        return false;
+    return kind_ == ExcelFileKind::Xlsx ? writeXlsx(table_, path_, progress_, stop)
+                                        : writeSpreadsheetXml(table_, path_, progress_, stop);
+}
+
+bool runExcelExport(ExcelExportJob& job, QWidget* parent) {
+    if (job.rowCount() <= excelBackgroundRows)
+        return job.run();
+
+    // The dialog belongs to the window it is shown over; should that window go while the
+    // worker writes, the pointer tells.
+    QPointer<QProgressDialog> dialog = new QProgressDialog(
+        QStringLiteral("Excel'e aktarılıyor..."), QStringLiteral("İptal"), 0, job.rowCount(), parent);
+    dialog->setObjectName(QStringLiteral("dlgExcelAktar"));
+    dialog->setWindowTitle(QStringLiteral("Excel'e Aktar"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(300);
+    dialog->setValue(0);
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [&job] { job.cancel(); });
+
+    // The worker writes from the snapshot and only counts rows; the dialog reads the count.
+    std::atomic<int> rowsDone{0};
+    const ExcelProgress previous = job.progress();
+    job.setProgress([&rowsDone, previous](int done, int total) {
+        rowsDone.store(done);
+        if (previous)
+            previous(done, total);
+    });
+    bool written = false;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&job, &written, &failure] {
+        try {
+            written = job.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&dialog, &rowsDone] {
+        if (dialog && !dialog->wasCanceled())
+            dialog->setValue(rowsDone.load());
+    });
+    worker->start();
+    tick.start();
+    loop.exec();
+    worker->wait();
+    tick.stop();
+    job.setProgress(previous);
+    delete dialog.data();
+
+    if (failure)
+        std::rethrow_exception(failure);
+    return written;
+}
+
+ExcelJobHook setExcelJobHook(ExcelJobHook hook) {
+    ExcelJobHook previous = std::move(jobHookSlot());
+    jobHookSlot() = std::move(hook);
+    return previous;
 }
 
 ExcelFileChooser setExcelFileChooser(ExcelFileChooser chooser) {
@@ -395,15 +643,29 @@ QString SaveToExcel(KvGrid* grid) {
     const QString chosen = chooserSlot() ? chooserSlot()(grid->window()) : askWithDialog(grid->window());
     if (chosen.isEmpty())
         return QString();
-    const QString path = withExtension(chosen, QStringLiteral("xlsx"));
-    writeXlsx(excelTableOfGrid(*grid), path);
-    return path;
+    // The rows are copied here, on the UI thread; the writer never reads the grid's model.
+    ExcelExportJob job(excelTableOfGrid(*grid), withExtension(chosen, QStringLiteral("xlsx")),
+                       ExcelFileKind::Xlsx);
+    if (jobHookSlot())
+        jobHookSlot()(job);
+    return runExcelExport(job, grid->window()) ? job.path() : QString();
 }
 
 QString ExportViewToExcel(const KvGrid* view, const QString& fileName) {
     if (!view || fileName.isEmpty())
         return QString();
-    const QString path = withExtension(fileName, QStringLiteral("xls"));
-    writeSpreadsheetXml(excelTableOfAllFields(*view), path);
-    return path;
+    ExcelExportJob job(excelTableOfAllFields(*view), withExtension(fileName, QStringLiteral("xls")),
+                       ExcelFileKind::SpreadsheetXml);
+    if (jobHookSlot())
+        jobHookSlot()(job);
+    return runExcelExport(job, view->window()) ? job.path() : QString();
+}
+
+QString SaveToExcelReportingErrors(KvGrid* grid) {
+    try {
+        return SaveToExcel(grid);
+    } catch (const ExcelExportError& e) {
+        MesajGoster(e.message(), ikonUyari);
+        return QString();
+    }
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -53,9 +54,64 @@ QString excelNumberFormat(KvFormat format, const QString& pattern);
 // The name with its extension replaced (or added): ("a.b.xls", "xlsx") -> "a.b.xlsx".
 QString withExtension(const QString& fileName, const QString& extension);
 
-// Writers; both raise ExcelExportError when the file cannot be written.
-void writeXlsx(const ExcelTable& table, const QString& path);
-void writeSpreadsheetXml(const ExcelTable& table, const QString& path);
+// Told after each block of rows, on the thread that writes: rows written so far and the total.
+// The writer reports rowsTotal last, once every row is in the file.
+using ExcelProgress = std::function<void(int rowsDone, int rowsTotal)>;
+// Asked between blocks of rows; true stops the writer.
+using ExcelStopRequest = std::function<bool()>;
+
+// Writers; both raise ExcelExportError when the file cannot be written. They return false when
+// stopped before the end, and then leave no file under the name.
+bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress& progress = {},
+               const ExcelStopRequest& stop = {});
+bool writeSpreadsheetXml(const ExcelTable& table, const QString& path, const ExcelProgress& progress = {},
+                         const ExcelStopRequest& stop = {});
+
+enum class ExcelFileKind { Xlsx, SpreadsheetXml };
+
+// One export: a snapshot of the columns and rows taken on the UI thread, the file and its format.
+// run() touches no widget and no model, so it may run on a worker thread; cancel() may be called
+// from any thread and stops the writer at its next block of rows.
+class ExcelExportJob {
+public:
+    ExcelExportJob(ExcelTable table, QString path, ExcelFileKind kind);
+    ExcelExportJob(const ExcelExportJob&) = delete;
+    ExcelExportJob& operator=(const ExcelExportJob&) = delete;
+
+    const QString& path() const { return path_; }
+    ExcelFileKind kind() const { return kind_; }
+    int rowCount() const { return int(table_.rows.size()); }
+
+    // Set before run(); called on the writing thread.
+    void setProgress(ExcelProgress progress) { progress_ = std::move(progress); }
+    const ExcelProgress& progress() const { return progress_; }
+
+    // Writes the file; false when cancelled (no file is left). Raises ExcelExportError.
+    bool run();
+    void cancel() { cancelled_.store(true); }
+    bool isCancelled() const { return cancelled_.load(); }
+
+private:
+    ExcelTable table_;
+    QString path_;
+    ExcelFileKind kind_;
+    ExcelProgress progress_;
+    std::atomic<bool> cancelled_{false};
+};
+
+// Exports of more rows than this are written by a worker thread while a progress dialog
+// ("Excel'e aktarılıyor...", "İptal") keeps the window responsive; smaller ones are written at once.
+constexpr int excelBackgroundRows = 2000;
+
+// Runs the job on the calling (UI) thread below the threshold, otherwise on a worker thread with
+// the progress dialog (objectName "dlgExcelAktar", a child of parent). Returns false when the user
+// cancelled. A write error is raised here, on the calling thread.
+bool runExcelExport(ExcelExportJob& job, QWidget* parent);
+
+// Tests see each job SaveToExcel and ExportViewToExcel create, before it runs (to follow its
+// progress or cancel it). Returns the previous hook; an empty function removes it.
+using ExcelJobHook = std::function<void(ExcelExportJob&)>;
+ExcelJobHook setExcelJobHook(ExcelJobHook hook);
 
 // The save dialog SaveDialogExcel; returns the chosen name, empty when cancelled. Tests install
 // their own chooser; an empty function restores the dialog. Returns the previous chooser.
@@ -63,7 +119,10 @@ using ExcelFileChooser = std::function<QString(QWidget* parent)>;
 ExcelFileChooser setExcelFileChooser(ExcelFileChooser chooser);
 
 // Asks for a file name and writes the grid as an ".xlsx" workbook under it. Returns the path
-// written, empty when the dialog was cancelled.
+// written, empty when the dialog or the export was cancelled. Raises ExcelExportError.
 QString SaveToExcel(KvGrid* grid);
-// Writes every field of the view's data under fileName with the extension "xls"; returns the path.
+// Writes every field of the view's data under fileName with the extension "xls"; returns the path,
+// empty when the export was cancelled. Raises ExcelExportError.
 QString ExportViewToExcel(const KvGrid* view, const QString& fileName);
+// SaveToExcel for a context-menu item: a file that cannot be written is told through MesajGoster.
+QString SaveToExcelReportingErrors(KvGrid* grid);
