@@ -49,7 +49,7 @@
 //   ESLESME (1 exact code, 2 code prefix, 3 other text match, 0 no text given),
 //   DAHA_FAZLA (1 on every row when more products matched than were returned).
 //   Output parameter DAHA_FAZLA carries the same flag.
-//   The number of rows is capped by TB_ARAMA_AYAR.AZAMI_SATIR (default 2000).
+//   The number of rows is capped by TB_ARAMA_AYAR.AZAMI_SATIR (default 300).
 //   Prices: netmaliyet = KMP_FIAT for a net-price campaign, otherwise LISTE_FIAT less oran1..
 //   ORAN7 one after the other; KDVNETMALIYET = netmaliyet with VAT; sizin_fiat =
 //   KDVNETMALIYET x the customer's kl_carpan; ISKFIAT = LISTE_FIAT less oran1..oran4 x the
@@ -107,7 +107,16 @@ namespace kvserver {
 
 namespace {
 
-constexpr int kDefaultRowCap = 2000;
+// The rows one search returns when the settings row says nothing (the settings row of a new
+// database carries the same number). Every returned row costs a few index lookups spread over
+// the whole file (the card, the warehouses, note, campaign, equivalents), about 15 µs a row at
+// a million products, while finding the matches costs a few milliseconds whatever their number.
+// At 300 rows a search of the texts dealers type stays near 7 ms (95 in 100 under 10 ms), some
+// forty times faster than reading the catalogue; 500 rows take 11-15 ms and 2000 rows 35-50 ms.
+// The best matches (exact code, code prefix) come first and the grid says when more matched,
+// so a dealer who meets the cap narrows the text rather than scrolls; a distributor who prefers
+// longer lists raises AZAMI_SATIR.
+constexpr int kDefaultRowCap = 300;
 
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;

@@ -68,12 +68,12 @@ BEGIN
 END;
 
 -- Search settings of the distributor: AZAMI_SATIR caps the rows one search returns (the best
--- matches come first and the rows say when more matched).
+-- matches come first and the rows say when more matched; why 300: procedures_search.cpp).
 CREATE TABLE TB_ARAMA_AYAR (
     ID INTEGER PRIMARY KEY CHECK (ID = 1),
-    AZAMI_SATIR INT NOT NULL DEFAULT 2000
+    AZAMI_SATIR INT NOT NULL DEFAULT 300
 );
-INSERT INTO TB_ARAMA_AYAR (ID, AZAMI_SATIR) VALUES (1, 2000);
+INSERT INTO TB_ARAMA_AYAR (ID, AZAMI_SATIR) VALUES (1, 300);
 
 -- Discount of a customer's payment condition (tb_carisabit.KOSUL_KODU), on every product.
 CREATE TABLE TB_KOSULISKONTO (

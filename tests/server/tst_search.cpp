@@ -532,8 +532,9 @@ private slots:
                 return ProcResult{};
             },
             ProcedureAccess::ReadsOnly);
+        const int cap = db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt();
         QVERIFY_THROWS_EXCEPTION(ServerError, callProcedure(db.handle, QStringLiteral("tst_OkurYazar"), {}));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), 2000);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), cap);
         db.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 9"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), 9);
     }
