@@ -3,10 +3,15 @@
 
 #include "excel_export.h"
 #include "grid_helpers.h"
+#include "scripted_presenter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +20,7 @@
 
 Q_DECLARE_METATYPE(ExcelCellKind)
 Q_DECLARE_METATYPE(KvFormat)
+Q_DECLARE_METATYPE(ExcelFileKind)
 
 namespace {
 
@@ -53,6 +59,60 @@ public:
     ~ChooserScope() { setExcelFileChooser({}); }
 };
 
+class JobHookScope {
+public:
+    explicit JobHookScope(ExcelJobHook hook) { setExcelJobHook(std::move(hook)); }
+    ~JobHookScope() { setExcelJobHook({}); }
+};
+
+// Exports the grid the way the program does for that format; returns the path written.
+QString exportGrid(KvGrid* grid, ExcelFileKind kind, const QString& name) {
+    if (kind == ExcelFileKind::Xlsx) {
+        ChooserScope scope(name);
+        return SaveToExcel(grid);
+    }
+    return ExportViewToExcel(grid, name);
+}
+
+// The cells of a written file by row, as "text" for texts and "=value" for numbers and dates:
+// the worksheet of an XLSX workbook (inline strings, since rows are written as they come) or
+// the rows of the older-format file. The reader's error, if any, goes to `error`.
+QList<QStringList> cellsOf(const QString& path, ExcelFileKind kind, QString* error) {
+    QByteArray data;
+    if (kind == ExcelFileKind::Xlsx) {
+        data = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+    }
+    QList<QStringList> rows;
+    QXmlStreamReader xml(data);
+    const QString rowName = kind == ExcelFileKind::Xlsx ? QStringLiteral("row") : QStringLiteral("Row");
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == rowName) {
+            rows.append(QStringList());
+        } else if (kind == ExcelFileKind::Xlsx && !rows.isEmpty() &&
+                   (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v"))) {
+            const bool text = xml.name() == QLatin1String("t");
+            rows.last() << (text ? QString() : QStringLiteral("=")) + xml.readElementText();
+        } else if (kind == ExcelFileKind::SpreadsheetXml && !rows.isEmpty() &&
+                   xml.name() == QLatin1String("Data")) {
+            const bool text = xml.attributes().value(QStringLiteral("ss:Type")) == QLatin1String("String");
+            rows.last() << (text ? QString() : QStringLiteral("=")) + xml.readElementText();
+        }
+    }
+    if (error)
+        *error = xml.hasError() ? xml.errorString() : QString();
+    return rows;
+}
+
+// Large enough to be written by the worker thread, in several blocks.
+constexpr int kWorkerRows = excelBackgroundRows + 3000;
+
 } // namespace
 
 class TestExcelExport : public QObject {
@@ -71,6 +131,17 @@ private slots:
     void exportViewWritesEveryField();
     void unwritableFile_data();
     void unwritableFile();
+    void unwritableFileIsToldThroughTheMessageSeam();
+
+    void cancelledJobLeavesNoFile_data();
+    void cancelledJobLeavesNoFile();
+    void cancelFromTheProgressDialog_data();
+    void cancelFromTheProgressDialog();
+    void progressReachesTheRowCount_data();
+    void progressReachesTheRowCount();
+    void workerExportReadsBackEveryRow_data();
+    void workerExportReadsBackEveryRow();
+    void olderFormatKeepsTurkishLetters();
 
 private:
     QTemporaryDir dir_;
@@ -195,13 +266,18 @@ void TestExcelExport::exportViewWritesEveryField() {
 
 void TestExcelExport::unwritableFile_data() {
     QTest::addColumn<bool>("xlsx");
-    QTest::newRow("xlsx") << true;
-    QTest::newRow("older format") << false;
+    QTest::addColumn<int>("rows");
+    QTest::newRow("xlsx") << true << 2;
+    QTest::newRow("older format") << false << 2;
+    // The worker's error reaches the caller on the UI thread.
+    QTest::newRow("xlsx through the worker") << true << kWorkerRows;
+    QTest::newRow("older format through the worker") << false << kWorkerRows;
 }
 
 void TestExcelExport::unwritableFile() {
     QFETCH(bool, xlsx);
-    auto grid = sampleGrid(2);
+    QFETCH(int, rows);
+    auto grid = sampleGrid(rows);
     // A folder stands where the file should go: no user, not even an administrator, can write it.
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dolu.xlsx")));
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dolu.xls")));
@@ -217,6 +293,188 @@ void TestExcelExport::unwritableFile() {
         QVERIFY2(e.message().contains(QStringLiteral("dolu.xls")), qPrintable(e.message()));
         QVERIFY(e.message().startsWith(QStringLiteral("Excel dosyası yazılamadı")));
     }
+}
+
+void TestExcelExport::unwritableFileIsToldThroughTheMessageSeam() {
+    auto grid = sampleGrid(2);
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("mesaj.xlsx")));
+    ChooserScope scope(dir_.filePath(QStringLiteral("mesaj.xls")));
+    ScriptedPresenter presenter;
+    QVERIFY(SaveToExcelReportingErrors(grid.get()).isEmpty());
+    QCOMPARE(presenter.messages().size(), 1);
+    QVERIFY(presenter.messages().first().startsWith(QStringLiteral("Excel dosyası yazılamadı: ")));
+    QVERIFY(presenter.messages().first().contains(QStringLiteral("mesaj.xlsx")));
+    QCOMPARE(presenter.shown().first().icon, int(ikonUyari));
+}
+
+void TestExcelExport::cancelledJobLeavesNoFile_data() {
+    QTest::addColumn<ExcelFileKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << ExcelFileKind::Xlsx << "iptal.xlsx";
+    QTest::newRow("older format") << ExcelFileKind::SpreadsheetXml << "iptal.xls";
+}
+
+void TestExcelExport::cancelledJobLeavesNoFile() {
+    QFETCH(ExcelFileKind, kind);
+    QFETCH(QString, name);
+    auto grid = sampleGrid(kWorkerRows);
+    const QString path = dir_.filePath(name);
+    ExcelExportJob job(excelTableOfGrid(*grid), path, kind);
+    QList<int> reported;
+    // Cancelled from its own progress report, after the first block.
+    job.setProgress([&](int done, int) {
+        reported << done;
+        job.cancel();
+    });
+    QVERIFY(!job.run());
+    QCOMPARE(reported.size(), 1);
+    QVERIFY(reported.first() < kWorkerRows);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("iptal")), QStringList());
+}
+
+void TestExcelExport::cancelFromTheProgressDialog_data() {
+    QTest::addColumn<ExcelFileKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SaveToExcel") << ExcelFileKind::Xlsx << "dialog.xlsx";
+    QTest::newRow("ExportViewToExcel") << ExcelFileKind::SpreadsheetXml << "dialog.xls";
+}
+
+void TestExcelExport::cancelFromTheProgressDialog() {
+    QFETCH(ExcelFileKind, kind);
+    QFETCH(QString, name);
+    auto grid = sampleGrid(kWorkerRows);
+    QString caption;
+    QString button;
+    bool seenOnce = false;
+    // At the worker's first report the UI thread (busy in its event loop) is asked to press
+    // "İptal" on the progress dialog; the worker waits for that, then meets the cancel.
+    JobHookScope hook([&](ExcelExportJob& job) {
+        job.setProgress([&](int, int) {
+            if (std::exchange(seenOnce, true))
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    auto* dialog = grid->findChild<QProgressDialog*>(QStringLiteral("dlgExcelAktar"));
+                    if (!dialog)
+                        return;
+                    caption = dialog->labelText();
+                    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                        if (b->text() == QStringLiteral("İptal")) {
+                            button = b->text();
+                            b->click();
+                        }
+                },
+                Qt::BlockingQueuedConnection);
+        });
+    });
+    const QString path = dir_.filePath(name);
+    QVERIFY(exportGrid(grid.get(), kind, path).isEmpty());
+    QCOMPARE(caption, QStringLiteral("Excel'e aktarılıyor..."));
+    QCOMPARE(button, QStringLiteral("İptal"));
+    QVERIFY(!QFile::exists(path));
+    // The dialog is gone once the export has stopped.
+    QVERIFY(!grid->findChild<QProgressDialog*>(QStringLiteral("dlgExcelAktar")));
+}
+
+void TestExcelExport::progressReachesTheRowCount_data() {
+    QTest::addColumn<ExcelFileKind>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("onWorker");
+    QTest::newRow("xlsx, small, at once") << ExcelFileKind::Xlsx << 1200 << false;
+    QTest::newRow("xlsx through the worker") << ExcelFileKind::Xlsx << kWorkerRows << true;
+    QTest::newRow("older format through the worker") << ExcelFileKind::SpreadsheetXml << kWorkerRows << true;
+}
+
+void TestExcelExport::progressReachesTheRowCount() {
+    QFETCH(ExcelFileKind, kind);
+    QFETCH(int, rows);
+    QFETCH(bool, onWorker);
+    auto grid = sampleGrid(rows);
+    QList<int> reported;
+    QList<int> totals;
+    bool offUiThread = false;
+    QThread* ui = QThread::currentThread();
+    JobHookScope hook([&](ExcelExportJob& job) {
+        job.setProgress([&](int done, int total) {
+            reported << done;
+            totals << total;
+            offUiThread = offUiThread || QThread::currentThread() != ui;
+        });
+    });
+    const QString written = exportGrid(grid.get(), kind, dir_.filePath(QStringLiteral("ilerleme")));
+    QVERIFY(QFile::exists(written));
+    QVERIFY(reported.size() > 1);
+    QCOMPARE(reported.last(), rows);
+    for (int i = 1; i < reported.size(); ++i)
+        QVERIFY(reported.at(i) > reported.at(i - 1));
+    QVERIFY(std::all_of(totals.begin(), totals.end(), [rows](int t) { return t == rows; }));
+    QCOMPARE(offUiThread, onWorker);
+}
+
+void TestExcelExport::workerExportReadsBackEveryRow_data() {
+    QTest::addColumn<ExcelFileKind>("kind");
+    QTest::newRow("xlsx") << ExcelFileKind::Xlsx;
+    QTest::newRow("older format") << ExcelFileKind::SpreadsheetXml;
+}
+
+void TestExcelExport::workerExportReadsBackEveryRow() {
+    QFETCH(ExcelFileKind, kind);
+    if (kind == ExcelFileKind::Xlsx && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed");
+    auto grid = sampleGrid(kWorkerRows);
+    const QString written = exportGrid(grid.get(), kind, dir_.filePath(QStringLiteral("hepsi")));
+    QString error;
+    const QList<QStringList> rows = cellsOf(written, kind, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), kWorkerRows + 1);
+    QCOMPARE(rows.first().mid(0, 2), (QStringList{"Stok Kodu", "Tutar"}));
+    for (int i = 0; i < kWorkerRows; ++i) {
+        const QStringList& row = rows.at(i + 1);
+        const QString code = QStringLiteral("ŞK-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (row.size() < 4 || row.at(0) != code ||
+            row.at(1) != QLatin1Char('=') + QString::number(1234.5 + i) ||
+            row.at(2) != QLatin1Char('=') + QString::number(i))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(row.join(QLatin1Char('|')))));
+    }
+}
+
+void TestExcelExport::olderFormatKeepsTurkishLetters() {
+    auto grid = std::make_unique<KvGrid>();
+    KolonEkle(grid.get(), QStringLiteral("Cari İsim"), QStringLiteral("CARI_ISIM"), 200);
+    grid->addColumn({QStringLiteral("SIRA"), QStringLiteral("Sıra"), 60, KvFormat::Integer, QString()});
+    const QString letters = QStringLiteral("İŞĞÇÖÜ ığşçöü");
+    const int count = kWorkerRows;
+    QList<QVariantList> data;
+    for (int i = 0; i < count; ++i)
+        data.append({letters + QStringLiteral(" %1").arg(i), i});
+    grid->setRows({"CARI_ISIM", "SIRA"}, data);
+
+    const QString written = ExportViewToExcel(grid.get(), dir_.filePath(QStringLiteral("türkçe.xls")));
+    QCOMPARE(written, dir_.filePath(QStringLiteral("türkçe.xls")));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(64);
+    QVERIFY2(head.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), head.constData());
+    file.seek(0);
+    QXmlStreamReader xml(&file);
+    QList<QStringList> rows;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartDocument())
+            QCOMPARE(xml.documentEncoding().toString(), QStringLiteral("UTF-8"));
+        if (xml.isStartElement() && xml.name() == QLatin1String("Row"))
+            rows.append(QStringList());
+        if (xml.isStartElement() && xml.name() == QLatin1String("Data"))
+            rows.last() << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(rows.size(), count + 1);
+    QCOMPARE(rows.first(), (QStringList{"Cari İsim", "Sıra"}));
+    for (int i = 0; i < count; ++i)
+        if (rows.at(i + 1) != QStringList{letters + QStringLiteral(" %1").arg(i), QString::number(i)})
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(rows.at(i + 1).join(QLatin1Char('|')))));
 }
 
 QTEST_MAIN(TestExcelExport)
