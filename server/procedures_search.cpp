@@ -394,11 +394,14 @@ const char* const kStockSql = "SELECT j.key, b.DEPO_KODU, b.STOK_DURUM, b.BAKIYE
                               "FROM json_each(?1) j CROSS JOIN TB_STOKBAKIYE b ON b.STOK_KODU = j.value";
 
 // The members of the equivalence groups (?1, a JSON array of MUADILID) and whether each has
-// stock in any warehouse.
-const char* const kGroupSql = "SELECT g.value, EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
-                              "e.STOK_KODU AND eb.BAKIYE > 0) "
-                              "FROM json_each(?1) g CROSS JOIN TB_STOKSABIT e "
-                              "ON e.MUADILID = g.value AND e.MUADILID <> 0";
+// stock in any warehouse; null for the members among the rows being read (?2, their rowids),
+// whose stock the warehouse statement has already brought.
+const char* const kGroupSql =
+    "SELECT g.value, e.rowid, CASE WHEN e.rowid IN (SELECT value FROM json_each(?2)) "
+    "THEN NULL ELSE EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
+    "e.STOK_KODU AND eb.BAKIYE > 0) END "
+    "FROM json_each(?1) g CROSS JOIN TB_STOKSABIT e "
+    "ON e.MUADILID = g.value AND e.MUADILID <> 0";
 
 enum Col {
     cKey,
@@ -487,11 +490,12 @@ public:
             return rows;
         rows.reserve(rowids.size());
         std::vector<qint64> at(rowids.size(), -1); // position in the list -> index in rows
+        const QByteArray rowidsJson = jsonArray(rowids);
         {
             static const QByteArray plain = QByteArray(kProductSql).replace("%PICTURE%", "");
             static const QByteArray pictured = QByteArray(kProductSql).replace("%PICTURE%", kPictureColumn);
             Kept product(db_, withPicture_ ? pictured : plain);
-            product.bind(1, ctx_.customer).bind(2, jsonArray(rowids)).bind(3, ctx_.todayIso);
+            product.bind(1, ctx_.customer).bind(2, rowidsJson).bind(3, ctx_.todayIso);
             while (product.step()) {
                 const qint64 position = product.integer(cKey);
                 if (position < 0 || position >= qint64(at.size()) || at[size_t(position)] >= 0)
@@ -506,7 +510,7 @@ public:
         std::sort(rows.begin(), rows.end(),
                   [](const ProductRow& a, const ProductRow& b) { return a.position < b.position; });
         readStock(rows);
-        markEquivalents(rows);
+        markEquivalents(rows, rowids, rowidsJson);
         for (ProductRow& r : rows)
             compute(r);
         return rows;
@@ -604,7 +608,8 @@ private:
 
     // muadil: 1 when another product of the equivalence group is in stock, 2 when none is, 0
     // without a group (or a group of one).
-    void markEquivalents(std::vector<ProductRow>& rows) {
+    void markEquivalents(std::vector<ProductRow>& rows, const std::vector<qint64>& rowids,
+                         const QByteArray& rowidsJson) {
         std::vector<qint64> groups;
         for (const ProductRow& r : rows)
             if (r.muadilId != 0)
@@ -613,14 +618,21 @@ private:
             return;
         std::sort(groups.begin(), groups.end());
         groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        QHash<qint64, bool> readInStock; // rowid -> in stock, of the rows being read
+        readInStock.reserve(qsizetype(rows.size()));
+        for (const ProductRow& r : rows)
+            readInStock.insert(rowids[size_t(r.position)], r.inStock);
         QHash<qint64, std::pair<qint64, qint64>> counts; // MUADILID -> members, members in stock
         counts.reserve(qsizetype(groups.size()));
         Kept members(db_, kGroupSql);
-        members.bind(1, jsonArray(groups));
+        members.bind(1, jsonArray(groups)).bind(2, rowidsJson);
         while (members.step()) {
             auto& c = counts[members.integer(0)];
             ++c.first;
-            c.second += members.integer(1) != 0 ? 1 : 0;
+            const bool inStock = sqlite3_column_type(members.get(), 2) == SQLITE_NULL
+                                     ? readInStock.value(members.integer(1))
+                                     : members.integer(2) != 0;
+            c.second += inStock ? 1 : 0;
         }
         for (ProductRow& r : rows) {
             if (r.muadilId == 0)

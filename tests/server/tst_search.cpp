@@ -490,6 +490,14 @@ private slots:
         QCOMPARE(marker("KVT-1001"), std::pair(1, 9));
         QCOMPARE(marker("KVT-1002"), std::pair(2, 9)); // its own stock does not count
         QCOMPARE(marker("KVT-1004"), std::pair(0, 0));
+        // Both members among the rows of one search: the same markers.
+        const ProcResult both = search(db.handle, {{"METIN", "KVT-100"}});
+        QMap<QString, int> markers;
+        for (const QVariantList& row : both.rows)
+            markers.insert(row[col(both, "stok_kodu")].toString(), row[col(both, "muadil")].toInt());
+        QCOMPARE(markers.value("KVT-1001"), 1);
+        QCOMPARE(markers.value("KVT-1002"), 2);
+        QCOMPARE(markers.value("KVT-1004"), 0);
     }
 
     // Searches only read: a search runs while another connection holds the write lock, and
