@@ -241,23 +241,12 @@ double characterWidth(int pixels) {
     return std::max(1.0, pixels / 7.0);
 }
 
-// The rows of the model with the columns' values in their order. The model finds a field by
-// name, so each column is looked up once rather than once per cell.
-QList<QVariantList> rowsOfFields(const KvGridModel& model, const QList<ExcelColumn>& columns) {
-    QList<QList<QVariant>> byColumn;
-    byColumn.reserve(columns.size());
-    for (const ExcelColumn& c : columns)
-        byColumn.append(model.fieldValues(c.field));
-    QList<QVariantList> rows;
-    rows.reserve(model.totalRows());
-    for (int row = 0; row < model.totalRows(); ++row) {
-        QVariantList values;
-        values.reserve(columns.size());
-        for (const QList<QVariant>& column : std::as_const(byColumn))
-            values.append(row < column.size() ? column.at(row) : QVariant());
-        rows.append(std::move(values));
-    }
-    return rows;
+// The values of the columns' fields, looked up by name once per column rather than per cell.
+void takeValues(const KvGridModel& model, ExcelTable& table) {
+    table.rowCount = model.totalRows();
+    table.values.reserve(table.columns.size());
+    for (const ExcelColumn& c : std::as_const(table.columns))
+        table.values.append(model.fieldValues(c.field));
 }
 
 } // namespace
@@ -274,7 +263,7 @@ ExcelTable excelTableOfGrid(const KvGrid& grid) {
         const KvColumn& c = columns.at(logical);
         table.columns.append({c.field, c.caption, grid.columnWidth(logical), c.format, c.pattern});
     }
-    table.rows = rowsOfFields(*model, table.columns);
+    takeValues(*model, table);
     return table;
 }
 
@@ -291,7 +280,7 @@ ExcelTable excelTableOfAllFields(const KvGrid& grid) {
         }
         table.columns.append(column);
     }
-    table.rows = rowsOfFields(*model, table.columns);
+    takeValues(*model, table);
     return table;
 }
 
@@ -379,14 +368,13 @@ bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress
     for (int c = 0; c < table.columns.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), utf8.convert(QStringView(table.columns.at(c).caption)),
                                header);
-    const int total = int(table.rows.size());
+    const int total = table.rowCount;
+    const int columnCount = int(std::min(table.columns.size(), table.values.size()));
     bool stopped = false;
     for (int r = 0; r < total && !stopped; ++r) {
-        const QVariantList& row = table.rows.at(r);
         const auto excelRow = lxw_row_t(r + 1);
-        const int cells = int(std::min(table.columns.size(), row.size()));
-        for (int c = 0; c < cells; ++c) {
-            const QVariant& v = row.at(c);
+        for (int c = 0; c < columnCount; ++c) {
+            const QVariant& v = table.value(r, c);
             const CellValue cell = cellValue(v, table.columns.at(c).format);
             switch (cell.kind) {
             case ExcelCellKind::Empty:
@@ -498,17 +486,17 @@ bool writeSpreadsheetXml(const ExcelTable& table, const QString& path, const Exc
     for (const ExcelColumn& col : table.columns)
         cell(QStringLiteral("String"), col.caption, QStringLiteral("baslik"));
     xml.writeEndElement();
-    const int total = int(table.rows.size());
+    const int total = table.rowCount;
+    const int columnCount = int(std::min(table.columns.size(), table.values.size()));
     for (int r = 0; r < total; ++r) {
-        const QVariantList& row = table.rows.at(r);
         if (r > 0 && r % kRowsPerBlock == 0 && blockDone(r, total, progress, stop)) {
             // The temporary file is dropped; nothing appears under the name.
             file.cancelWriting();
             return false;
         }
         xml.writeStartElement(QStringLiteral("Row"));
-        for (int c = 0; c < table.columns.size() && c < row.size(); ++c) {
-            const QVariant& v = row.at(c);
+        for (int c = 0; c < columnCount; ++c) {
+            const QVariant& v = table.value(r, c);
             const QString& style = styleOfColumn.at(c);
             const CellValue value = cellValue(v, table.columns.at(c).format);
             switch (value.kind) {
@@ -560,10 +548,15 @@ bool writeSpreadsheetXml(const ExcelTable& table, const QString& path, const Exc
 }
 
 ExcelExportJob::ExcelExportJob(ExcelTable table, QString path, ExcelFileKind kind)
-    : table_(std::move(table)), path_(std::move(path)), kind_(kind) {}
+    : table_(std::move(table)), rowCount_(table_.rowCount), path_(std::move(path)), kind_(kind) {}
 
 bool ExcelExportJob::run() {
     const ExcelStopRequest stop = [this] { return isCancelled(); };
+    // Let go of the snapshot on this thread however the writing ends.
+    struct Release {
+        ExcelTable& table;
+        ~Release() { table = ExcelTable(); }
+    } release{table_};
     if (isCancelled())
         return false;
     return kind_ == ExcelFileKind::Xlsx ? writeXlsx(table_, path_, progress_, stop)

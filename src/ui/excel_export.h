@@ -35,8 +35,17 @@ struct ExcelColumn {
 
 struct ExcelTable {
     QList<ExcelColumn> columns;
-    // Values of each row in the order of `columns`.
-    QList<QVariantList> rows;
+    // The values column by column, in the order of `columns`, one per row: a grid's model hands
+    // them out by field, so the snapshot copies each value once. A column with fewer values is
+    // empty below them.
+    QList<QVariantList> values;
+    int rowCount = 0;
+
+    const QVariant& value(int row, int column) const {
+        static const QVariant none;
+        const QVariantList& of = values.at(column);
+        return row < of.size() ? of.at(row) : none;
+    }
 };
 
 // The shown columns of a grid in their visual order, with every row.
@@ -80,19 +89,22 @@ public:
 
     const QString& path() const { return path_; }
     ExcelFileKind kind() const { return kind_; }
-    int rowCount() const { return int(table_.rows.size()); }
+    int rowCount() const { return rowCount_; }
 
     // Set before run(); called on the writing thread.
     void setProgress(ExcelProgress progress) { progress_ = std::move(progress); }
     const ExcelProgress& progress() const { return progress_; }
 
-    // Writes the file; false when cancelled (no file is left). Raises ExcelExportError.
+    // Writes the file; false when cancelled (no file is left). Raises ExcelExportError. The
+    // snapshot is let go on the writing thread, so that a worker, not the window, frees it; a job
+    // runs once.
     bool run();
     void cancel() { cancelled_.store(true); }
     bool isCancelled() const { return cancelled_.load(); }
 
 private:
     ExcelTable table_;
+    int rowCount_ = 0;
     QString path_;
     ExcelFileKind kind_;
     ExcelProgress progress_;
