@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -202,25 +203,35 @@ int main(int argc, char* argv[]) {
     const QString plainPath = dir.filePath(QStringLiteral("plain.xlsx"));
     setExcelFileChooser([&oursPath](QWidget*) { return oursPath; });
 
+    // Wall time, and the processor time of the whole process (every thread): on a machine that
+    // other work shares, the second moves far less from run to run.
+    std::vector<double> plainCpu;
+    std::vector<double> oursCpu;
     const auto timePlain = [&] {
         QElapsedTimer t;
         t.start();
+        const std::clock_t cpu = std::clock();
         writePlain(rows, plainPath);
+        plainCpu.push_back(double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
         return t.nsecsElapsed() / 1e6;
     };
     const auto timeOurs = [&] {
         QElapsedTimer t;
         t.start();
+        const std::clock_t cpu = std::clock();
         if (SaveToExcel(&grid).isEmpty()) {
             std::fprintf(stderr, "SaveToExcel wrote nothing\n");
             std::exit(1);
         }
+        oursCpu.push_back(double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
         return t.nsecsElapsed() / 1e6;
     };
     // One unmeasured pair first: the very first file would otherwise be the only one written
     // without the previous run's pages still being flushed to disk.
     timePlain();
     timeOurs();
+    plainCpu.clear();
+    oursCpu.clear();
     std::vector<double> plain;
     std::vector<double> ours;
     // Alternating order, so that neither side always follows the other.
@@ -261,5 +272,7 @@ int main(int argc, char* argv[]) {
     std::printf("    writer alone           : %9.1f ms\n", bestWriter);
     std::printf("  ratio plain/ours         : %9.2f     %9.2f     (goal: at least 0.80)\n",
                 bestPlain / bestOurs, medianPlain / medianOurs);
+    std::printf("  processor time, median   : plain %.1f ms, ours %.1f ms, ratio %.2f\n", median(plainCpu),
+                median(oursCpu), median(plainCpu) / median(oursCpu));
     return 0;
 }
