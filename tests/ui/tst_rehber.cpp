@@ -8,6 +8,7 @@
 #include "tfrmlistemain.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,10 @@ private slots:
     void kindsTable_data();
     void kindsTable();
     void everyKindSearchesTheEmbeddedServer();
+    void everyKindOpens_data();
+    void everyKindOpens();
+    void filterTextsAreValues_data();
+    void filterTextsAreValues();
 
     void basketAndOrderSources_data();
     void basketAndOrderSources();
@@ -165,6 +170,151 @@ void TestRehber::everyKindSearchesTheEmbeddedServer() {
             QFAIL(qPrintable(rehberKinds().at(i).source + QStringLiteral(": ") + e.message()));
         }
     }
+}
+
+void TestRehber::everyKindOpens_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("columns"); // grid column captions, left to right
+    QTest::addColumn<QString>("order");       // the select's ORDER BY; empty: none
+    QTest::addColumn<int>("width");
+
+    const QStringList stok{"Stok Kodu", "Stok Adı", "Grup Kodu", "Kod 1", "Kod 2"};
+    const QStringList acikSepet{"Cari Kod", "Cari İsim", "ilçe", "İl", "Pls Kodu", "Adedi", "Tutarı"};
+    const QStringList siparis{"Sipariş No", "Cari Kodu", "Cari İsim", "Tarih"};
+    QTest::newRow("rbCari") << int(rbCari) << "Cari Rehber"
+                            << QStringList{"Cari Kodu", "Cari İsim", "Telefon",    "İl",       "İlçe",
+                                           "Bakiye",    "Pls Kodu",  "Koşul Kodu", "Grup Kodu"}
+                            << "cari_kod" << 1080;
+    QTest::newRow("rbStok") << int(rbStok) << "Stok Rehber" << stok << "stok_kodu" << 800;
+    QTest::newRow("rbPlsAcikSepet") << int(rbPlsAcikSepet) << "Plasiyer Açık Sepet Rehberi" << acikSepet
+                                    << "cari_kodu" << 1100;
+    QTest::newRow("rbTumAcikSepet") << int(rbTumAcikSepet) << "Tüm Plasiyer Açık Sepet Rehberi" << acikSepet
+                                    << "cari_kodu" << 950;
+    QTest::newRow("rbMusteriAcikSepet")
+        << int(rbMusteriAcikSepet) << "Tüm Açık Sepet Rehberi"
+        << QStringList{"Cari Kod",  "Cari İsim",  "ilçe",  "İl",    "Pls Kodu",
+                       "Grup Kodu", "Son Ekleme", "Adedi", "Tutarı"}
+        << "cari_kodu" << 1120;
+    QTest::newRow("rbBekleyenSip") << int(rbBekleyenSip) << "Bekleyen Sipariş Rehberi" << siparis
+                                   << "TARIH DESC" << 700;
+    QTest::newRow("rbMusteriSiparis")
+        << int(rbMusteriSiparis) << "Müşteri Sipariş Rehberi" << siparis << "TARIH DESC" << 700;
+    QTest::newRow("rbMuadil") << int(rbMuadil) << "Muadil Rehberi" << (QStringList(stok) << "Muadil Grup")
+                              << "MUADIL_GRUP" << 800;
+    QTest::newRow("rbTamamlayici") << int(rbTamamlayici) << "Tamamlayıcı Rehberi"
+                                   << QStringList{"Tamamlayıcı ID", "Tamamlayıcı Grubu"} << "TAMAMLAYICI_ID"
+                                   << 500;
+    QTest::newRow("rbMusteri") << int(rbMusteri) << "Cari Rehber"
+                               << QStringList{"Cari Kodu", "Cari İsim", "Koşul Kodu"} << "cari_kod" << 580;
+    QTest::newRow("rbMarka") << int(rbMarka) << "Marka Rehberi" << QStringList{"MARKA"} << "" << 700;
+}
+
+void TestRehber::everyKindOpens() {
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, order);
+    QFETCH(int, width);
+
+    // Opened as the program opens it, through RehberCreate; looked at while it is shown.
+    QString title;
+    QStringList headers;
+    QStringList boxes;
+    int shownWidth = 0;
+    QString sql;
+    RunnerScope scope([&](TBaseRehberForm& f) {
+        f.show();
+        title = f.windowTitle();
+        shownWidth = f.width();
+        const QAbstractItemModel* model = f.grid()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            headers << model->headerData(f.grid()->horizontalHeader()->logicalIndex(c), Qt::Horizontal)
+                           .toString();
+        for (int n = 0; n < f.fPos; ++n)
+            boxes << f.filterLabel(n)->text().trimmed();
+        f.Bul();
+        sql = f.fSQL;
+        f.Iptal();
+    });
+    QString result;
+    TRehber::RehberCreate(*db_, TRehberListType(kind), result);
+    QCOMPARE(title, caption);
+    QCOMPARE(headers, columns);
+    QCOMPARE(boxes, columns); // one labelled filter box per column, in the same order
+    QCOMPARE(shownWidth, width);
+    if (order.isEmpty())
+        QVERIFY2(!sql.contains(QStringLiteral("ORDER BY")), qPrintable(sql));
+    else
+        QVERIFY2(sql.endsWith(QStringLiteral(" ORDER BY ") + order), qPrintable(sql));
+}
+
+void TestRehber::filterTextsAreValues_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::newRow("Turkish letters match Turkish and plain spellings")
+        << "cari_isim"
+        << "şahin" << QStringList{"C003", "C004"};
+    QTest::newRow("capital Turkish letters") << "cari_isim"
+                                             << "ÇORUM" << QStringList{"C006"};
+    QTest::newRow("apostrophe") << "cari_isim"
+                                << "D'Oto" << QStringList{"C002"};
+    QTest::newRow("apostrophe inside more text") << "cari_isim"
+                                                 << "d'oto yedek" << QStringList{"C002"};
+    QTest::newRow("apostrophe alone") << "cari_isim"
+                                      << "'" << QStringList{"C002", "C005"};
+    QTest::newRow("comment injection is text") << "cari_isim"
+                                               << "' OR 1=1 --" << QStringList{"C005"};
+    QTest::newRow("statement injection is text") << "cari_isim"
+                                                 << "'; DROP TABLE tb_ayarlar; --" << QStringList();
+    QTest::newRow("injection in the code box") << "cari_kod"
+                                               << "' OR '1'='1" << QStringList();
+}
+
+void TestRehber::filterTextsAreValues() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+
+    QTemporaryDir dir;
+    auto db =
+        SqliteConnection::create(dir.filePath(QStringLiteral("filtre.db")), QStringLiteral("TEST.t1.v1"));
+    const char* const cariler[][2] = {
+        {"C001", "ANKARA OTO"}, {"C002", "D'OTO YEDEK PARÇA"},        {"C003", "ŞAHİN OTOMOTİV"},
+        {"C004", "Sahin Ltd"},  {"C005", "KAYA ' OR 1=1 -- TİCARET"}, {"C006", "ÇORUM PARÇA"},
+    };
+    for (const auto& c : cariler)
+        db->exec(QStringLiteral("insert into tb_carisabit (CARI_KOD, CARI_ISIM) values (:KOD, :ISIM)"),
+                 {{"KOD", c[0]}, {"ISIM", QString::fromUtf8(c[1])}});
+    const auto count = [&db](const char* table) {
+        // Table names are program text here; no value of the test goes into the statement.
+        return db->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
+            .value(0, "N")
+            .toInt();
+    };
+    const int settingsRows = count("tb_ayarlar");
+
+    TBaseRehberForm f(*db);
+    f.configure(rehberKind(rbMusteri));
+    f.show();
+    QLineEdit* edit = f.filterEdit(box);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return); // Enter in a filter box is "Bul"
+
+    QStringList got;
+    for (int r = 0; r < f.grid()->gridModel()->totalRows(); ++r)
+        got << f.grid()->gridModel()->value(r, QStringLiteral("cari_kod")).toString();
+    QCOMPARE(got, codes);
+    // The typed text went in as a bound value, never as statement text (a lone apostrophe is too
+    // short to tell: the statement has its own quoted '').
+    if (typed.size() > 1)
+        QVERIFY2(!f.fSQL.contains(typed, Qt::CaseInsensitive), qPrintable(f.fSQL));
+    QCOMPARE(count("tb_ayarlar"), settingsRows); // the table is still there, with its rows
+    QCOMPARE(count("tb_carisabit"), int(std::size(cariler)));
 }
 
 void TestRehber::basketAndOrderSources_data() {
