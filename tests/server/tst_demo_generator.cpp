@@ -1,6 +1,7 @@
 // The demo data set: deterministic, complete enough to log in and search, and consistent.
 
 #include "demo_generator.h"
+#include "server_db.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 
@@ -13,14 +14,8 @@ namespace {
 
 const QDate kToday(2024, 6, 14);
 
-struct Db {
-    sqlite3* handle = nullptr;
-    explicit Db(const QString& path) {
-        if (sqlite3_open(QFile::encodeName(path).constData(), &handle) != SQLITE_OK)
-            throw ServerError("cannot open");
-        createOrMigrate(handle);
-    }
-    ~Db() { sqlite3_close(handle); }
+struct Db : ServerDb {
+    using ServerDb::ServerDb;
     qint64 scalar(const QString& sql) {
         Stmt st(handle, sql);
         return st.step() ? st.integer(0) : -1;

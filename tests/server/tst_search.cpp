@@ -2,6 +2,7 @@
 // syntax), in which order, how many, the filters, and the customer's prices on the rows.
 
 #include "demo_generator.h"
+#include "server_db.h"
 #include "server_parts.h"
 #include "sqlite_util.h"
 #include "text_fold.h"
@@ -14,17 +15,8 @@ using namespace kvserver;
 
 namespace {
 
-struct Db {
-    sqlite3* handle = nullptr;
-    explicit Db(const QString& path) {
-        if (sqlite3_open(QFile::encodeName(path).constData(), &handle) != SQLITE_OK)
-            throw ServerError("cannot open");
-        createOrMigrate(handle);
-    }
-    ~Db() {
-        releaseCachedStatements(handle);
-        sqlite3_close(handle);
-    }
+struct Db : ServerDb {
+    using ServerDb::ServerDb;
     void exec(const QString& sql, const QVariantList& binds = {}) {
         Stmt st(handle, sql);
         for (int i = 0; i < binds.size(); ++i)
