@@ -2,12 +2,14 @@
 // the focus box, and RehberCreate driven without a blocking exec().
 
 #include "base_rehber_form.h"
+#include "demo_database.h"
 #include "kv_grid.h"
 #include "rehber.h"
 #include "sqliteconnection.h"
 #include "tfrmlistemain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,10 @@ private slots:
 
     void rehberCreateJoinsRestrictionLines();
     void rehberCreateClosedReturnsEmpty();
+
+    // Pictures of the customer lookup on a demo database, taken only when KORVENTA_SHOTS names a
+    // folder (under xvfb with the xcb platform, for people to look at).
+    void screenshotCariRehber();
 
 private:
     std::unique_ptr<TBaseRehberForm> form(TRehberListType kind);
@@ -259,6 +265,10 @@ void TestRehber::filterTextsAreValues_data() {
         << "şahin" << QStringList{"C003", "C004"};
     QTest::newRow("capital Turkish letters") << "cari_isim"
                                              << "ÇORUM" << QStringList{"C006"};
+    QTest::newRow("capital dotted I") << "cari_isim"
+                                      << "ŞAHİN" << QStringList{"C003", "C004"};
+    QTest::newRow("plain spelling finds Turkish letters") << "cari_isim"
+                                                          << "otomotiv" << QStringList{"C003"};
     QTest::newRow("apostrophe") << "cari_isim"
                                 << "D'Oto" << QStringList{"C002"};
     QTest::newRow("apostrophe inside more text") << "cari_isim"
@@ -577,6 +587,29 @@ void TestRehber::rehberCreateClosedReturnsEmpty() {
     QString result = QStringLiteral("eski");
     QVERIFY(TRehber::RehberCreate(*db_, rbMusteri, result).isEmpty());
     QVERIFY(result.isEmpty());
+}
+
+void TestRehber::screenshotCariRehber() {
+    const QString folder = qEnvironmentVariable("KORVENTA_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("KORVENTA_SHOTS names no folder");
+    QVERIFY(QDir().mkpath(folder));
+    DemoDatabase demo(300);
+    auto db = demo.open();
+    TBaseRehberForm f(*db);
+    f.configure(rehberKind(rbCari));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.btnBul()->click();
+    QVERIFY(f.grid()->gridModel()->rowCount() > 0);
+    QCoreApplication::processEvents();
+    QVERIFY(f.grab().save(folder + QStringLiteral("/cari_rehber_bul.png")));
+
+    f.filterEdit(QStringLiteral("cari_isim"))->setText(QStringLiteral("oto"));
+    f.filterEdit(QStringLiteral("il"))->setText(QStringLiteral("eskişehir"));
+    f.btnBul()->click();
+    QCoreApplication::processEvents();
+    QVERIFY(f.grab().save(folder + QStringLiteral("/cari_rehber_filtre.png")));
 }
 
 QTEST_MAIN(TestRehber)
