@@ -67,7 +67,7 @@ TBaseRehberForm::TBaseRehberForm(Connection& db, QWidget* parent) : QDialog(pare
 
     auto* excel = new QAction(QStringLiteral("Excel'e Aktar"), grdRehber_);
     excel->setObjectName(QStringLiteral("mnExcelAktar"));
-    connect(excel, &QAction::triggered, this, [this] { SaveToExcel(grdRehber_); });
+    connect(excel, &QAction::triggered, this, [this] { SaveToExcelReportingErrors(grdRehber_); });
     grdRehber_->addAction(excel);
     grdRehber_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -129,7 +129,12 @@ void TBaseRehberForm::TextEditCreate(const QString& AFieldName, const QString& A
 
     labels_.append(label);
     edits_.append(edit);
-    KolonEkle(grdRehber_, AFieldCaption, AFieldName, AFieldWidth);
+    // Balances and amounts read as money (right-aligned, two decimals); every other field as text.
+    static const QStringList moneyFields = {QStringLiteral("BAKIYE_R"), QStringLiteral("TUTAR")};
+    if (moneyFields.contains(AFieldName, Qt::CaseInsensitive))
+        ParaKolonEkle(grdRehber_, AFieldCaption, AFieldName, QString(), AFieldWidth);
+    else
+        KolonEkle(grdRehber_, AFieldCaption, AFieldName, AFieldWidth);
     ++fPos;
     placeButtons();
 }
