@@ -87,6 +87,18 @@ qint64 recordAttempt(sqlite3* db, const ProcArgs& args, bool representative, int
     return id;
 }
 
+// The account's state and stored digest against the typed password: a closed account, an
+// account without a password on this terminal, a wrong password, or a match.
+int passwordResult(const QString& aktif, const QVariant& digest, const ProcArgs& args) {
+    if (aktif != QLatin1String("E"))
+        return loginRefused;
+    if (digest.toString().trimmed().isEmpty())
+        return loginNotSetUp;
+    if (!sameDigest(digest, args.text(QStringLiteral("PASS"))))
+        return loginWrongPassword;
+    return loginOk;
+}
+
 QVariantList customerAnswer(sqlite3* db, const ProcArgs& args, int* result) {
     QVariantList row(answerColumns().size());
     Stmt st(db,
@@ -101,14 +113,7 @@ QVariantList customerAnswer(sqlite3* db, const ProcArgs& args, int* result) {
     const qint64 terminal = args.integer(QStringLiteral("TERMINALNO"));
     const QVariant digest =
         terminal >= 1 && terminal <= kTerminalCount ? st.column(8 + int(terminal) - 1) : QVariant();
-    if (st.text(1) != QLatin1String("E"))
-        *result = loginRefused;
-    else if (digest.toString().trimmed().isEmpty())
-        *result = loginNotSetUp;
-    else if (!sameDigest(digest, args.text(QStringLiteral("PASS"))))
-        *result = loginWrongPassword;
-    else
-        *result = loginOk;
+    *result = passwordResult(st.text(1), digest, args);
     row[2] = st.text(0);
     row[3] = st.column(2);
     row[4] = st.integer(3);
@@ -131,14 +136,7 @@ QVariantList representativeAnswer(sqlite3* db, const ProcArgs& args, int* result
         *result = loginNotSetUp;
         return row;
     }
-    if (st.text(1) != QLatin1String("E"))
-        *result = loginRefused;
-    else if (st.text(0).trimmed().isEmpty())
-        *result = loginNotSetUp;
-    else if (!sameDigest(st.column(0), args.text(QStringLiteral("PASS"))))
-        *result = loginWrongPassword;
-    else
-        *result = loginOk;
+    *result = passwordResult(st.text(1), st.column(0), args);
     row[3] = st.column(2);
     row[5] = st.integer(3);
     row[6] = st.number(4);
