@@ -7,9 +7,9 @@
 //
 // Prints the best and the median time of each and the ratios plain/ours. Goal: at least 0.8.
 
-#include "excel_export.h"
-#include "grid_helpers.h"
-#include "kv_grid.h"
+#include "ui/excel_export.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 // Without --db a demo database of N products (default 1,000,000) is made in a temporary folder;
 // with --db a missing file is made there and kept for later runs.
 
-#include "demo_generator.h"
-#include "embedded_server.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/demo_generator.h"
+#include "server/embedded_server.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,14 +7,14 @@
 // Without --db a demo database of N products (default 50,000) is made in a temporary folder.
 // Goal: p95 of Bul at most 100 ms.
 
-#include "company_profile.h"
-#include "demo_database.h"
-#include "kv_grid.h"
-#include "messages.h"
-#include "program_user.h"
-#include "search_criteria.h"
-#include "search_page.h"
-#include "sqliteconnection.h"
+#include "catalogue/search_criteria.h"
+#include "catalogue/search_page.h"
+#include "database/sqliteconnection.h"
+#include "session/program_user.h"
+#include "settings/company_profile.h"
+#include "support/demo_database.h"
+#include "ui/kv_grid.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

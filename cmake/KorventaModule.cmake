@@ -1,6 +1,7 @@
 # korventa_module(NAME [DEPENDS target...] [QT component...])
 # One static library per subsystem folder: every .cpp/.h of the calling folder (not its
-# subfolders), the folder itself as include root, explicit dependencies.
+# subfolders) and explicit dependencies. The folder's parent is the include root, so every
+# include names its folder ("session/data_module.h") and states the dependency.
 function(korventa_module NAME)
   cmake_parse_arguments(ARG "" "" "DEPENDS;QT;EXCLUDE" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS
@@ -9,7 +10,8 @@ function(korventa_module NAME)
     list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
   endforeach()
   add_library(${NAME} STATIC ${_sources})
-  target_include_directories(${NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  target_include_directories(${NAME} PUBLIC ${_root})
   foreach(_qt IN LISTS ARG_QT)
     target_link_libraries(${NAME} PUBLIC Qt6::${_qt})
   endforeach()

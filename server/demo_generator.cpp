@@ -5,11 +5,11 @@
 // Speed matters (a million products for benchmarks): rows are bound straight into
 // prepared statements as UTF-8, with no QVariant or QString in the product loop.
 
-#include "demo_generator.h"
+#include "server/demo_generator.h"
 
-#include "schema_search.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/schema_search.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -44,12 +44,12 @@ struct ProcResult {
 
 // State of a database file before a client opens it.
 enum class FileState {
-    Ready,       // current schema
-    NeedsUpgrade,// an older schema that the forward migrations bring up to date
+    Ready,        // current schema
+    NeedsUpgrade, // an older schema that the forward migrations bring up to date
     Missing,
     Unreadable,
     NotDatabase,
-    Newer,       // written by a newer program: never touched
+    Newer, // written by a newer program: never touched
 };
 
 // The schema version this build creates and migrates to.

@@ -3,9 +3,9 @@
 // Both are deterministic so that expression indexes may use them: the search indexes the
 // folded product texts once instead of folding every row at every search.
 
-#include "procedures_session.h"
-#include "server_parts.h"
-#include "text_fold.h"
+#include "server/procedures_session.h"
+#include "server/server_parts.h"
+#include "server/text_fold.h"
 
 #include <QChar>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "server_parts.h"
+#include "server/server_parts.h"
 
 #include <QHash>
 #include <QMutex>

@@ -2,10 +2,10 @@
 // Each procedure is a C++ function over the connection it is called on; its SQL is always
 // parameterised.
 
-#include "schema_search.h"
-#include "procedures_session.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/procedures_session.h"
+#include "server/schema_search.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 namespace kvserver {
 
@@ -32,10 +32,10 @@ void registerSessionProcedures() {
 void registerLoginProcedures(); // procedures_login.cpp
 
 void registerAllProcedures() {
-    registerSessionProcedures(); // log-in sessions
-    registerLoginProcedures();   // ap_LoginKontrolNew
+    registerSessionProcedures();         // log-in sessions
+    registerLoginProcedures();           // ap_LoginKontrolNew
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
-    registerSearchProcedures();  // product search, criteria lists, stock information
+    registerSearchProcedures();          // product search, criteria lists, stock information
 }
 
 } // namespace kvserver

@@ -1,8 +1,8 @@
 // The log-in procedure of the embedded server: whether a user may work on an installation,
 // with everything the client keeps of the user for the session.
 
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 namespace kvserver {
 

@@ -87,10 +87,10 @@
 //                                                 customer's orders; always one row, 0 for none)
 // ---------------------------------------------------------------------------------------------
 
-#include "schema_search.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
-#include "text_fold.h"
+#include "server/schema_search.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
+#include "server/text_fold.h"
 
 #include <QCollator>
 #include <QDate>

@@ -1,9 +1,9 @@
 // The permission row of a customer's terminal and the overdue part of a customer's balance.
 
-#include "procedures_session.h"
+#include "server/procedures_session.h"
 
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <sqlite3.h>
 

@@ -8,10 +8,10 @@
 // A migration never changes once released: a later change is a new migration appended to
 // the list at the end of this file.
 
-#include "schema_lookups.h"
-#include "schema_search.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/schema_lookups.h"
+#include "server/schema_search.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Migration: what the lookup dialogs read and the first schema did not have. The basket table
 // carries every column the basket writes, so the basket's own statements need no later change.
 
-#include "schema_lookups.h"
+#include "server/schema_lookups.h"
 
-#include "sqlite_util.h"
+#include "server/sqlite_util.h"
 
 namespace kvserver {
 

@@ -21,11 +21,11 @@
 //
 // If the fold rules ever change, a later migration must call rebuildSearchIndex.
 
-#include "schema_search.h"
+#include "server/schema_search.h"
 
-#include "server_parts.h"
-#include "sqlite_util.h"
-#include "text_fold.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
+#include "server/text_fold.h"
 
 #include <sqlite3.h>
 #include <string>

@@ -2,7 +2,7 @@
 // The pieces the embedded server is assembled from: ordered schema migrations,
 // scalar functions and the procedure registry. Server code only.
 
-#include "embedded_server.h"
+#include "server/embedded_server.h"
 
 #include <QByteArray>
 #include <functional>

@@ -1,10 +1,12 @@
-#include "sqlite_util.h"
+#include "server/sqlite_util.h"
 
 #include <sqlite3.h>
 
 namespace kvserver {
 
-static ServerError errorOf(sqlite3* db) { return ServerError(sqlite3_errmsg(db)); }
+static ServerError errorOf(sqlite3* db) {
+    return ServerError(sqlite3_errmsg(db));
+}
 
 Stmt::Stmt(sqlite3* db, const QString& sql) : db_(db) {
     const QByteArray utf8 = sql.toUtf8();
@@ -12,12 +14,15 @@ Stmt::Stmt(sqlite3* db, const QString& sql) : db_(db) {
         throw errorOf(db_);
 }
 
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+Stmt::~Stmt() {
+    sqlite3_finalize(stmt_);
+}
 
 Stmt& Stmt::bind(const char* name, const QVariant& value) {
     int index = sqlite3_bind_parameter_index(stmt_, name);
     if (index == 0)
-        throw ServerError(QStringLiteral("Bilinmeyen parametre: %1").arg(QString::fromUtf8(name)).toStdString());
+        throw ServerError(
+            QStringLiteral("Bilinmeyen parametre: %1").arg(QString::fromUtf8(name)).toStdString());
     return bind(index, value);
 }
 
@@ -44,13 +49,14 @@ Stmt& Stmt::bind(int index, const QVariant& value) {
             break;
         }
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt_, index,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                stmt_, index,
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8().constData(),
+                -1, SQLITE_TRANSIENT);
             break;
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt_, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
             break;
         default: {
             const QByteArray t = value.toString().toUtf8();
@@ -82,9 +88,13 @@ void Stmt::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Stmt::columnCount() const { return sqlite3_column_count(stmt_); }
+int Stmt::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
-QString Stmt::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QString Stmt::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
 
 QVariant Stmt::column(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
@@ -103,13 +113,18 @@ QVariant Stmt::column(int i) const {
     }
 }
 
-qint64 Stmt::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
-
-QString Stmt::text(int i) const {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i));
+qint64 Stmt::integer(int i) const {
+    return sqlite3_column_int64(stmt_, i);
 }
 
-double Stmt::number(int i) const { return sqlite3_column_double(stmt_, i); }
+QString Stmt::text(int i) const {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                             sqlite3_column_bytes(stmt_, i));
+}
+
+double Stmt::number(int i) const {
+    return sqlite3_column_double(stmt_, i);
+}
 
 ProcResult Stmt::fetchAll() {
     ProcResult r;

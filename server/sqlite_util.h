@@ -1,7 +1,7 @@
 #pragma once
 // A small statement wrapper over the sqlite3 C interface for server code.
 
-#include "embedded_server.h"
+#include "server/embedded_server.h"
 
 #include <QVariant>
 
@@ -19,8 +19,8 @@ public:
     // Binds by name (":NAME"); raises when the statement has no such parameter.
     Stmt& bind(const char* name, const QVariant& value);
     Stmt& bind(int index, const QVariant& value); // 1-based
-    bool step();   // true while a row is available; raises ServerError on failure
-    void run();    // steps to the end
+    bool step(); // true while a row is available; raises ServerError on failure
+    void run();  // steps to the end
     void reset();
     int columnCount() const;
     QString columnName(int i) const;

@@ -1,7 +1,7 @@
-#include "search_criteria.h"
+#include "catalogue/search_criteria.h"
 
-#include "company_profile.h"
-#include "program_user.h"
+#include "session/program_user.h"
+#include "settings/company_profile.h"
 
 const QList<KriterOgesi>& stokDurumOgeleri() {
     static const QList<KriterOgesi> items = {

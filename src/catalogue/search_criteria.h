@@ -4,7 +4,7 @@
 // its controls into AramaKriterleri and hands them here, so every rule is testable without a
 // window.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "search_grid.h"
+#include "catalogue/search_grid.h"
 
 #include <QBuffer>
 #include <QFont>

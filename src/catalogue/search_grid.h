@@ -4,8 +4,8 @@
 // cell's look is worked out in data() as it is painted, and the database hints run only when
 // the mouse rests on a cell.
 
-#include "kv_grid.h"
-#include "stock_status.h"
+#include "catalogue/stock_status.h"
+#include "ui/kv_grid.h"
 
 #include <QCache>
 #include <QIdentityProxyModel>

@@ -1,9 +1,9 @@
-#include "search_log_review.h"
+#include "catalogue/search_log_review.h"
 
-#include "excel_export.h"
-#include "grid_helpers.h"
-#include "kv_grid.h"
-#include "messages.h"
+#include "ui/excel_export.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
+#include "util/messages.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

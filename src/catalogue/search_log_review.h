@@ -3,7 +3,7 @@
 // representative area: the searches of a date range with who searched, what and how many
 // rows came back.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QDate>
 #include <QWidget>

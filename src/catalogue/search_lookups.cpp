@@ -1,7 +1,7 @@
-#include "search_lookups.h"
+#include "catalogue/search_lookups.h"
 
-#include "connection.h"
-#include "utilities.h"
+#include "database/connection.h"
+#include "util/utilities.h"
 
 #include <QDateTime>
 

@@ -3,8 +3,8 @@
 // product information panel and the criteria lists. Each runs one parameterised statement on
 // the company connection and raises DbError on failure.
 
-#include "search_criteria.h"
-#include "stock_status.h"
+#include "catalogue/search_criteria.h"
+#include "catalogue/stock_status.h"
 
 #include <QStringList>
 #include <functional>

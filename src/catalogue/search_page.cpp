@@ -1,17 +1,18 @@
-#include "search_page.h"
+#include "catalogue/search_page.h"
+#include "shell/widget_targets.h"
 
-#include "company_profile.h"
-#include "connection.h"
-#include "excel_export.h"
-#include "grid_helpers.h"
-#include "kv_grid.h"
-#include "messages.h"
-#include "permissions.h"
-#include "program_user.h"
-#include "properties.h"
-#include "search_grid.h"
-#include "search_lookups.h"
-#include "shell_windows.h"
+#include "catalogue/search_grid.h"
+#include "catalogue/search_lookups.h"
+#include "database/connection.h"
+#include "session/permissions.h"
+#include "session/program_user.h"
+#include "settings/company_profile.h"
+#include "settings/properties.h"
+#include "shell/shell_windows.h"
+#include "ui/excel_export.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -627,7 +628,7 @@ void TAramaSayfasi::actBulExecute() {
 
     Connection& db = d->db();
     {
-        BusyScope busy;
+        BusyScope busy(this);
         satirlariYukle(d->grdArama, d->model, nullptr);
         d->lblDahaFazla->hide();
         d->dahaFazla = false;

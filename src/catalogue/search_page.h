@@ -4,7 +4,7 @@
 // page carries the search handlers under their given names; the rules behind them live in
 // search_criteria.h, stock_status.h and search_grid.h.
 
-#include "search_criteria.h"
+#include "catalogue/search_criteria.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "stock_status.h"
+#include "catalogue/stock_status.h"
 
 #include <QHash>
 #include <QLocale>

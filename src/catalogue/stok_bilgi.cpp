@@ -1,6 +1,6 @@
-#include "stok_bilgi.h"
+#include "catalogue/stok_bilgi.h"
 
-#include "connection.h"
+#include "database/connection.h"
 
 TStokBilgi::TStokBilgi(std::function<Connection*()> connection, std::function<QString()> cariKodu)
     : connection_(std::move(connection)), cariKodu_(std::move(cariKodu)) {}

@@ -1,50 +1,56 @@
-#include "program_wiring.h"
+#include "startup/program_wiring.h"
 
-#include "catalogue_wiring.h"
-#include "connection.h"
-#include "data_module.h"
-#include "login_wiring.h"
-#include "rehber.h"
-#include "search_grid.h"
-#include "search_page.h"
-#include "session_user.h"
-#include "session_wiring.h"
-#include "settings_reader.h"
-#include "settings_wiring.h"
-#include "tfrmlistemain.h"
+#include "catalogue/catalogue_feature.h"
+#include "database/connection.h"
+#include "login/login_feature.h"
+#include "session/data_module.h"
+#include "settings/settings_reader.h"
+#include "shell/session_feature.h"
+#include "shell/settings_feature.h"
+#include "shell/tfrmlistemain.h"
+#include "ui/rehber.h"
 
-void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app) {
-    wireSettings(main, objects, app);
+template <typename T> T& ProgramFeatures::keep(std::unique_ptr<T> feature) {
+    T& kept = *feature;
+    features_.push_back(std::move(feature));
+    return kept;
 }
 
-void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects) {
+ProgramFeatures::ProgramFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app)
+    : main_(main), objects_(objects) {
+    settings_ = &keep(std::make_unique<SettingsFeature>(main, objects, app));
+}
+
+// Features are freed in the reverse order of their creation: a later one may use an earlier one.
+ProgramFeatures::~ProgramFeatures() {
+    while (!features_.empty())
+        features_.pop_back();
+}
+
+void ProgramFeatures::attachDataModule(TDataListeModul& data) {
+    TfrmListeMain& main = main_;
     main.setDataModule(&data);
-    const std::shared_ptr<SettingsHooks> settingsHooks = wireSession(main, data, objects);
-    const SessionWiring session = wireSessionUser(
-        main, data, objects,
+    settings_->attachDataModule(data);
+
+    // The customer lookups of the session come from the user-interface layer.
+    auto& session = keep(std::make_unique<SessionFeature>(
+        main, data, objects_,
         [&main, &data](CustomerLookupKind kind, const QStringList& kisit, const Params& params) {
             QString code;
             if (Connection* db = data.connection())
                 TRehber::RehberCreate(*db, kind == CustomerLookupKind::Cari ? rbCari : rbMusteri, code, kisit,
                                       params, &main);
             return code;
-        });
+        }));
     LoginHooks loginHooks;
-    loginHooks.musteriYukle = [user = session.user](const QString& kod) { user->MusteriYukle(kod); };
-    wireLogin(main, objects, data, loginHooks);
-    wireCatalogue(main, data, objects, &session);
+    loginHooks.musteriYukle = [user = &session.user()](const QString& kod) { user->MusteriYukle(kod); };
+    keep(std::make_unique<LoginFeature>(main, objects_, data, loginHooks));
+    auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
-    settingsHooks->catalogueView = [] {
-        if (TAramaSayfasi* arama = catalogue().arama)
-            arama->katalogGorunumUygula();
-    };
-    settingsHooks->gridStyleColour = [](int index, std::optional<QColor> colour) {
-        TAramaSayfasi* arama = catalogue().arama;
-        if (!arama || index < 1 || index > 3)
-            return;
-        AramaGorunum g = arama->aramaModeli()->gorunum();
-        g.rows.renk[index - 1] = colour;
-        arama->aramaModeli()->setGorunum(g);
+    SettingsHooks& hooks = settings_->featureHooks();
+    hooks.catalogueView = [&catalogue] { catalogue.applyCatalogueView(); };
+    hooks.gridStyleColour = [&catalogue](int index, std::optional<QColor> colour) {
+        catalogue.setRowColour(index, colour);
     };
 }

@@ -1,20 +1,46 @@
 #pragma once
-// Puts the program together: every feature plugs into the main window's creation, first
-// showing and close here, one line each.
+// Puts the program together: creates every feature for the main window, in order, and
+// connects the small interfaces between them. The features live as long as this object,
+// which the caller keeps beside the main window.
 //
 //   ProgramObjects objects;
 //   TfrmListeMain main;
-//   wireFeatures(main, objects, app);
+//   ProgramFeatures features(main, objects, app);
 //   main.FormCreate();
 //   TDataListeModul data;
-//   wireDataModule(main, data, objects);
+//   features.attachDataModule(data);
 
+#include <memory>
+#include <vector>
+
+class CatalogueFeature;
+class Feature;
 class QApplication;
 class ProgramObjects;
+class SettingsFeature;
 class TDataListeModul;
 class TfrmListeMain;
 
-// Steps of the creation; runs before FormCreate, so nothing here may need the database.
-void wireFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app);
-// Everything that needs the data module, created right after the main window.
-void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects);
+class ProgramFeatures {
+public:
+    // The features of the creation; nothing here may need the database.
+    ProgramFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app);
+    ~ProgramFeatures();
+    ProgramFeatures(const ProgramFeatures&) = delete;
+    ProgramFeatures& operator=(const ProgramFeatures&) = delete;
+
+    // Everything that needs the data module and the session user, created right after the
+    // main window's creation.
+    void attachDataModule(TDataListeModul& data);
+
+    // The features by name, in creation order.
+    const std::vector<std::unique_ptr<Feature>>& features() const { return features_; }
+
+private:
+    template <typename T> T& keep(std::unique_ptr<T> feature);
+
+    TfrmListeMain& main_;
+    ProgramObjects& objects_;
+    SettingsFeature* settings_ = nullptr;
+    std::vector<std::unique_ptr<Feature>> features_;
+};

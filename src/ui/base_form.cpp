@@ -1,8 +1,7 @@
-#include "base_form.h"
+#include "ui/base_form.h"
 
-#include "grid_helpers.h"
-#include "kv_grid.h"
-#include "tfrmlistemain.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,14 +73,13 @@ TBaseForm::TBaseForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(pnlIcerik_);
     layout->addWidget(grdKayit_, 1);
 
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TfrmListeMain*>(w)) {
-            QPalette p = palette();
-            p.setColor(QPalette::Window, main->palette().color(QPalette::Window));
-            setPalette(p);
-            setAutoFillBackground(true);
-            break;
-        }
+    // The look of the window it was opened over (its host, given as the parent).
+    if (QWidget* host = parentWidget() ? parentWidget()->window() : nullptr) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, host->palette().color(QPalette::Window));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
 
     // Key preview: Enter is seen before the control that has the focus.
     qApp->installEventFilter(this);

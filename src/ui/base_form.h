@@ -6,7 +6,7 @@
 // A window built on it creates its EditDataSet, hands it over with setDataSet() and puts its
 // own controls into contentArea(). The window frees itself when closed.
 
-#include "edit_data_set.h"
+#include "ui/edit_data_set.h"
 
 #include <QDialog>
 

@@ -1,10 +1,9 @@
-#include "base_rehber_form.h"
+#include "ui/base_rehber_form.h"
 
-#include "excel_export.h"
-#include "grid_helpers.h"
-#include "kv_grid.h"
-#include "rehber.h"
-#include "tfrmlistemain.h"
+#include "ui/excel_export.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +24,9 @@ constexpr int kEditWidth = 173;
 constexpr int kEditHeight = 25;
 constexpr int kButtonHeight = 30;
 
-TfrmListeMain* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TfrmListeMain*>(w))
-            return main;
-    return nullptr;
+// The window the lookup was opened over: its host, given as the parent.
+QWidget* hostWindow(const QWidget* dialog) {
+    return dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
 }
 
 } // namespace
@@ -82,7 +79,7 @@ TBaseRehberForm::~TBaseRehberForm() {
 }
 
 void TBaseRehberForm::takeMainWindowLook() {
-    TfrmListeMain* main = mainWindow();
+    QWidget* main = hostWindow(this);
     if (!main)
         return;
     QPalette p = palette();
@@ -106,7 +103,7 @@ void TBaseRehberForm::configure(const RehberKind& kind) {
         TextEditCreate(f.field, f.caption, f.width);
     resize(kind.width, height());
     arrange();
-    if (TfrmListeMain* main = mainWindow())
+    if (QWidget* main = hostWindow(this))
         move(main->frameGeometry().center() - rect().center());
 }
 

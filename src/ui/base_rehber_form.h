@@ -6,8 +6,8 @@
 // Tests and callers drive it without exec(): configure(), show(), type into the boxes, Bul(),
 // Tamam(), read ReturnValue.
 
-#include "connection.h"
-#include "lookup_query.h"
+#include "database/connection.h"
+#include "ui/lookup_query.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "edit_data_set.h"
+#include "ui/edit_data_set.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // cancel and delete by key. It reports every state change, like the data sets the forms were
 // designed around; it knows no widgets.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QObject>
 #include <QSet>

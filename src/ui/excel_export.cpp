@@ -1,6 +1,6 @@
-#include "excel_export.h"
+#include "ui/excel_export.h"
 
-#include "messages.h"
+#include "util/messages.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 // Excel 2003 XML spreadsheet format, which Excel opens as its own. Both write numbers, money
 // and dates as native Excel values with number formats, not as text.
 
-#include "kv_grid.h"
+#include "ui/kv_grid.h"
 
 #include <QList>
 #include <QString>

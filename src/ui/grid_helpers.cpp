@@ -1,6 +1,6 @@
-#include "grid_helpers.h"
+#include "ui/grid_helpers.h"
 
-#include "kv_grid.h"
+#include "ui/kv_grid.h"
 
 void KolonEkle(KvGrid* grid, const QString& caption, const QString& field, int width) {
     KvColumn column;

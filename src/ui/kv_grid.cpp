@@ -1,6 +1,6 @@
-#include "kv_grid.h"
+#include "ui/kv_grid.h"
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QDate>
 #include <QDateTime>

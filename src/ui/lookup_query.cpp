@@ -1,7 +1,7 @@
-#include "lookup_query.h"
+#include "ui/lookup_query.h"
 
-#include "sqldialect.h"
-#include "utilities.h"
+#include "database/sqldialect.h"
+#include "util/utilities.h"
 
 #include <stdexcept>
 

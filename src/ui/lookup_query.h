@@ -7,7 +7,7 @@
 // legacy stand-ins and plain Latin spellings all match one another. "%" and "_" typed by the user
 // keep their LIKE meaning, as users of the lookups are used to.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "rehber.h"
+#include "ui/rehber.h"
 
-#include "base_rehber_form.h"
+#include "ui/base_rehber_form.h"
 
 #include <memory>
 #include <stdexcept>

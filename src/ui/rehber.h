@@ -3,7 +3,7 @@
 // basket, an order, an equivalent group, a complementary group or a brand from a filtered list.
 // Every kind is one row of data (rehberKind); the dialog itself is TBaseRehberForm.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // The ciphers of the enciphered settings, the pass phrase and the installation's secrets file.
-#include "build_secrets.h"
-#include "ciphers.h"
-#include "native_settings.h"
-#include "utilities.h"
+#include "util/build_secrets.h"
+#include "util/ciphers.h"
+#include "util/native_settings.h"
+#include "util/utilities.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,14 +2,14 @@
 // real embedded database (the online list from TB_BAGLANTI), the filter tags, the search box
 // and the double-click; and the representative pickers.
 
-#include "customer_panel.h"
-#include "fake_connection.h"
-#include "program_user.h"
-#include "properties.h"
-#include "representative_pickers.h"
-#include "scripted_presenter.h"
-#include "sqldialect.h"
-#include "sqliteconnection.h"
+#include "database/sqldialect.h"
+#include "database/sqliteconnection.h"
+#include "session/program_user.h"
+#include "settings/properties.h"
+#include "shell/customer_panel.h"
+#include "shell/representative_pickers.h"
+#include "support/fake_connection.h"
+#include "support/scripted_presenter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -102,7 +102,7 @@ void TestCustomerPanel::statementPerEngine_data() {
                             << QStringList{"VADE=30"};
     QTest::newRow("sqlite online") << false << int(CariPaneliFiltresi::Online)
                                    << QStringList{"FROM TB_BAGLANTI b", "c.CARI_KOD || '.t'"}
-                                   << QStringList{"VADE=30"};
+                                   << QStringList{"DBFILTER=TERVADO2024", "VADE=30"};
     QTest::newRow("server online") << true << int(CariPaneliFiltresi::Online)
                                    << QStringList{"sys.dm_exec_sessions", "program_name", "DB_ID(:DBFILTER)",
                                                   "TB_CARISABIT.CARI_KOD + '.t'"}

@@ -1,18 +1,18 @@
 // The database session: connection settings of the installation, connection strings, the
 // company connection with its application name, reconnection and the presence client.
 
-#include "build_secrets.h"
-#include "connect_settings.h"
-#include "connection.h"
-#include "connection_loss.h"
-#include "data_module.h"
-#include "demo_database.h"
-#include "native_settings.h"
-#include "presence_client.h"
-#include "program_objects.h"
-#include "properties.h"
-#include "scripted_presenter.h"
-#include "utilities.h"
+#include "database/connection.h"
+#include "session/data_module.h"
+#include "session/presence_client.h"
+#include "session/program_objects.h"
+#include "settings/connect_settings.h"
+#include "settings/properties.h"
+#include "support/demo_database.h"
+#include "support/scripted_presenter.h"
+#include "util/build_secrets.h"
+#include "util/connection_loss.h"
+#include "util/native_settings.h"
+#include "util/utilities.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -99,7 +99,8 @@ private slots:
         writeIni(folder.path(), QStringLiteral("Ayarlar.ini"),
                  {{QStringLiteral("Host"), QStringLiteral("@@@")}}, QStringLiteral("Connect"));
         ScriptedPresenter presenter;
-        ConnectSettings cs(BuildSecrets::demo());
+        const BuildSecrets secrets = BuildSecrets::demo();
+        ConnectSettings cs(secrets);
         cs.SetLocalConnection(false);
         QString host = QStringLiteral("x");
         cs.GetHostName(host);

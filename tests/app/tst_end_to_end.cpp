@@ -3,25 +3,25 @@
 // TfrmGirisEkrani (and the representative's customer choice), up to the main window with the
 // settings row's caption, the status and name bars and the pages the role allows.
 
-#include "base_rehber_form.h"
-#include "connection.h"
-#include "data_module.h"
-#include "demo_generator.h"
-#include "kv_grid.h"
-#include "login_modal.h"
-#include "program_objects.h"
-#include "program_user.h"
-#include "program_wiring.h"
-#include "rehber.h"
-#include "scripted_presenter.h"
-#include "session_user.h"
-#include "shell_session.h"
-#include "shell_windows.h"
-#include "sqliteconnection.h"
-#include "tfrmgirisekrani.h"
-#include "tfrmlistemain.h"
-#include "tfrmuserpasswordchange.h"
-#include "utilities.h"
+#include "database/connection.h"
+#include "database/sqliteconnection.h"
+#include "login/login_modal.h"
+#include "login/tfrmgirisekrani.h"
+#include "login/tfrmuserpasswordchange.h"
+#include "server/demo_generator.h"
+#include "session/data_module.h"
+#include "session/program_objects.h"
+#include "session/program_user.h"
+#include "session/session_user.h"
+#include "session/shell_session.h"
+#include "shell/shell_windows.h"
+#include "shell/tfrmlistemain.h"
+#include "startup/program_wiring.h"
+#include "support/scripted_presenter.h"
+#include "ui/base_rehber_form.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
+#include "util/utilities.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,13 +38,13 @@ namespace {
 struct Program {
     ProgramObjects objects;
     TfrmListeMain main;
+    ProgramFeatures features{main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance())};
     TDataListeModul data;
     std::unique_ptr<TfrmPreloader> preloader;
 
     Program() {
-        wireFeatures(main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance()));
         main.FormCreate();
-        wireDataModule(main, data, objects);
+        features.attachDataModule(data);
         preloader = std::make_unique<TfrmPreloader>(&main);
     }
 

@@ -1,6 +1,6 @@
 // The settings-encipher tool, run as a process.
-#include "build_secrets.h"
-#include "ciphers.h"
+#include "util/build_secrets.h"
+#include "util/ciphers.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

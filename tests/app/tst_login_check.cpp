@@ -1,12 +1,13 @@
 // KullaniciGirisTest without a window: the order of its checks, what it sends to the server,
 // and what it keeps of the answer for a customer and for a representative.
 
-#include "connection.h"
-#include "fake_connection.h"
-#include "login_check.h"
-#include "login_machine.h"
-#include "program_user.h"
-#include "utilities.h"
+#include "database/connection.h"
+#include "database/sqliteconnection.h"
+#include "session/login_check.h"
+#include "session/login_machine.h"
+#include "session/program_user.h"
+#include "support/fake_connection.h"
+#include "util/utilities.h"
 
 #include <QtTest>
 
@@ -73,6 +74,10 @@ private slots:
     void machineIdentifiersNeverStopTheLogin();
     void reactionTable_data();
     void reactionTable();
+    void failureCauseIsKept_data();
+    void failureCauseIsKept();
+    void damagedDatabaseFileIsToldApart_data();
+    void damagedDatabaseFileIsToldApart();
 };
 
 void TestLoginCheck::codeOtherThanBoundIsRefusedBeforeConnecting() {
@@ -270,6 +275,8 @@ void TestLoginCheck::reactionTable_data() {
                        << false;
     QTest::newRow("7") << 7 << QStringLiteral("Şifreniz yanlış tekrar deneyiniz...") << true << false;
     QTest::newRow("8") << 8 << QStringLiteral("Terminal Ayarları bulunamadı...") << false << false;
+    QTest::newRow("database file") << 101 << QStringLiteral("Veritabanı dosyası açılamadı.") << false
+                                   << false;
     QTest::newRow("other") << 5 << QString() << false << false;
     QTest::newRow("negative") << -1 << QString() << false << false;
 }
@@ -283,6 +290,89 @@ void TestLoginCheck::reactionTable() {
     QCOMPARE(t.mesaj, message);
     QCOMPARE(t.pencereKalir, stays);
     QCOMPARE(t.basarili, success);
+}
+
+// Every failure before the server's answer keeps its cause for the log and the user, and the
+// cause never carries the password typed.
+void TestLoginCheck::failureCauseIsKept_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("result");
+    QTest::newRow("server unreachable")
+        << "open" << int(DbError::Kind::Open) << "[FreeTDS]Unable to connect to data source" << 1;
+    QTest::newRow("damaged file") << "open" << int(DbError::Kind::DatabaseFile)
+                                  << "/x/demo.db bir veritabanı dosyası değil." << 101;
+    QTest::newRow("missing procedure") << "call" << int(DbError::Kind::Statement)
+                                       << "Could not find stored procedure 'ap_LoginKontrolNew'." << 1;
+    QTest::newRow("link lost in the call")
+        << "call" << int(DbError::Kind::ConnectionLost) << "Communication link failure" << 1;
+}
+
+void TestLoginCheck::failureCauseIsKept() {
+    QFETCH(QString, stage);
+    QFETCH(int, kind);
+    QFETCH(QString, cause);
+    QFETCH(int, result);
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("bayi");
+    GirisOrtami failing = h.make().ortam();
+    if (stage == QLatin1String("open"))
+        failing.baglantiAc = [cause, kind](const QString&) { throw DbError(cause, DbError::Kind(kind)); };
+    else
+        h.db.failWith(cause, DbError::Kind(kind));
+    GirisKontrolu k(h.user, h.baglantiId, failing);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(cause)));
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("gizli-sifre-42"), 1, false),
+             result);
+    QCOMPARE(k.lastFailureCause(), cause);
+    QVERIFY(!k.lastFailureCause().contains(QStringLiteral("gizli-sifre-42")));
+
+    // The next attempt that reaches the server starts without the old cause.
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
+    h.db.clearFailure();
+    GirisOrtami o = k.ortam();
+    o.baglantiAc = [](const QString&) {};
+    o.baglanti = [&h]() -> Connection* { return &h.db; };
+    GirisKontrolu again(h.user, h.baglantiId, o);
+    QCOMPARE(again.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), 0);
+    QVERIFY(again.lastFailureCause().isEmpty());
+}
+
+// The embedded engine on a file that is not a usable database: the log-in says so, with the
+// engine's reason, instead of "no connection".
+void TestLoginCheck::damagedDatabaseFileIsToldApart_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("text file") << QByteArray("bu bir veritabani degil\n");
+    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) + QByteArray(40, '\x01');
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestLoginCheck::damagedDatabaseFileIsToldApart() {
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korventa.db"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("bayi");
+    std::unique_ptr<SqliteConnection> opened;
+    GirisOrtami o = h.make().ortam();
+    o.baglantiAc = [&](const QString& name) {
+        opened = std::make_unique<SqliteConnection>();
+        opened->open(path, name);
+    };
+    GirisKontrolu k(h.user, h.baglantiId, o);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log-in failed")));
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), 101);
+    QVERIFY2(k.lastFailureCause().contains(path), qPrintable(k.lastFailureCause()));
+    // The file is left as it was.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), contents);
 }
 
 QTEST_GUILESS_MAIN(TestLoginCheck)

@@ -2,16 +2,16 @@
 // Shared pieces of the login tests: an installation in a temporary program folder over a fresh
 // small demo database, and an in-memory keychain.
 
-#include "demo_database.h"
-#include "demo_generator.h"
-#include "login_controller.h"
-#include "login_installation.h"
-#include "login_machine.h"
-#include "login_vault.h"
-#include "program_user.h"
-#include "shell_session.h"
-#include "sqliteconnection.h"
-#include "utilities.h"
+#include "database/sqliteconnection.h"
+#include "server/demo_generator.h"
+#include "session/login_controller.h"
+#include "session/login_installation.h"
+#include "session/login_machine.h"
+#include "session/login_vault.h"
+#include "session/program_user.h"
+#include "session/shell_session.h"
+#include "support/demo_database.h"
+#include "util/utilities.h"
 
 #include <QHash>
 #include <QTemporaryDir>

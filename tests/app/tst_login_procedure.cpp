@@ -1,10 +1,10 @@
 // ap_LoginKontrolNew on the embedded server: result codes by account, terminal and password,
 // the columns the client reads, and the login record that ap_Logout closes.
 
-#include "demo_database.h"
-#include "demo_generator.h"
-#include "sqliteconnection.h"
-#include "utilities.h"
+#include "database/sqliteconnection.h"
+#include "server/demo_generator.h"
+#include "support/demo_database.h"
+#include "util/utilities.h"
 
 #include <QtTest>
 

@@ -3,14 +3,14 @@
 // [Giris] keys, the remembered password in the keychain, the installation identity, the
 // Port Kontrol window and the remote-help program.
 
-#include "fake_connection.h"
-#include "login_modal.h"
-#include "login_port_check.h"
-#include "login_settings.h"
-#include "native_settings.h"
-#include "scripted_presenter.h"
-#include "tfrmgirisekrani.h"
+#include "login/login_modal.h"
+#include "login/login_port_check.h"
+#include "login/tfrmgirisekrani.h"
+#include "settings/login_settings.h"
+#include "support/fake_connection.h"
+#include "support/scripted_presenter.h"
 #include "tst_login_fixture.h"
+#include "util/native_settings.h"
 
 #include <QCheckBox>
 #include <QDir>

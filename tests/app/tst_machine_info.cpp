@@ -1,5 +1,5 @@
 // Machine identification over fixture system folders.
-#include "machine_info.h"
+#include "util/machine_info.h"
 
 #include <QDir>
 #include <QFile>

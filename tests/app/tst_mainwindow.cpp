@@ -1,19 +1,19 @@
 // The main window shell: first-showing order, leaving the program, shortcuts and help
 // window, stopwatch, resize arrows, wheel scrolling, dimming, pages and resources.
 
-#include "active_stopwatch.h"
-#include "app_resources.h"
-#include "close_logic.h"
-#include "data_module.h"
-#include "fake_connection.h"
-#include "first_showing.h"
-#include "program_active.h"
-#include "scripted_presenter.h"
-#include "shell_session.h"
-#include "shell_windows.h"
-#include "shortcuts.h"
-#include "tfrmlistemain.h"
-#include "window_behaviour.h"
+#include "session/close_logic.h"
+#include "session/data_module.h"
+#include "session/first_showing.h"
+#include "session/program_active.h"
+#include "session/shell_session.h"
+#include "shell/app_resources.h"
+#include "shell/shell_windows.h"
+#include "shell/shortcuts.h"
+#include "shell/tfrmlistemain.h"
+#include "shell/window_behaviour.h"
+#include "support/fake_connection.h"
+#include "support/scripted_presenter.h"
+#include "util/active_stopwatch.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -90,7 +90,7 @@ void TestMainWindow::firstShowingRunsEveryStepInOrder() {
     bool loggedIn = false;
     for (int i = 0; i < int(ShowStep::Count); ++i) {
         const auto step = ShowStep(i);
-        fs.set(step, [&, step] {
+        fs.add(step, QStringLiteral("test"), [&, step] {
             ran << QString::fromLatin1(stepName(step));
             if (step == ShowStep::Login)
                 loggedIn = true;
@@ -118,7 +118,7 @@ void TestMainWindow::firstShowingStopsWhenSessionEnds() {
     QList<int> ran;
     bool loggedIn = false;
     for (int i = 0; i < int(ShowStep::Count); ++i) {
-        fs.set(ShowStep(i), [&, i] {
+        fs.add(ShowStep(i), QStringLiteral("test"), [&, i] {
             ran << i;
             if (i == int(ShowStep::Login))
                 loggedIn = true;
@@ -137,7 +137,7 @@ void TestMainWindow::unsetStepsDoNothing() {
     fs.runCreate();
     // A filled step among unset ones still runs exactly once.
     int calls = 0;
-    fs.set(ShowStep::SettingsRow, [&] { ++calls; });
+    fs.add(ShowStep::SettingsRow, QStringLiteral("test"), [&] { ++calls; });
     QVERIFY(fs.show().isSet(ShowStep::SettingsRow));
     QVERIFY(!fs.show().isSet(ShowStep::Aging));
     QVERIFY(fs.runShow([] { return true; }));
@@ -146,7 +146,8 @@ void TestMainWindow::unsetStepsDoNothing() {
     // The window's own showing: with nothing but a login wired the window stays open.
     ScriptedPresenter presenter;
     TfrmListeMain main;
-    main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+    main.firstShowing().add(ShowStep::Login, QStringLiteral("test"),
+                            [&main] { main.session().GirisBasarili = true; });
     main.FormCreate();
     main.show();
     main.FormShow();
@@ -160,7 +161,7 @@ void TestMainWindow::createStepsRunInOrder() {
     for (int i = 0; i < int(CreateStep::Count); ++i) {
         if (CreateStep(i) == CreateStep::ClearSalesContact)
             continue; // the window's own step
-        main.firstShowing().set(CreateStep(i),
+        main.firstShowing().add(CreateStep(i), QStringLiteral("test"),
                                 [&ran, i] { ran << QString::fromLatin1(stepName(CreateStep(i))); });
     }
     auto* lbl = main.findChild<QLabel*>(QStringLiteral("lblTemsilciAdi"));
@@ -247,7 +248,7 @@ void TestMainWindow::closeWindowRefusedKeepsItOpen() {
     main.session().GirisBasarili = true;
     main.session().fBaglantiID = 12;
     int closedSteps = 0;
-    main.closer().closeSteps().set(CloseStep::FreeProperties, [&] { ++closedSteps; });
+    main.closer().closeSteps().add(CloseStep::FreeProperties, QStringLiteral("test"), [&] { ++closedSteps; });
     main.show();
 
     QVERIFY(!main.close());
@@ -278,7 +279,7 @@ void TestMainWindow::programCloseRunsStepsInOrder() {
     ListeMainCloser closer;
     QStringList ran;
     for (int i = 0; i < int(CloseStep::Count); ++i)
-        closer.closeSteps().set(CloseStep(i),
+        closer.closeSteps().add(CloseStep(i), QStringLiteral("test"),
                                 [&ran, i] { ran << QString::fromLatin1(stepName(CloseStep(i))); });
     closer.ProgramClose();
     QCOMPARE(ran, QStringList({"StopWatchdog", "DisconnectPresence", "StopTimers", "CloseConnection",
@@ -352,7 +353,8 @@ void TestMainWindow::shortcutActionsCarryTheTable() {
     QAction* sepet = main.shortcutAction(QStringLiteral("ackSepet"));
     QSignalSpy triggered(sepet, &QAction::triggered);
     auto* edit = new QLineEdit(main.page(QStringLiteral("tabArama")));
-    main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+    main.firstShowing().add(ShowStep::Login, QStringLiteral("test"),
+                            [&main] { main.session().GirisBasarili = true; });
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     main.activateWindow();
@@ -481,7 +483,8 @@ void TestMainWindow::wheelScrollsOneLine() {
     auto* model = new QStandardItemModel(200, 3, grid);
     grid->setModel(model);
     grid->resize(400, 300);
-    main.firstShowing().set(ShowStep::Login, [&main] { main.session().GirisBasarili = true; });
+    main.firstShowing().add(ShowStep::Login, QStringLiteral("test"),
+                            [&main] { main.session().GirisBasarili = true; });
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QScrollBar* bar = grid->verticalScrollBar();
@@ -593,13 +596,22 @@ void TestMainWindow::busyWindow() {
     QVERIFY(preloader.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(preloader.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(preloader.findChild<QLabel*>()->text() == QStringLiteral("Lütfen Bekleyin..."));
+    // A scope finds the busy window of the main window its widget belongs to, from any depth.
+    auto* page = new QWidget(&main);
+    auto* box = new QWidget(page);
     {
-        BusyScope outer;
+        BusyScope outer(box);
         QVERIFY(preloader.isVisible());
-        { BusyScope inner; }
+        { BusyScope inner(&main); }
         QVERIFY(preloader.isVisible());
     }
     QVERIFY(!preloader.isVisible());
+    // A window outside the main window has no busy window to show.
+    QWidget stranger;
+    {
+        BusyScope none(&stranger);
+        QVERIFY(!preloader.isVisible());
+    }
 }
 
 void TestMainWindow::resources() {

@@ -1,8 +1,8 @@
 // TfrmUyari / TfrmSorgu and the message seam in front of them.
 
-#include "message_dialogs.h"
-#include "messages.h"
-#include "scripted_presenter.h"
+#include "shell/message_dialogs.h"
+#include "support/scripted_presenter.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,18 +149,19 @@ void TestMessageDialogs::dialogsCentreOnMainWindow() {
     host.setGeometry(100, 80, 1000, 700);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    setDialogHost(&host);
     TfrmSorgu dialog(&host);
     dialog.show();
     const QPoint offset = dialog.frameGeometry().center() - host.frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     dialog.hide();
-    setDialogHost(nullptr);
 }
 
 void TestMessageDialogs::programPresenterOpensTheDialogs() {
     setMessagePresenter(nullptr);
+    QWidget host;
+    auto dialogs = std::make_unique<DialogPresenter>(&host);
+    setProgramPresenter(dialogs.get());
     QString seen;
     QTimer::singleShot(0, [&] {
         auto* modal = QApplication::activeModalWidget();
@@ -175,6 +176,12 @@ void TestMessageDialogs::programPresenterOpensTheDialogs() {
     clickInNextModal(QStringLiteral("btnEvet"));
     QVERIFY(SorguOnay(QStringLiteral("Silinsin mi?")));
     clickInNextModal(QStringLiteral("btnHayir"));
+    QVERIFY(!SorguOnay(QStringLiteral("Silinsin mi?")));
+
+    // A presenter that is freed uninstalls itself: messages fall back to the error stream
+    // instead of reaching a dangling presenter.
+    dialogs.reset();
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!SorguOnay(QStringLiteral("Silinsin mi?")));
 }
 

@@ -1,5 +1,5 @@
 // Network probes against loopback servers only.
-#include "network_probes.h"
+#include "util/network_probes.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

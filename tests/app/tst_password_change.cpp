@@ -2,16 +2,16 @@
 // (and no other), the representative path, the terminal range, the mandatory mode that cannot
 // be left, and the confirmation dialog TfrmNetsisSifre behind IslemSorgu.
 
-#include "demo_database.h"
-#include "demo_generator.h"
-#include "fake_connection.h"
-#include "login_modal.h"
-#include "password_change.h"
-#include "program_user.h"
-#include "scripted_presenter.h"
-#include "sqliteconnection.h"
-#include "tfrmuserpasswordchange.h"
-#include "utilities.h"
+#include "database/sqliteconnection.h"
+#include "login/login_modal.h"
+#include "login/tfrmuserpasswordchange.h"
+#include "server/demo_generator.h"
+#include "session/password_change.h"
+#include "session/program_user.h"
+#include "support/demo_database.h"
+#include "support/fake_connection.h"
+#include "support/scripted_presenter.h"
+#include "util/utilities.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,8 +174,9 @@ void TestPasswordChange::customerChangesOnlyTheTerminalLoggedInOn() {
     QFETCH(bool, accepted);
     const QString before1 = stored(*db_, QStringLiteral("sifre1"));
     const QString before2 = stored(*db_, QStringLiteral("sifre2"));
-    const SifreDegisimSonucu r = SifreDegistirme(*db_, customer(terminal))
-                                     .Degistir(oldPw, QStringLiteral("yeni5"), QStringLiteral("yeni5"));
+    const TProgramUser user = customer(terminal);
+    const SifreDegisimSonucu r =
+        SifreDegistirme(*db_, user).Degistir(oldPw, QStringLiteral("yeni5"), QStringLiteral("yeni5"));
     QCOMPARE(r.basarili, accepted);
     if (accepted) {
         QCOMPARE(r.mesaj, QStringLiteral("Şifreniz başarıyla değiştirildi...."));
@@ -204,8 +205,9 @@ void TestPasswordChange::representativePath() {
     QFETCH(bool, accepted);
     const QString before = repStored(*db_);
     const QString customers = stored(*db_, QStringLiteral("sifre1"));
-    const SifreDegisimSonucu r = SifreDegistirme(*db_, representative(type))
-                                     .Degistir(oldPw, QStringLiteral("Yeni!1"), QStringLiteral("Yeni!1"));
+    const TProgramUser user = representative(type);
+    const SifreDegisimSonucu r =
+        SifreDegistirme(*db_, user).Degistir(oldPw, QStringLiteral("Yeni!1"), QStringLiteral("Yeni!1"));
     QCOMPARE(r.basarili, accepted);
     QCOMPARE(repStored(*db_), accepted ? Md5Hex(QStringLiteral("Yeni!1")) : before);
     QCOMPARE(stored(*db_, QStringLiteral("sifre1")), customers);
@@ -221,8 +223,9 @@ void TestPasswordChange::terminalOutsideTheRangeIsRefused_data() {
 void TestPasswordChange::terminalOutsideTheRangeIsRefused() {
     QFETCH(int, terminal);
     FakeConnection fake;
-    const SifreDegisimSonucu r = SifreDegistirme(fake, customer(terminal))
-                                     .Degistir(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
+    const TProgramUser user = customer(terminal);
+    const SifreDegisimSonucu r =
+        SifreDegistirme(fake, user).Degistir(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
     QVERIFY(!r.basarili);
     QCOMPARE(r.mesaj, gecersizTerminalMesaji(terminal));
     QVERIFY(r.mesaj.contains(QString::number(terminal)));

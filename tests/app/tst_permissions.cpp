@@ -1,11 +1,12 @@
 // Permissions and page preparation: the permission row's effects, pages by role and settings,
 // the role steps, the widget adapter, and ap_CariYetkiGetir on the embedded server.
 
-#include "fake_connection.h"
-#include "permissions.h"
-#include "program_user.h"
-#include "properties.h"
-#include "sqliteconnection.h"
+#include "database/sqliteconnection.h"
+#include "session/permissions.h"
+#include "session/program_user.h"
+#include "settings/properties.h"
+#include "shell/widget_targets.h"
+#include "support/fake_connection.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -2,15 +2,15 @@
 // change for representatives and linked accounts (through the real lookup dialog), and the
 // lock warnings.
 
-#include "base_rehber_form.h"
-#include "kv_grid.h"
-#include "permissions.h"
-#include "program_user.h"
-#include "properties.h"
-#include "rehber.h"
-#include "scripted_presenter.h"
-#include "session_user.h"
-#include "sqliteconnection.h"
+#include "database/sqliteconnection.h"
+#include "session/permissions.h"
+#include "session/program_user.h"
+#include "session/session_user.h"
+#include "settings/properties.h"
+#include "support/scripted_presenter.h"
+#include "ui/base_rehber_form.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,8 +109,6 @@ std::unique_ptr<SessionUser> TestSessionUser::session(CustomerLookup lookup) {
     SessionHooks h;
     h.customerName = [this](const QString& t) { nameBar_ = t; };
     h.statusPanel = [this](int i, const QString& t) { status_[i] = t; };
-    h.refreshWork = [this] { events_ << QStringLiteral("refresh"); };
-    h.clearSearch = [this] { events_ << QStringLiteral("clearSearch"); };
     h.reconnect = [this] {
         events_ << QStringLiteral("reconnect");
         return true;
@@ -120,6 +118,9 @@ std::unique_ptr<SessionUser> TestSessionUser::session(CustomerLookup lookup) {
     h.agingCheck = [this] { events_ << QStringLiteral("aging"); };
     h.endSession = [this] { events_ << QStringLiteral("endSession"); };
     s->setHooks(h);
+    s->customerChanged().add(QStringLiteral("test"), [this] { events_ << QStringLiteral("refresh"); });
+    s->beforeCustomerChange().add(QStringLiteral("test"),
+                                  [this] { events_ << QStringLiteral("clearSearch"); });
     if (!lookup)
         lookup = [this](CustomerLookupKind kind, const QStringList& restriction, const Params& params) {
             lookups_.append({kind, restriction, params});

@@ -1,13 +1,13 @@
 // The configuration record: the settings row read into TProperties (against the embedded
 // server's real tb_ayarlar), the company profile switches and the settings-only panels.
 
-#include "company_profile.h"
-#include "connection.h"
-#include "demo_database.h"
-#include "properties.h"
-#include "settings_panels.h"
-#include "settings_reader.h"
-#include "sqliteconnection.h"
+#include "database/connection.h"
+#include "database/sqliteconnection.h"
+#include "settings/company_profile.h"
+#include "settings/properties.h"
+#include "settings/settings_panels.h"
+#include "settings/settings_reader.h"
+#include "support/demo_database.h"
 
 #include <QtTest>
 

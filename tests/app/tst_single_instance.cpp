@@ -1,7 +1,7 @@
 // CheckPrevious: in-process record keeping, and real korventa processes started twice from
 // one folder and once from another.
 
-#include "single_instance.h"
+#include "util/single_instance.h"
 
 #include <QDir>
 #include <QElapsedTimer>

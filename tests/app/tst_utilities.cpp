@@ -1,6 +1,6 @@
 // Text helpers, ini files, the registry stand-in and the file version.
-#include "messages.h"
-#include "utilities.h"
+#include "util/messages.h"
+#include "util/utilities.h"
 
 #include <korventa_version.h>
 

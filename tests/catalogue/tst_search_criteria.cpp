@@ -1,10 +1,10 @@
 // Search criteria rules without a window: the parameters of the search procedure, the criteria
 // check, the log row and its summary, the empty-result message and the 21-entry history.
 
-#include "company_profile.h"
-#include "fake_connection.h"
-#include "program_user.h"
-#include "search_criteria.h"
+#include "catalogue/search_criteria.h"
+#include "session/program_user.h"
+#include "settings/company_profile.h"
+#include "support/fake_connection.h"
 
 #include <QtTest>
 

@@ -3,18 +3,18 @@
 // the opportunity button, the equivalents double-click, the "more matched" notice, the note
 // memo that keeps its text off the clipboard, and a search on a small demo database.
 
-#include "company_profile.h"
-#include "demo_database.h"
-#include "fake_connection.h"
-#include "kv_grid.h"
-#include "program_user.h"
-#include "properties.h"
-#include "scripted_presenter.h"
-#include "search_grid.h"
-#include "search_log_review.h"
-#include "search_page.h"
-#include "sqliteconnection.h"
-#include "stok_bilgi.h"
+#include "catalogue/search_grid.h"
+#include "catalogue/search_log_review.h"
+#include "catalogue/search_page.h"
+#include "catalogue/stok_bilgi.h"
+#include "database/sqliteconnection.h"
+#include "session/program_user.h"
+#include "settings/company_profile.h"
+#include "settings/properties.h"
+#include "support/demo_database.h"
+#include "support/fake_connection.h"
+#include "support/scripted_presenter.h"
+#include "ui/kv_grid.h"
 
 #include <QCheckBox>
 #include <QClipboard>

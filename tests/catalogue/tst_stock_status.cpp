@@ -2,9 +2,9 @@
 // the list-price breakdown, balance colours, row colour classes, and the search grid model
 // that applies them cell by cell.
 
-#include "kv_grid.h"
-#include "search_grid.h"
-#include "stock_status.h"
+#include "catalogue/search_grid.h"
+#include "catalogue/stock_status.h"
+#include "ui/kv_grid.h"
 
 #include <QIcon>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 // Small fixtures shared by the database seam's tests.
 
-#include "sqliteconnection.h"
+#include "database/sqliteconnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

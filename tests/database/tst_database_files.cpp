@@ -1,8 +1,8 @@
 // Which database files are opened, which are refused untouched, and how an older schema
 // is brought up to date.
 #include "seam_fixture.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QDir>
 #include <QtTest>
@@ -146,7 +146,7 @@ void TestDatabaseFiles::refusedFilesStayUntouched() {
 
     SqliteConnection c;
     const DbError e = expectDbError([&] { c.open(path, "deneme"); });
-    QCOMPARE(e.kind(), DbError::Kind::Open);
+    QCOMPARE(e.kind(), DbError::Kind::DatabaseFile);
     QVERIFY2(e.message().startsWith(message.arg(path)), qPrintable(e.message()));
     QVERIFY(!c.isOpen());
 

@@ -1,7 +1,7 @@
 // The SQL forms that differ between the engines, and that SQLite's forms compute what SQL
 // Server's do.
+#include "database/sqldialect.h"
 #include "seam_fixture.h"
-#include "sqldialect.h"
 
 #include <QtTest>
 
@@ -43,6 +43,8 @@ QString build(const SqlDialect& d, const QString& form) {
         return d.currentDate();
     if (form == "date only")
         return d.dateOnly("S.KAYIT_TARIHI");
+    if (form == "concat")
+        return d.concat({"CARI_KOD", "CARI_ISIM"});
     return {};
 }
 
@@ -68,6 +70,8 @@ void TestDialect::text_data() {
     row("sqlserver", "today", "CAST(CAST(GETDATE() AS date) AS datetime)");
     row("sqlserver", "date only", "CAST(CAST(S.KAYIT_TARIHI AS date) AS datetime)");
     row("sqlite", "date only", "datetime(S.KAYIT_TARIHI, 'start of day')");
+    row("sqlserver", "concat", "CARI_KOD + CARI_ISIM");
+    row("sqlite", "concat", "CARI_KOD || CARI_ISIM");
 }
 
 void TestDialect::text() {

@@ -1,6 +1,6 @@
 // The SQL Server path: what a call sends (recorded), the connection string, and binding
 // through a real ODBC driver (SQLite's, as no SQL Server runs here).
-#include "odbcconnection.h"
+#include "database/odbcconnection.h"
 #include "seam_fixture.h"
 
 #include <QSqlDatabase>

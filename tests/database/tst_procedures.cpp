@@ -1,7 +1,7 @@
 // Stored procedures reached through call(): outputs, the server's errors, atomicity.
 #include "seam_fixture.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // A statement running past its limit is interrupted with a clear error.
 #include "seam_fixture.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // A test database file on the server side: opened, brought to the current schema, and closed
 // with the connection's kept statements released first.
 
-#include "embedded_server.h"
-#include "server_parts.h"
+#include "server/embedded_server.h"
+#include "server/server_parts.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // The demo data set: deterministic, complete enough to log in and search, and consistent.
 
-#include "demo_generator.h"
+#include "server/demo_generator.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 #include "server_db.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
 
 #include <QtTest>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 // korventa-db as the administrator runs it: a separate process, its output and exit codes.
 
-#include "demo_generator.h"
+#include "server/demo_generator.h"
 
 #include <QtTest>
 

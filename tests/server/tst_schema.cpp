@@ -1,7 +1,7 @@
 // The schema as the client's statements need it, and migrations that run once.
 
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 #include <sqlite3.h>

@@ -1,11 +1,11 @@
 // ap_Liste / ap_ListeNew: what matches (Turkish letters, case, code separators, typed query
 // syntax), in which order, how many, the filters, and the customer's prices on the rows.
 
-#include "demo_generator.h"
+#include "server/demo_generator.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
+#include "server/text_fold.h"
 #include "server_db.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
-#include "text_fold.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The criteria lists of the search panel and the search-log review.
 
-#include "demo_generator.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/demo_generator.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // ap_Logout through the procedure registry, as the client's call reaches it.
 
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // The procedures behind TStokBilgi and the grid's hints: one product's figures for a customer,
 // its note, the supplier-stock text, other baskets and the customer's open orders.
 
-#include "demo_generator.h"
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/demo_generator.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,7 +1,7 @@
 // af_EngChange and af_KodSade as clients call them: through SQL on a registered connection.
 
-#include "server_parts.h"
-#include "sqlite_util.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 #include <sqlite3.h>

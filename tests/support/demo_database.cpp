@@ -1,10 +1,10 @@
-#include "demo_database.h"
+#include "support/demo_database.h"
 
-#include "build_secrets.h"
-#include "demo_generator.h"
-#include "native_settings.h"
-#include "sqliteconnection.h"
-#include "utilities.h"
+#include "database/sqliteconnection.h"
+#include "server/demo_generator.h"
+#include "util/build_secrets.h"
+#include "util/native_settings.h"
+#include "util/utilities.h"
 
 #include <QDir>
 #include <stdexcept>

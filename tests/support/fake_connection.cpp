@@ -1,6 +1,6 @@
-#include "fake_connection.h"
+#include "support/fake_connection.h"
 
-#include "sqldialect.h"
+#include "database/sqldialect.h"
 
 void FakeConnection::setResult(const QString& textOrProcedure, const ResultSet& result) {
     results_.insert(textOrProcedure, result);

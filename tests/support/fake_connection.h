@@ -2,7 +2,7 @@
 // A Connection that runs nothing: it records every statement and procedure call and
 // answers from results queued by the test, or raises a queued error.
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QHash>
 #include <QList>
@@ -21,6 +21,7 @@ public:
     void setResult(const QString& textOrProcedure, const ResultSet& result);
     // Every later statement raises this error.
     void failWith(const QString& message, DbError::Kind kind = DbError::Kind::Statement);
+    void clearFailure() { error_.reset(); }
 
     const QList<RecordedStatement>& recorded() const { return recorded_; }
     QList<RecordedStatement> calls(const QString& procedure) const;

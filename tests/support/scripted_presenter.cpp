@@ -1,4 +1,4 @@
-#include "scripted_presenter.h"
+#include "support/scripted_presenter.h"
 
 ScriptedPresenter::ScriptedPresenter(QList<bool> answers) : answers_(std::move(answers)) {
     setMessagePresenter(this);

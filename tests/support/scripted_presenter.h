@@ -2,7 +2,7 @@
 // A message presenter for tests: records every message and question, answers questions
 // from a queue ("Hayır" once the queue is empty), and is installed for its lifetime.
 
-#include "messages.h"
+#include "util/messages.h"
 
 #include <QList>
 #include <QString>

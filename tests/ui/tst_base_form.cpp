@@ -1,9 +1,9 @@
 // The editable list base form and its data set: buttons by state, parameterised writes,
 // refusals by the window's checks, Enter moving on, and the window freeing itself.
 
-#include "base_form.h"
-#include "kv_grid.h"
-#include "sqliteconnection.h"
+#include "database/sqliteconnection.h"
+#include "ui/base_form.h"
+#include "ui/kv_grid.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

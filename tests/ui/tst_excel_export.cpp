@@ -1,9 +1,9 @@
 // Excel export of grids: file names, native cell types and formats, every row, both formats,
 // and the errors a file that cannot be written raises.
 
-#include "excel_export.h"
-#include "grid_helpers.h"
-#include "scripted_presenter.h"
+#include "support/scripted_presenter.h"
+#include "ui/excel_export.h"
+#include "ui/grid_helpers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // KvGrid: columns by field, display formats, footer summaries and the column helpers.
 
-#include "connection.h"
-#include "grid_helpers.h"
-#include "kv_grid.h"
+#include "database/connection.h"
+#include "ui/grid_helpers.h"
+#include "ui/kv_grid.h"
 
 #include <QHeaderView>
 #include <QLocale>

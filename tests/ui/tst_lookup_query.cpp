@@ -1,10 +1,10 @@
 // The select statement of the lookup dialogs: its text on both engines, and what it finds on a
 // real embedded database (Turkish letters, legacy letters, typed quotes, restrictions, order).
 
-#include "lookup_query.h"
-#include "rehber.h"
-#include "sqldialect.h"
-#include "sqliteconnection.h"
+#include "database/sqldialect.h"
+#include "database/sqliteconnection.h"
+#include "ui/lookup_query.h"
+#include "ui/rehber.h"
 
 #include <QTemporaryDir>
 #include <QTest>

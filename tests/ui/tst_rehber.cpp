@@ -1,12 +1,12 @@
 // The lookup dialogs: the table of kinds, the filter boxes, searching, choosing and leaving,
 // the focus box, and RehberCreate driven without a blocking exec().
 
-#include "base_rehber_form.h"
-#include "demo_database.h"
-#include "kv_grid.h"
-#include "rehber.h"
-#include "sqliteconnection.h"
-#include "tfrmlistemain.h"
+#include "database/sqliteconnection.h"
+#include "shell/tfrmlistemain.h"
+#include "support/demo_database.h"
+#include "ui/base_rehber_form.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
 
 #include <QAction>
 #include <QDir>
@@ -69,7 +69,7 @@ private slots:
     void screenshotCariRehber();
 
 private:
-    std::unique_ptr<TBaseRehberForm> form(TRehberListType kind);
+    std::unique_ptr<TBaseRehberForm> form(TRehberListType kind, QWidget* host = nullptr);
 
     QTemporaryDir dir_;
     std::unique_ptr<SqliteConnection> db_;
@@ -89,8 +89,8 @@ void TestRehber::initTestCase() {
                   {{"KOD", c[0]}, {"ISIM", QString::fromUtf8(c[1])}, {"PLS", c[2]}});
 }
 
-std::unique_ptr<TBaseRehberForm> TestRehber::form(TRehberListType kind) {
-    auto f = std::make_unique<TBaseRehberForm>(*db_);
+std::unique_ptr<TBaseRehberForm> TestRehber::form(TRehberListType kind, QWidget* host) {
+    auto f = std::make_unique<TBaseRehberForm>(*db_, host);
     f->configure(rehberKind(kind));
     return f;
 }
@@ -547,11 +547,17 @@ void TestRehber::focusBox() {
 }
 
 void TestRehber::takesTheMainWindowColour() {
+    // The lookup takes the look of the window it was opened over (its host), not of whichever
+    // main window happens to exist.
     TfrmListeMain main;
     QPalette p = main.palette();
     p.setColor(QPalette::Window, QColor(12, 34, 56));
     main.setPalette(p);
-    auto f = form(rbMarka);
+    TfrmListeMain other;
+    QPalette q = other.palette();
+    q.setColor(QPalette::Window, QColor(200, 10, 10));
+    other.setPalette(q);
+    auto f = form(rbMarka, &main);
     QCOMPARE(f->palette().color(QPalette::Window), QColor(12, 34, 56));
     QCOMPARE(f->windowTitle(), QStringLiteral("Marka Rehberi"));
 }

@@ -6,9 +6,9 @@
 // the first input line is the pass phrase; otherwise the pass phrase is derived from the
 // Program.ini next to this tool (or in DIR). The result goes to standard output.
 
-#include "build_secrets.h"
-#include "ciphers.h"
-#include "utilities.h"
+#include "util/build_secrets.h"
+#include "util/ciphers.h"
+#include "util/utilities.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -13,12 +13,12 @@
 //
 // Errors: one line on stderr and a non-zero exit code (1 failure, 2 wrong usage).
 
-#include "build_secrets.h"
-#include "demo_generator.h"
-#include "embedded_server.h"
+#include "database/sqliteconnection.h"
 #include "korventa_version.h"
-#include "login_installation.h"
-#include "sqliteconnection.h"
+#include "server/demo_generator.h"
+#include "server/embedded_server.h"
+#include "session/login_installation.h"
+#include "util/build_secrets.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "connection.h"
+#include "database/connection.h"
 
-#include "sqldialect.h"
+#include "database/sqldialect.h"
 
 DbError::DbError(const QString& message, Kind kind)
     : std::runtime_error(message.toStdString()), kind_(kind) {}

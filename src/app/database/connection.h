@@ -22,7 +22,9 @@ class SqlDialect;
 // An error raised by the server or the engine; what() carries the server's message text.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Statement, Timeout, ConnectionLost, Open };
+    // DatabaseFile: the embedded database file is missing, damaged, foreign, newer than the
+    // program or could not be brought up to date; the server cannot help with it.
+    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile };
     DbError(const QString& message, Kind kind = Kind::Statement);
     Kind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }

@@ -1,4 +1,4 @@
-#include "odbcconnection.h"
+#include "database/odbcconnection.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #pragma once
 // A distributor's SQL Server through Qt's ODBC driver (FreeTDS or Microsoft's driver).
 
-#include "sqlconnection.h"
-#include "sqldialect.h"
+#include "database/sqlconnection.h"
+#include "database/sqldialect.h"
 
 class OdbcConnection final : public SqlConnectionBase {
 public:

@@ -1,4 +1,4 @@
-#include "sqlconnection.h"
+#include "database/sqlconnection.h"
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>

@@ -3,8 +3,8 @@
 // name, removed on destruction), typed named parameters, fully fetched results, time-outs and
 // nested transactions.
 
-#include "connection.h"
-#include "statementrunner.h"
+#include "database/connection.h"
+#include "database/statementrunner.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "sqldialect.h"
+#include "database/sqldialect.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -83,4 +83,26 @@ QString SqlServerDialect::currentDate() const {
 
 QString SqlServerDialect::dateOnly(const QString& expr) const {
     return QStringLiteral("CAST(CAST(%1 AS date) AS datetime)").arg(expr);
+}
+
+QString SqliteDialect::concat(const QStringList& parts) const {
+    return parts.join(QStringLiteral(" || "));
+}
+
+QString SqlServerDialect::concat(const QStringList& parts) const {
+    return parts.join(QStringLiteral(" + "));
+}
+
+QString SqliteDialect::connectedCustomerCodes() const {
+    return QStringLiteral("SELECT c.CARI_KOD FROM TB_BAGLANTI b\n"
+                          "INNER JOIN TB_CARISABIT c ON (substr(b.PROGRAM_ADI, 1, length(c.CARI_KOD) + 2) = "
+                          "c.CARI_KOD || '.t' COLLATE NOCASE)");
+}
+
+QString SqlServerDialect::connectedCustomerCodes() const {
+    return QStringLiteral(
+        "SELECT TB_CARISABIT.CARI_KOD FROM sys.dm_exec_sessions s\n"
+        "INNER JOIN TB_CARISABIT ON (LEFT(s.program_name, LEN(TB_CARISABIT.CARI_KOD) + 2) = "
+        "TB_CARISABIT.CARI_KOD + '.t')\n"
+        "WHERE s.database_id = DB_ID(:DBFILTER) AND s.program_name LIKE '%.t%'");
 }

@@ -28,6 +28,13 @@ public:
     virtual QString currentDate() const = 0;
     // The date part of a date-time expression.
     virtual QString dateOnly(const QString& expr) const = 0;
+    // Text expressions joined end to end (a + b / a || b).
+    virtual QString concat(const QStringList& parts) const = 0;
+    // A subselect of the customer codes that have a program session open on this database
+    // (their application names start with the code and ".t"). SQL Server reads its own session
+    // list and needs the database's name bound as :DBFILTER; the embedded engine reads the
+    // server's connection list.
+    virtual QString connectedCustomerCodes() const = 0;
 };
 
 class SqliteDialect final : public SqlDialect {
@@ -40,6 +47,8 @@ public:
     QString currentDateTime() const override;
     QString currentDate() const override;
     QString dateOnly(const QString& expr) const override;
+    QString concat(const QStringList& parts) const override;
+    QString connectedCustomerCodes() const override;
 };
 
 class SqlServerDialect final : public SqlDialect {
@@ -52,4 +61,6 @@ public:
     QString currentDateTime() const override;
     QString currentDate() const override;
     QString dateOnly(const QString& expr) const override;
+    QString concat(const QStringList& parts) const override;
+    QString connectedCustomerCodes() const override;
 };

@@ -1,7 +1,7 @@
-#include "sqliteconnection.h"
+#include "database/sqliteconnection.h"
 
-#include "embedded_server.h"
-#include "sqlite_util.h"
+#include "server/embedded_server.h"
+#include "server/sqlite_util.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -49,7 +49,7 @@ void SqliteConnection::open(const QString& path, const QString& applicationName)
     QString message;
     const kvserver::FileState state = kvserver::inspectFile(path, &message);
     if (state != kvserver::FileState::Ready && state != kvserver::FileState::NeedsUpgrade)
-        throw DbError(message, DbError::Kind::Open);
+        throw DbError(message, DbError::Kind::DatabaseFile);
     openFile(path, applicationName, false);
 }
 
@@ -97,7 +97,7 @@ void SqliteConnection::openFile(const QString& path, const QString& applicationN
         db.close();
         throw DbError(
             QStringLiteral("Veritabanı hazırlanamadı: %1 (%2)").arg(path, QString::fromUtf8(e.what())),
-            DbError::Kind::Open);
+            DbError::Kind::DatabaseFile);
     }
 }
 

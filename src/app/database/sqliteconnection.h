@@ -2,8 +2,8 @@
 // The embedded engine: a SQLite database file shared by several client processes, whose
 // server side (schema, functions, procedures) runs in this process on the same handle.
 
-#include "sqlconnection.h"
-#include "sqldialect.h"
+#include "database/sqlconnection.h"
+#include "database/sqldialect.h"
 
 struct sqlite3;
 

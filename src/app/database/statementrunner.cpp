@@ -1,6 +1,6 @@
-#include "statementrunner.h"
+#include "database/statementrunner.h"
 
-#include "connection.h"
+#include "database/connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,0 +1,195 @@
+#include "login/tfrmuserpasswordchange.h"
+
+#include "database/connection.h"
+#include "login/login_modal.h"
+#include "session/password_change.h"
+#include "session/program_user.h"
+#include "util/messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* maskedBox(const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+// The main window's background colour, as every dialog of the program takes it.
+void takeMainColour(QWidget* dialog) {
+    QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!main)
+        return;
+    QPalette p = dialog->palette();
+    p.setColor(QPalette::Window, main->palette().color(QPalette::Window));
+    dialog->setPalette(p);
+    dialog->setAutoFillBackground(true);
+}
+
+void showError(const std::exception& e) {
+    MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+}
+
+} // namespace
+
+TfrmUserPasswordChange::TfrmUserPasswordChange(Connection& db, const TProgramUser& user, QWidget* parent)
+    : QDialog(parent), db_(db), user_(user) {
+    setObjectName(QStringLiteral("TfrmUserPasswordChange"));
+    setWindowTitle(QStringLiteral("Şifre Değiştirme"));
+    edtOldPassword = maskedBox("edtOldPassword", this);
+    edtNewPassword = maskedBox("edtNewPassword", this);
+    edtConfirmPassword = maskedBox("edtConfirmPassword", this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Eski Şifre"), edtOldPassword);
+    form->addRow(QStringLiteral("Yeni Şifre"), edtNewPassword);
+    form->addRow(QStringLiteral("Şifre Tekrarı"), edtConfirmPassword);
+    auto* btnOk = new QPushButton(QStringLiteral("Tamam"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setAutoDefault(false);
+    auto* btnCancel = new QPushButton(QStringLiteral("İptal"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmUserPasswordChange::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    for (QLineEdit* e : {edtOldPassword, edtNewPassword, edtConfirmPassword})
+        e->installEventFilter(this);
+    setFixedSize(340, 160);
+}
+
+void TfrmUserPasswordChange::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    takeMainColour(this);
+    edtOldPassword->setFocus();
+}
+
+bool TfrmUserPasswordChange::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmUserPasswordChange::btnOkClick() {
+    SifreDegisimSonucu r;
+    try {
+        r = SifreDegistirme(db_, user_)
+                .Degistir(edtOldPassword->text(), edtNewPassword->text(), edtConfirmPassword->text());
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    MesajGoster(r.mesaj, r.ikon);
+    switch (r.odak) {
+    case SifreKutusu::Eski:
+        edtOldPassword->setFocus();
+        break;
+    case SifreKutusu::Yeni:
+        edtNewPassword->setFocus();
+        break;
+    case SifreKutusu::Tekrar:
+        edtConfirmPassword->setFocus();
+        break;
+    case SifreKutusu::Yok:
+        break;
+    }
+    if (r.basarili) {
+        Zorunlu = false;
+        accept();
+    }
+}
+
+void TfrmUserPasswordChange::done(int result) {
+    // "İptal", the close box and Escape all end here.
+    if (result != QDialog::Accepted && Zorunlu) {
+        MesajGoster(QStringLiteral("İlk şifreyi kesinlikle değiştirmeniz gerekiyor..."), ikonDikkat);
+        return;
+    }
+    QDialog::done(result);
+}
+
+TfrmNetsisSifre::TfrmNetsisSifre(Connection& db, const TProgramUser& user, QWidget* parent)
+    : QDialog(parent), db_(db), user_(user) {
+    setObjectName(QStringLiteral("TfrmNetsisSifre"));
+    setWindowTitle(QStringLiteral("Şifrenizi giriniz.."));
+    edtKullaniciAdi = new QLineEdit(this);
+    edtKullaniciAdi->setObjectName(QStringLiteral("edtKullaniciAdi"));
+    edtKullaniciAdi->setReadOnly(true);
+    edtSifre = maskedBox("edtSifre", this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Kullanıcı"), edtKullaniciAdi);
+    form->addRow(QStringLiteral("Şifre"), edtSifre);
+    auto* btnTamam = new QPushButton(QStringLiteral("Tamam"), this);
+    btnTamam->setObjectName(QStringLiteral("btnTamam"));
+    btnTamam->setDefault(true);
+    connect(btnTamam, &QPushButton::clicked, this, &TfrmNetsisSifre::btnTamamClick);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(btnTamam, 0, Qt::AlignRight);
+    setFixedSize(300, 120);
+}
+
+void TfrmNetsisSifre::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    takeMainColour(this);
+    edtKullaniciAdi->setText(user_.KullaniciKodu);
+    edtSifre->setFocus();
+}
+
+void TfrmNetsisSifre::btnTamamClick() {
+    SifreOnayi onay = SifreOnayi::KayitYok;
+    try {
+        onay = hesapSifresiniDogrula(db_, user_, edtSifre->text());
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    switch (onay) {
+    case SifreOnayi::Dogru:
+        accept();
+        break;
+    case SifreOnayi::Yanlis:
+        MesajGoster(QStringLiteral("Gridiğiniz bilgiler yanlış tekrar deneyiniz.."), ikonDikkat);
+        break;
+    case SifreOnayi::GecersizTerminal:
+        MesajGoster(gecersizTerminalMesaji(user_.TerninalNo), ikonDikkat);
+        break;
+    case SifreOnayi::KayitYok:
+        break; // stays open without a message
+    }
+}
+
+bool IslemSorgu(Connection& db, const TProgramUser& user, QWidget* parent) {
+    TfrmNetsisSifre frm(db, user, parent);
+    return modalCalistir(frm) == QDialog::Accepted;
+}
+
+void btnPasswordChangeClick(Connection& db, const TProgramUser& user, QWidget* parent) {
+    TfrmUserPasswordChange frm(db, user, parent);
+    frm.Zorunlu = false;
+    modalCalistir(frm);
+}
+
+void zorunluSifreDegisimi(Connection& db, const TProgramUser& user, QWidget* parent) {
+    TfrmUserPasswordChange frm(db, user, parent);
+    frm.Zorunlu = true;
+    modalCalistir(frm);
+}

@@ -1,3 +1,0 @@
-#include "properties.h"
-
-TProperties::TProperties() = default;

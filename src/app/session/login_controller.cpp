@@ -1,0 +1,93 @@
+#include "session/login_controller.h"
+
+#include "session/program_user.h"
+#include "session/shell_session.h"
+#include "settings/login_settings.h"
+#include "util/messages.h"
+#include "util/utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+QString uzakYardimProgrami() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("vexayazilimCMXD.exe");
+#else
+    return QStringLiteral("vexayazilimCMXD");
+#endif
+}
+
+GirisIslemi::GirisIslemi(GirisBaglami baglam) : baglam_(std::move(baglam)) {}
+GirisIslemi::~GirisIslemi() = default;
+
+bool GirisIslemi::kimligiOku(QString* mesaj) {
+    QString problem;
+    const std::optional<InstallationIdentity> id =
+        baglam_.kimlikOku ? baglam_.kimlikOku(&problem)
+                          : InstallationIdentity::loadFromProgramFolder(&problem);
+    if (!id) {
+        if (mesaj)
+            *mesaj = installationProblemMessage(problem);
+        return false;
+    }
+    kimlik_ = *id;
+    baglam_.user->TerninalNo = kimlik_.TerminalNo;
+    baglam_.user->KullaniciKodu = kimlik_.KullaniciKodu;
+    kontrol_ = std::make_unique<GirisKontrolu>(*baglam_.user, baglam_.session->fBaglantiID, baglam_.ortam);
+    return true;
+}
+
+bool GirisIslemi::kapanisSorgusu(bool ok, const QString& kod, const QString& sifre, bool local) {
+    ShellSession& session = *baglam_.session;
+    session.GirisBasarili = false;
+    if (baglam_.setLocalConnection)
+        baglam_.setLocalConnection(local);
+    if (!ok || !kontrol_)
+        return true;
+    if (baglam_.guncellemeYapildi && baglam_.guncellemeYapildi())
+        return true;
+
+    try {
+        sonSonuc_ = kontrol_->KullaniciGirisTest(kod, sifre, kimlik_.fGirisSekli, false);
+    } catch (const std::exception& e) {
+        // An answer the client cannot read (a server of another version): the window stays.
+        sonSonuc_ = -1;
+        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+        return false;
+    }
+    const GirisTepkisi tepki = girisTepkisi(sonSonuc_);
+    // A database file the program cannot use says why: the user can do nothing else about it.
+    if (sonSonuc_ == girisVeritabaniDosyasi && !kontrol_->lastFailureCause().isEmpty())
+        MesajGoster(tepki.mesaj + QLatin1Char('\n') + kontrol_->lastFailureCause(), ikonDikkat);
+    else if (!tepki.mesaj.isEmpty())
+        MesajGoster(tepki.mesaj, ikonDikkat);
+    if (tepki.basarili) {
+        girisBasariliYaz(kod, baglam_.user->TerninalNo);
+        session.GirisBasarili = true;
+        if (!plasiyerKurulumu() && baglam_.musteriYukle)
+            baglam_.musteriYukle(kod);
+        // The distributor's initial password of new accounts, compared exactly.
+        if (!kimlik_.IlkSifre.isEmpty() && sifre == kimlik_.IlkSifre)
+            session.SifreDegismeli = true;
+    }
+    return !tepki.pencereKalir;
+}
+
+void GirisIslemi::uzakYardim() {
+    const QString folder = baglam_.programKlasoru.isEmpty() ? programFolder() : baglam_.programKlasoru;
+    const QString program = QDir(folder).absoluteFilePath(uzakYardimProgrami());
+    if (!QFileInfo(program).isFile()) {
+        MesajGoster(QStringLiteral("Uzaktan yardım programı (%1) programın klasöründe bulunamadı.")
+                        .arg(uzakYardimProgrami()),
+                    ikonDikkat);
+        return;
+    }
+    const auto start = baglam_.programBaslat ? baglam_.programBaslat : [](const QString& p) {
+        return QProcess::startDetached(p, QStringList(), QFileInfo(p).absolutePath());
+    };
+    if (!start(program))
+        MesajGoster(QStringLiteral("Uzaktan yardım programı (%1) başlatılamadı.").arg(uzakYardimProgrami()),
+                    ikonDikkat);
+}

@@ -1,0 +1,78 @@
+#include "session/login_machine.h"
+
+#include "util/machine_info.h"
+#include "util/network_probes.h"
+
+#include <QFile>
+#include <QNetworkInterface>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+QString IsletimSistemiUrunNo() {
+#ifdef Q_OS_WIN
+    const QSettings reg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+                        QSettings::NativeFormat);
+    return reg.value(QStringLiteral("ProductId")).toString().trimmed();
+#else
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString id = QString::fromLatin1(f.readLine(128)).trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    return {};
+#endif
+}
+
+QString YerelIpAdresi() {
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        const auto flags = nic.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+                return ip.toString();
+        }
+    }
+    return {};
+}
+
+MachineIdReaders MachineIdReaders::system() {
+    MachineIdReaders r;
+    r.disk = [] { return DiskSeriNo(); };
+    r.processor = [] { return IslemciKimligi(); };
+    r.product = [] { return IsletimSistemiUrunNo(); };
+    r.lan = [] { return YerelIpAdresi(); };
+    r.publicAddress = [](const QString& address) { return DisIpAl(address); };
+    return r;
+}
+
+namespace {
+
+QString safely(const std::function<QString()>& read) {
+    if (!read)
+        return {};
+    try {
+        return read();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+MachineIds makineKimlikleri(const QString& echoAddress, const MachineIdReaders& readers) {
+    MachineIds ids;
+    ids.HDDID = safely(readers.disk);
+    ids.CPUID = safely(readers.processor);
+    ids.PRODUCTID = safely(readers.product);
+    ids.LANIP = safely(readers.lan);
+    if (!echoAddress.trimmed().isEmpty() && readers.publicAddress)
+        ids.WANIP = safely([&] { return readers.publicAddress(echoAddress.trimmed()); }).left(20);
+    return ids;
+}

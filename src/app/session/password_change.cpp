@@ -1,0 +1,105 @@
+#include "session/password_change.h"
+
+#include "database/connection.h"
+#include "session/program_user.h"
+#include "util/utilities.h"
+
+namespace {
+
+const QString kBos = QStringLiteral("Şifre Boş Bırakılamaz");
+const QString kEskiYanlis = QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz...");
+
+SifreDegisimSonucu refuse(const QString& mesaj, SifreKutusu odak) {
+    return {false, mesaj, 1, odak};
+}
+
+bool sameDigest(const QString& stored, const QString& password) {
+    return !stored.trimmed().isEmpty() &&
+           stored.trimmed().compare(Md5Hex(password), Qt::CaseInsensitive) == 0;
+}
+
+const QString kTerminalColumns =
+    QStringLiteral("sifre1,sifre2,sifre3,sifre4,sifre5,sifre6,sifre7,sifre8,sifre9,sifre10,sifre11,sifre12");
+
+} // namespace
+
+bool musteriSifresiMi(int KullaniciTipi) {
+    return KullaniciTipi == 0 || KullaniciTipi == 3 || KullaniciTipi == 4;
+}
+
+std::optional<QString> terminalSifreKolonu(int terminalNo) {
+    if (terminalNo < 1 || terminalNo > 12)
+        return std::nullopt;
+    return QStringLiteral("sifre%1").arg(terminalNo);
+}
+
+QString gecersizTerminalMesaji(int terminalNo) {
+    return QStringLiteral("Terminal numarası (%1) geçersiz; 1 ile 12 arasında olmalı. Satıcı firma ile "
+                          "görüşünüz.")
+        .arg(terminalNo);
+}
+
+SifreDegistirme::SifreDegistirme(Connection& db, const TProgramUser& user) : db_(db), user_(user) {}
+
+SifreDegisimSonucu SifreDegistirme::Degistir(const QString& eski, const QString& yeni,
+                                             const QString& tekrar) {
+    if (eski.isEmpty())
+        return refuse(kBos, SifreKutusu::Eski);
+    if (yeni.isEmpty())
+        return refuse(kBos, SifreKutusu::Yeni);
+    if (tekrar.isEmpty())
+        return refuse(kBos, SifreKutusu::Tekrar);
+    if (tekrar != yeni)
+        return refuse(QStringLiteral("Şifreler Uyuşmuyor...."), SifreKutusu::Tekrar);
+    if (yeni == eski)
+        return refuse(QStringLiteral("Aynı Şifreyi koyamazsınız. Farklı şifre yazınız..."),
+                      SifreKutusu::Yeni);
+    SifreDegisimSonucu r =
+        musteriSifresiMi(user_.KullaniciTipi) ? musteriSifresi(eski, yeni) : plasiyerSifresi(eski, yeni);
+    if (r.basarili)
+        r = {true, QStringLiteral("Şifreniz başarıyla değiştirildi...."), 0, SifreKutusu::Yok};
+    return r;
+}
+
+SifreDegisimSonucu SifreDegistirme::plasiyerSifresi(const QString& eski, const QString& yeni) {
+    ResultSet rs = db_.query(QStringLiteral("select sifre from tb_plasiyer where plasiyer_giris_kodu=:kodu"),
+                             {Param(QStringLiteral("kodu"), user_.KullaniciKodu)});
+    const QString stored = rs.next() ? rs.text(QStringLiteral("sifre")) : QString();
+    if (!sameDigest(stored, eski))
+        return refuse(kEskiYanlis, SifreKutusu::Eski);
+    db_.exec(
+        QStringLiteral("update tb_plasiyer set sifre=:sifre where plasiyer_giris_kodu=:kodu"),
+        {Param(QStringLiteral("sifre"), Md5Hex(yeni)), Param(QStringLiteral("kodu"), user_.KullaniciKodu)});
+    return {true, {}, 0, SifreKutusu::Yok};
+}
+
+SifreDegisimSonucu SifreDegistirme::musteriSifresi(const QString& eski, const QString& yeni) {
+    // The column comes from the session's terminal number checked against the twelve that
+    // exist; nothing typed reaches the statement text.
+    const std::optional<QString> column = terminalSifreKolonu(user_.TerninalNo);
+    if (!column)
+        return refuse(gecersizTerminalMesaji(user_.TerninalNo), SifreKutusu::Eski);
+    ResultSet rs = db_.query(QStringLiteral("select ") + kTerminalColumns +
+                                 QStringLiteral(" from tb_carisabit where cari_kod=:cari_kod"),
+                             {Param(QStringLiteral("cari_kod"), user_.CariKodu)});
+    const QString stored = rs.next() ? rs.text(*column) : QString();
+    if (!sameDigest(stored, eski))
+        return refuse(kEskiYanlis, SifreKutusu::Eski);
+    db_.exec(
+        QStringLiteral("update tb_carisabit set ") + *column +
+            QStringLiteral("=:sifre where cari_kod=:cari_kod"),
+        {Param(QStringLiteral("sifre"), Md5Hex(yeni)), Param(QStringLiteral("cari_kod"), user_.CariKodu)});
+    return {true, {}, 0, SifreKutusu::Yok};
+}
+
+SifreOnayi hesapSifresiniDogrula(Connection& db, const TProgramUser& user, const QString& sifre) {
+    const std::optional<QString> column = terminalSifreKolonu(user.TerninalNo);
+    if (!column)
+        return SifreOnayi::GecersizTerminal;
+    ResultSet rs = db.query(QStringLiteral("SELECT ") + kTerminalColumns +
+                                QStringLiteral(" from tb_carisabit WHERE tb_carisabit.cari_kod=:cari_kod"),
+                            {Param(QStringLiteral("cari_kod"), user.KullaniciKodu)});
+    if (!rs.next())
+        return SifreOnayi::KayitYok;
+    return sameDigest(rs.text(*column), sifre) ? SifreOnayi::Dogru : SifreOnayi::Yanlis;
+}

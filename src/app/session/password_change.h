@@ -1,0 +1,49 @@
+#pragma once
+// The checks and statements behind the password windows, without a window: the change of the
+// logged-in user's own password and the confirmation of a customer's password before a
+// sensitive page. Passwords are stored as Md5Hex digests: a representative's in
+// tb_plasiyer.sifre, a customer's per terminal in tb_carisabit.sifre1 ... sifre12.
+
+#include <QString>
+#include <optional>
+
+class Connection;
+class TProgramUser;
+
+// The box a failed check sends the focus to.
+enum class SifreKutusu { Yok, Eski, Yeni, Tekrar };
+
+struct SifreDegisimSonucu {
+    bool basarili = false;
+    QString mesaj; // shown through MesajGoster
+    int ikon = 1;
+    SifreKutusu odak = SifreKutusu::Yok;
+};
+
+// Customers are KullaniciTipi 0, 3 and 4; every other type is a representative.
+bool musteriSifresiMi(int KullaniciTipi);
+// The column of a terminal's password ("sifre3"); empty outside 1-12.
+std::optional<QString> terminalSifreKolonu(int terminalNo);
+// The refusal of a terminal number that names no password column.
+QString gecersizTerminalMesaji(int terminalNo);
+
+class SifreDegistirme {
+public:
+    SifreDegistirme(Connection& db, const TProgramUser& user);
+    SifreDegistirme(Connection& db, TProgramUser&& user) = delete; // kept by reference
+
+    // The checks in order, then the update. Database errors raise DbError; the stored password
+    // stays as it was unless the update ran.
+    SifreDegisimSonucu Degistir(const QString& eski, const QString& yeni, const QString& tekrar);
+
+private:
+    SifreDegisimSonucu plasiyerSifresi(const QString& eski, const QString& yeni);
+    SifreDegisimSonucu musteriSifresi(const QString& eski, const QString& yeni);
+
+    Connection& db_;
+    const TProgramUser& user_;
+};
+
+// TfrmNetsisSifre's check of a customer's password for the terminal logged in on.
+enum class SifreOnayi { KayitYok, Yanlis, Dogru, GecersizTerminal };
+SifreOnayi hesapSifresiniDogrula(Connection& db, const TProgramUser& user, const QString& sifre);

@@ -1,0 +1,47 @@
+#include "settings/login_settings.h"
+
+#include "util/utilities.h"
+
+namespace {
+
+QString file() {
+    return QString::fromLatin1(kAyarlarIni);
+}
+QString section() {
+    return QStringLiteral("Giris");
+}
+
+} // namespace
+
+QString iniBool(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+bool iniBoolOku(const QString& text) {
+    const QString t = text.trimmed();
+    return t == QLatin1String("-1") || t == QLatin1String("1") ||
+           t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+GirisAyarlari girisAyarlariniOku() {
+    GirisAyarlari a;
+    a.bayi_kodu = IniOku(file(), section(), QStringLiteral("bayi_kodu"));
+    a.local = iniBoolOku(IniOku(file(), section(), QStringLiteral("local"), QStringLiteral("False")));
+    a.PassChk = iniBoolOku(IniOku(file(), section(), QStringLiteral("PassChk"), QStringLiteral("False")));
+    return a;
+}
+
+void girisBasariliYaz(const QString& kod, int terminal) {
+    IniYaz(file(), section(), QStringLiteral("bayi_kodu"), kod);
+    IniYaz(file(), section(), QStringLiteral("Terminal"), QString::number(terminal));
+}
+
+void girisKutulariniYaz(bool local, bool passChk) {
+    IniYaz(file(), section(), QStringLiteral("local"), iniBool(local));
+    IniYaz(file(), section(), QStringLiteral("PassChk"), iniBool(passChk));
+    IniYaz(file(), section(), QStringLiteral("Pass"), QString());
+}
+
+QString disIpServisi() {
+    return IniOku(file(), section(), QStringLiteral("DisIpServisi")).trimmed();
+}

@@ -1,0 +1,3 @@
+#include "settings/properties.h"
+
+TProperties::TProperties() = default;

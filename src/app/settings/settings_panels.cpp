@@ -1,0 +1,40 @@
+#include "settings/settings_panels.h"
+
+#include "database/connection.h"
+
+#include <QLocale>
+
+double DovizKuru(Connection& db, int dovizId) {
+    ResultSet rs = db.query(QStringLiteral("SELECT DOVIZ_DEGER FROM TB_DOVIZ WHERE DOVIZ_ID = :DOVIZ_ID"),
+                            {{QStringLiteral("DOVIZ_ID"), dovizId}});
+    return rs.next() ? rs.value(QStringLiteral("DOVIZ_DEGER")).toDouble() : 0.0;
+}
+
+QString dovizText(double rate) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(rate, 'f', 4);
+}
+
+QList<SevkiyatYeri> SubeListesiDoldur(Connection& db, bool multi) {
+    ResultSet rs = db.query(multi ? QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER")
+                                  : QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR"));
+    QList<SevkiyatYeri> items;
+    while (rs.next()) {
+        SevkiyatYeri item;
+        item.caption = rs.text(QStringLiteral("SUBE_ADI"));
+        item.value = rs.text(QStringLiteral("SUBE_KODU")) + rs.text(QStringLiteral("DEPO_KODU"));
+        item.tag = rs.value(QStringLiteral("DEPO_KODU")).toInt();
+        items << item;
+    }
+    return items;
+}
+
+std::optional<TemsilciKaydi> TemsilciBilgisi(Connection& db, const QString& kod) {
+    ResultSet rs =
+        db.query(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}});
+    if (!rs.next())
+        return std::nullopt;
+    return TemsilciKaydi{rs.text(QStringLiteral("ACIKLAMA")), rs.text(QStringLiteral("CEPTEL")),
+                         rs.text(QStringLiteral("EMAIL"))};
+}

@@ -1,0 +1,120 @@
+#include "shell/widget_targets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+// A page of a QTabWidget sits in the tab widget's inner stack.
+QTabWidget* tabWidgetOf(QWidget* page) {
+    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+    return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+QObject* WidgetTargets::find(const QString& name) const {
+    if (!root_ || name.isEmpty())
+        return nullptr;
+    if (root_->objectName() == name)
+        return root_;
+    if (auto* action = root_->findChild<QAction*>(name))
+        return action;
+    return root_->findChild<QWidget*>(name);
+}
+
+void WidgetTargets::registerTarget(const QString& name, Handler handler) {
+    handlers_.insert(name, std::move(handler));
+    const Handler& h = handlers_[name];
+    if (auto v = visible(name); v && h.visible)
+        h.visible(*v);
+    if (auto e = enabled(name); e && h.enabled)
+        h.enabled(*e);
+    if (auto c = caption(name); c && h.caption)
+        h.caption(*c);
+    if (auto d = date(name); d && h.date)
+        h.date(*d);
+    if (auto i = imageIndex(name); i && h.imageIndex)
+        h.imageIndex(*i);
+}
+
+void WidgetTargets::setVisible(const QString& name, bool visible) {
+    UiTargetState::setVisible(name, visible);
+    if (auto it = handlers_.constFind(name); it != handlers_.constEnd() && it->visible) {
+        it->visible(visible);
+        return;
+    }
+    QObject* target = find(name);
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        action->setVisible(visible);
+    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
+        if (QTabWidget* tabs = tabWidgetOf(widget))
+            tabs->setTabVisible(tabs->indexOf(widget), visible);
+        else
+            widget->setVisible(visible);
+    }
+}
+
+void WidgetTargets::setEnabled(const QString& name, bool enabled) {
+    UiTargetState::setEnabled(name, enabled);
+    if (auto it = handlers_.constFind(name); it != handlers_.constEnd() && it->enabled) {
+        it->enabled(enabled);
+        return;
+    }
+    QObject* target = find(name);
+    if (auto* action = qobject_cast<QAction*>(target))
+        action->setEnabled(enabled);
+    else if (auto* widget = qobject_cast<QWidget*>(target))
+        widget->setEnabled(enabled);
+}
+
+void WidgetTargets::setCaption(const QString& name, const QString& caption) {
+    UiTargetState::setCaption(name, caption);
+    if (auto it = handlers_.constFind(name); it != handlers_.constEnd() && it->caption) {
+        it->caption(caption);
+        return;
+    }
+    QObject* target = find(name);
+    if (auto* action = qobject_cast<QAction*>(target))
+        action->setText(caption);
+    else if (auto* label = qobject_cast<QLabel*>(target))
+        label->setText(caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+        button->setText(caption);
+    else if (auto* group = qobject_cast<QGroupBox*>(target))
+        group->setTitle(caption);
+}
+
+void WidgetTargets::setDate(const QString& name, const QDate& date) {
+    UiTargetState::setDate(name, date);
+    if (auto it = handlers_.constFind(name); it != handlers_.constEnd() && it->date) {
+        it->date(date);
+        return;
+    }
+    if (auto* edit = qobject_cast<QDateEdit*>(find(name)))
+        edit->setDate(date);
+}
+
+void WidgetTargets::setCurrentTab(const QString& pageControl, const QString& tab) {
+    UiTargetState::setCurrentTab(pageControl, tab);
+    QObject* control = find(pageControl);
+    auto* page = root_ ? root_->findChild<QWidget*>(tab) : nullptr;
+    if (!page)
+        return;
+    if (auto* tabs = qobject_cast<QTabWidget*>(control))
+        tabs->setCurrentWidget(page);
+    else if (auto* stack = qobject_cast<QStackedWidget*>(control))
+        stack->setCurrentWidget(page);
+}
+
+void WidgetTargets::setImageIndex(const QString& name, int index) {
+    UiTargetState::setImageIndex(name, index);
+    if (auto it = handlers_.constFind(name); it != handlers_.constEnd() && it->imageIndex)
+        it->imageIndex(index);
+}

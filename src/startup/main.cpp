@@ -1,0 +1,110 @@
+// Program entry: the single-instance guard, the windows in their creation order and the
+// message loop. The features are plugged in by the start-up wiring (program_wiring.h).
+
+#include "session/data_module.h"
+#include "session/program_objects.h"
+#include "shell/message_dialogs.h"
+#include "shell/screenshot_tour.h"
+#include "shell/shell_windows.h"
+#include "shell/tfrmlistemain.h"
+#include "startup/program_wiring.h"
+#include "util/messages.h"
+#include "util/single_instance.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool autotest() {
+    return qEnvironmentVariable("KORVENTA_AUTOTEST_MESSAGES") == QLatin1String("stderr");
+}
+
+void note(const char* text) {
+    std::fprintf(stderr, "korventa: %s\n", text);
+    std::fflush(stderr);
+}
+
+void bringToFront(QWidget& window) {
+    if (window.isMinimized())
+        window.showMaximized();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korventa"));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    DialogPresenter dialogs;
+    setProgramPresenter(&dialogs);
+
+    SingleInstanceGuard guard(SingleInstanceGuard::keyForExecutable(QCoreApplication::applicationFilePath()));
+    try {
+        if (guard.CheckPrevious()) {
+            MesajGoster(QStringLiteral("Program zaten çalışıyor"), ikonDikkat);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        messagePresenter().showSystemError(QStringLiteral("Hata"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    ProgramObjects programObjects;
+    TfrmListeMain frmListeMain;
+    dialogs.setHost(&frmListeMain);
+    ProgramFeatures features(frmListeMain, programObjects, app);
+    frmListeMain.FormCreate();
+    TDataListeModul dataListeModul;
+    features.attachDataModule(dataListeModul);
+
+    TfrmPreloader frmPreloader(&frmListeMain);
+    TfrmUser frmUser(&frmListeMain);
+    TFormArkaplan formArkaplan(&frmListeMain);
+    frmListeMain.setArkaplan(&formArkaplan);
+    TfrmUrunSepetListesi frmUrunSepetListesi(&frmListeMain);
+
+    guard.listenForActivation([&frmListeMain] {
+        if (autotest())
+            note("activation request");
+        bringToFront(frmListeMain);
+    });
+
+    // Unattended runs end cleanly when their input closes, so the instance count is
+    // taken back exactly as at a normal exit.
+    std::unique_ptr<QSocketNotifier> input;
+    bool quitRequested = false;
+#ifdef Q_OS_UNIX
+    if (autotest()) {
+        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(input.get(), &QSocketNotifier::activated, &app, [&input, &quitRequested] {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                input->setEnabled(false);
+                quitRequested = true;
+                QCoreApplication::exit(0); // also ends a modal window's loop, e.g. the login
+            }
+        });
+    }
+#endif
+
+    // Unattended runs are ready once the instance is registered: the login window that the
+    // first showing opens waits for a user.
+    if (autotest())
+        note("ready");
+    frmListeMain.showMaximized();
+    if (quitRequested)
+        return 0;
+    if (const QString shots = qEnvironmentVariable("KORVENTA_SCREENSHOTS"); !shots.isEmpty())
+        runScreenshotTour(frmListeMain, shots);
+    return app.exec();
+}
