@@ -214,12 +214,6 @@ bool blockDone(int rowsDone, int rowsTotal, const ExcelProgress& progress, const
 // allocate.
 class Utf8Buffer {
 public:
-    const char* convert(const QVariant& v) {
-        if (v.typeId() == QMetaType::QString)
-            return convert(QStringView(*static_cast<const QString*>(v.constData())));
-        const QString text = v.toString();
-        return convert(QStringView(text));
-    }
     const char* convert(QStringView text) {
         const qsizetype needed = encoder_.requiredSpace(text.size()) + 1;
         if (buffer_.size() < needed)
@@ -277,7 +271,7 @@ public:
         if (info.isDir())
             throw ExcelExportError(cannotWrite(target, QStringLiteral("bu adla bir klasör var")));
         if (info.exists() && !info.isWritable())
-            throw ExcelExportError(cannotWrite(target, QStringLiteral("dosya yazmaya kapalı")));
+            throw ExcelExportError(cannotWrite(target, QStringLiteral("dosya salt okunur")));
         // A link keeps pointing where it did; the file it names is the one replaced.
         if (info.isSymLink() && info.exists())
             target_ = info.canonicalFilePath();
