@@ -1,19 +1,9 @@
 #include "ui/edit_data_set.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-// Table and column names go into the statement text; they come from the program and from the
-// server's own result columns, and anything that is not a plain name is refused.
-const QString& checkedName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
-        throw std::invalid_argument("not a plain table or column name: " + name.toStdString());
-    return name;
-}
 
 Param paramOf(const QString& name, const QVariant& v) {
     if (!v.isValid() || v.isNull())
@@ -50,10 +40,54 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 } // namespace
 
+namespace {
+
+// SQL Server's longest name; the embedded engine takes the same.
+constexpr qsizetype kMaxNameLength = 128;
+
+bool isPlainName(QStringView name) {
+    if (name.isEmpty() || name.size() > kMaxNameLength)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse(const QString& name) {
+    throw std::invalid_argument("not an allowed table or column name: " + name.toStdString());
+}
+
+} // namespace
+
+bool isSqlName(QStringView name, SqlNameForm form) {
+    if (form == SqlNameForm::Plain)
+        return isPlainName(name);
+    // owner.name, or database.owner.name on the distributor's server
+    const QList<QStringView> parts = name.split(u'.');
+    return parts.size() <= 3 && std::all_of(parts.begin(), parts.end(), isPlainName);
+}
+
+const QString& checkedSqlName(const QString& name, SqlNameForm form) {
+    if (!isSqlName(name, form))
+        refuse(name);
+    return name;
+}
+
+const QString& checkedSqlName(const QString& name, const QStringList& allowed, SqlNameForm form) {
+    if (!allowed.contains(checkedSqlName(name, form), Qt::CaseInsensitive))
+        refuse(name);
+    return name;
+}
+
 EditDataSet::EditDataSet(Connection& db, QString tableName, QString keyField, QObject* parent)
     : QObject(parent), db_(db), table_(std::move(tableName)), key_(std::move(keyField)) {
-    checkedName(table_);
-    checkedName(key_);
+    checkedSqlName(table_);
+    checkedSqlName(key_);
 }
 
 void EditDataSet::open(const QString& selectSql, const Params& params) {
@@ -201,7 +235,7 @@ void EditDataSet::post() {
         QStringList values;
         for (int f : changed) {
             const QString name = QStringLiteral("V%1").arg(f);
-            columns << checkedName(fields_.at(f));
+            columns << checkedSqlName(fields_.at(f));
             values << QLatin1Char(':') + name;
             params.add(paramOf(name, buffer_.at(f)));
         }
@@ -219,7 +253,7 @@ void EditDataSet::post() {
             QStringList sets;
             for (int f : changed) {
                 const QString name = QStringLiteral("V%1").arg(f);
-                sets << checkedName(fields_.at(f)) + QStringLiteral("=:") + name;
+                sets << checkedSqlName(fields_.at(f)) + QStringLiteral("=:") + name;
                 params.add(paramOf(name, buffer_.at(f)));
             }
             params.add(paramOf(QStringLiteral("KEY"), rows_.at(current_).at(k)));

@@ -11,6 +11,18 @@
 #include <QStringList>
 #include <functional>
 
+// Names of tables, views and columns that go into statement text. They cannot be bound as
+// parameters, so each one is checked before use and anything else raises std::invalid_argument.
+// A plain name is an ASCII letter or "_" followed by letters, digits and "_" (every name of the
+// schema has that form); a qualified one may carry its owner ("dbo.VW_CARI"). Where the caller
+// knows the names that may stand there, the name must also be one of them (compared without regard
+// to case).
+enum class SqlNameForm { Plain, Qualified };
+bool isSqlName(QStringView name, SqlNameForm form = SqlNameForm::Plain);
+const QString& checkedSqlName(const QString& name, SqlNameForm form = SqlNameForm::Plain);
+const QString& checkedSqlName(const QString& name, const QStringList& allowed,
+                              SqlNameForm form = SqlNameForm::Plain);
+
 class EditDataSet : public QObject {
     Q_OBJECT
 public:

@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QThread>
@@ -19,8 +21,13 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <utility>
 #include <xlsxwriter.h>
+
+static_assert(excelMaxDataRows == LXW_ROW_MAX - 1, "one worksheet row is the header");
 
 namespace {
 
@@ -207,12 +214,6 @@ bool blockDone(int rowsDone, int rowsTotal, const ExcelProgress& progress, const
 // allocate.
 class Utf8Buffer {
 public:
-    const char* convert(const QVariant& v) {
-        if (v.typeId() == QMetaType::QString)
-            return convert(QStringView(*static_cast<const QString*>(v.constData())));
-        const QString text = v.toString();
-        return convert(QStringView(text));
-    }
     const char* convert(QStringView text) {
         const qsizetype needed = encoder_.requiredSpace(text.size()) + 1;
         if (buffer_.size() < needed)
@@ -235,6 +236,114 @@ ExcelJobHook& jobHookSlot() {
 QString cannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("Excel dosyası yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), reason);
 }
+
+// Counts as the user reads them: "1.048.575".
+QString turkishCount(qlonglong n) {
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(n);
+}
+
+QString tooManyRowsMessage(int rows) {
+    return QStringLiteral("Excel dosyası en fazla %1 satır alabilir; listenin %2 satırı aktarılamadı.")
+        .arg(turkishCount(excelMaxDataRows), turkishCount(rows));
+}
+
+QString textTooLongReason(int row, const QString& caption) {
+    return QStringLiteral("listenin %1. satırında \"%2\" sütunundaki metin %3 karakteri aşıyor")
+        .arg(turkishCount(row + 1), caption, turkishCount(excelMaxTextLength));
+}
+
+// The text of a value without a copy when it holds one; other values are turned into text in
+// `scratch`.
+QStringView textOf(const QVariant& v, QString& scratch) {
+    if (v.typeId() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(v.constData()));
+    scratch = v.toString();
+    return QStringView(scratch);
+}
+
+// A new file beside the chosen one that takes over its name only once the workbook is complete,
+// so that a cancelled or failed export leaves a file the user chose to overwrite as it was. Unless
+// commit() succeeds, the new file is removed again.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const QString& target) : shownName_(target), target_(target) {
+        const QFileInfo info(target);
+        if (info.isDir())
+            throw ExcelExportError(cannotWrite(target, QStringLiteral("bu adla bir klasör var")));
+        if (info.exists() && !info.isWritable())
+            throw ExcelExportError(cannotWrite(target, QStringLiteral("dosya salt okunur")));
+        // A link keeps pointing where it did; the file it names is the one replaced.
+        if (info.isSymLink() && info.exists())
+            target_ = info.canonicalFilePath();
+        // NewOnly creates the file only where none exists, so two exports into one folder never
+        // share a name; it gets the permissions of any new file of the user.
+        QString reason = QStringLiteral("geçici dosya oluşturulamadı");
+        for (int attempt = 0; attempt < 100 && temp_.isEmpty(); ++attempt) {
+            const QString candidate = target_ + QStringLiteral(".~korventa-") + randomSuffix();
+            QFile file(candidate);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                temp_ = candidate;
+            else if (!QFileInfo::exists(candidate)) {
+                reason = file.errorString();
+                break;
+            }
+        }
+        if (temp_.isEmpty())
+            throw ExcelExportError(cannotWrite(target, reason));
+    }
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile() {
+        if (!committed_)
+            QFile::remove(temp_);
+    }
+
+    const QString& path() const { return temp_; }
+
+    // Renames the new file over the chosen name in one step (replacing an existing file on
+    // Windows as well); when that fails the existing file stays as it was.
+    void commit() {
+        if (QFileInfo::exists(target_))
+            QFile::setPermissions(temp_, QFile::permissions(target_));
+        std::error_code error;
+        std::filesystem::rename(QFileInfo(temp_).filesystemFilePath(),
+                                QFileInfo(target_).filesystemFilePath(), error);
+        if (error)
+            throw ExcelExportError(cannotWrite(shownName_, QString::fromLocal8Bit(error.message())));
+        committed_ = true;
+    }
+
+private:
+    static QString randomSuffix() {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        return suffix;
+    }
+
+    QString shownName_;
+    QString target_;
+    QString temp_;
+    bool committed_ = false;
+};
+
+// Closes the workbook once however the writing ends; closing frees it.
+class OpenWorkbook {
+public:
+    explicit OpenWorkbook(lxw_workbook* book) : book_(book) {}
+    OpenWorkbook(const OpenWorkbook&) = delete;
+    OpenWorkbook& operator=(const OpenWorkbook&) = delete;
+    ~OpenWorkbook() {
+        if (book_)
+            workbook_close(book_);
+    }
+    lxw_workbook* get() const { return book_; }
+    lxw_error close() { return workbook_close(std::exchange(book_, nullptr)); }
+
+private:
+    lxw_workbook* book_;
+};
 
 // Grid pixels to Excel's character widths (the default font's digit is about 7 pixels wide).
 double characterWidth(int pixels) {
@@ -331,19 +440,34 @@ QString withExtension(const QString& fileName, const QString& extension) {
 
 bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress& progress,
                const ExcelStopRequest& stop) {
-    const QByteArray file = QFile::encodeName(path);
+    // Known before a single cell is written: a list Excel cannot hold is refused whole rather
+    // than cut short.
+    if (table.rowCount > excelMaxDataRows)
+        throw ExcelExportError(tooManyRowsMessage(table.rowCount));
+    ReplacementFile replacement(path);
+    const QByteArray file = QFile::encodeName(replacement.path());
     lxw_workbook_options options{};
     // Rows go straight to a temporary file, so a grid of a million rows needs no more memory.
     options.constant_memory = LXW_TRUE;
     const QByteArray tmp = QFile::encodeName(QDir::tempPath());
     options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
-    if (!book)
+    OpenWorkbook book(workbook_new_opt(file.constData(), &options));
+    if (!book.get())
         throw ExcelExportError(cannotWrite(path, QStringLiteral("çalışma kitabı oluşturulamadı")));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sayfa1");
+    // Every call that can fail is checked: a cell the library refuses would otherwise be missing
+    // from a file that looks complete.
+    const auto check = [&path](lxw_error error) {
+        if (error != LXW_NO_ERROR)
+            throw ExcelExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+    };
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Sayfa1");
+    lxw_format* header = workbook_add_format(book.get());
+    lxw_format* dateInText = workbook_add_format(book.get());
+    if (!sheet || !header || !dateInText)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     Utf8Buffer utf8;
+    QString scratch;
 
-    lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
     QList<lxw_format*> formats;
     QHash<QString, lxw_format*> byPattern;
@@ -354,20 +478,22 @@ bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress
         if (!numberFormat.isEmpty()) {
             f = byPattern.value(numberFormat);
             if (!f) {
-                f = workbook_add_format(book);
+                f = workbook_add_format(book.get());
+                if (!f)
+                    check(LXW_ERROR_MEMORY_MALLOC_FAILED);
                 format_set_num_format(f, numberFormat.toUtf8().constData());
                 byPattern.insert(numberFormat, f);
             }
         }
         formats.append(f);
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(col.widthPixels), nullptr);
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(col.widthPixels),
+                                   nullptr));
     }
-    lxw_format* dateInText = workbook_add_format(book);
     format_set_num_format(dateInText, "dd.mm.yyyy hh:mm");
 
     for (int c = 0; c < table.columns.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), utf8.convert(QStringView(table.columns.at(c).caption)),
-                               header);
+        check(worksheet_write_string(sheet, 0, lxw_col_t(c),
+                                     utf8.convert(QStringView(table.columns.at(c).caption)), header));
     const int total = table.rowCount;
     const int columnCount = int(std::min(table.columns.size(), table.values.size()));
     bool stopped = false;
@@ -380,7 +506,7 @@ bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress
             case ExcelCellKind::Empty:
                 break;
             case ExcelCellKind::Number:
-                worksheet_write_number(sheet, excelRow, lxw_col_t(c), cell.number, formats.at(c));
+                check(worksheet_write_number(sheet, excelRow, lxw_col_t(c), cell.number, formats.at(c)));
                 break;
             case ExcelCellKind::DateTime: {
                 lxw_datetime when{};
@@ -390,13 +516,18 @@ bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress
                 when.hour = cell.date.hour;
                 when.min = cell.date.minute;
                 when.sec = cell.date.second;
-                worksheet_write_datetime(sheet, excelRow, lxw_col_t(c), &when,
-                                         formats.at(c) ? formats.at(c) : dateInText);
+                check(worksheet_write_datetime(sheet, excelRow, lxw_col_t(c), &when,
+                                               formats.at(c) ? formats.at(c) : dateInText));
                 break;
             }
-            case ExcelCellKind::Text:
-                worksheet_write_string(sheet, excelRow, lxw_col_t(c), utf8.convert(v), nullptr);
+            case ExcelCellKind::Text: {
+                const QStringView text = textOf(v, scratch);
+                if (text.size() > excelMaxTextLength)
+                    throw ExcelExportError(
+                        cannotWrite(path, textTooLongReason(r, table.columns.at(c).caption)));
+                check(worksheet_write_string(sheet, excelRow, lxw_col_t(c), utf8.convert(text), nullptr));
                 break;
+            }
             }
         }
         if ((r + 1) % kRowsPerBlock == 0 && r + 1 < total)
@@ -404,14 +535,12 @@ bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress
     }
     if (!stopped)
         stopped = stop && stop();
-    const lxw_error error = workbook_close(book);
-    if (stopped) {
-        // A cancelled export leaves nothing behind under the chosen name.
-        QFile::remove(path);
+    const lxw_error closed = book.close();
+    // A cancelled export leaves the name as it was: the new file goes with `replacement`.
+    if (stopped)
         return false;
-    }
-    if (error != LXW_NO_ERROR)
-        throw ExcelExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+    check(closed);
+    replacement.commit();
     if (progress)
         progress(total, total);
     return true;
@@ -633,6 +762,9 @@ ExcelFileChooser setExcelFileChooser(ExcelFileChooser chooser) {
 QString SaveToExcel(KvGrid* grid) {
     if (!grid)
         return QString();
+    // Told before the file name is asked for, and before the rows are copied for nothing.
+    if (grid->gridModel()->totalRows() > excelMaxDataRows)
+        throw ExcelExportError(tooManyRowsMessage(grid->gridModel()->totalRows()));
     const QString chosen = chooserSlot() ? chooserSlot()(grid->window()) : askWithDialog(grid->window());
     if (chosen.isEmpty())
         return QString();

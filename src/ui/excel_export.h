@@ -17,7 +17,8 @@
 
 class QWidget;
 
-// A file that cannot be written (in use, folder missing or read-only); the text names the file.
+// A file that cannot be written (in use, folder missing or read-only; the text names the file),
+// or a list that does not fit into an Excel worksheet.
 class ExcelExportError : public std::runtime_error {
 public:
     explicit ExcelExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -69,8 +70,16 @@ using ExcelProgress = std::function<void(int rowsDone, int rowsTotal)>;
 // Asked between blocks of rows; true stops the writer.
 using ExcelStopRequest = std::function<bool()>;
 
-// Writers; both raise ExcelExportError when the file cannot be written. They return false when
-// stopped before the end, and then leave no file under the name.
+// An XLSX worksheet holds 1,048,576 rows, the first of which is the header.
+constexpr int excelMaxDataRows = 1048575;
+// The longest text a cell holds, counted as Excel counts characters (UTF-16 code units).
+constexpr int excelMaxTextLength = 32767;
+
+// Writers; both raise ExcelExportError when the file cannot be written, and writeXlsx also when
+// the table has more than excelMaxDataRows rows (found before anything is written) or a text
+// longer than excelMaxTextLength. They return false when stopped before the end. Both write a new
+// file beside the chosen one and rename it over the name only once it is complete: a stopped or
+// failed export leaves an existing file under the name as it was, and nothing else behind.
 bool writeXlsx(const ExcelTable& table, const QString& path, const ExcelProgress& progress = {},
                const ExcelStopRequest& stop = {});
 bool writeSpreadsheetXml(const ExcelTable& table, const QString& path, const ExcelProgress& progress = {},
@@ -95,7 +104,7 @@ public:
     void setProgress(ExcelProgress progress) { progress_ = std::move(progress); }
     const ExcelProgress& progress() const { return progress_; }
 
-    // Writes the file; false when cancelled (no file is left). Raises ExcelExportError. The
+    // Writes the file; false when cancelled (the name is left as it was). Raises ExcelExportError. The
     // snapshot is let go on the writing thread, so that a worker, not the window, frees it; a job
     // runs once.
     bool run();
@@ -136,5 +145,6 @@ QString SaveToExcel(KvGrid* grid);
 // Writes every field of the view's data under fileName with the extension "xls"; returns the path,
 // empty when the export was cancelled. Raises ExcelExportError.
 QString ExportViewToExcel(const KvGrid* view, const QString& fileName);
-// SaveToExcel for a context-menu item: a file that cannot be written is told through MesajGoster.
+// SaveToExcel for a context-menu item: a file that cannot be written, or a list too large for
+// Excel, is told through MesajGoster.
 QString SaveToExcelReportingErrors(KvGrid* grid);

@@ -1,9 +1,27 @@
 #include "ui/lookup_query.h"
 
 #include "database/sqldialect.h"
+#include "ui/edit_data_set.h"
 #include "util/utilities.h"
 
 #include <stdexcept>
+
+namespace {
+
+// "FIELD", "FIELD ASC" or "FIELD DESC", where FIELD is one of the select's columns.
+QString orderByOf(const QString& sortField, const QStringList& columns) {
+    const QStringList words = sortField.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool directionOk =
+        words.size() == 1 ||
+        (words.size() == 2 && (words.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+                               words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0));
+    if (!directionOk)
+        throw std::invalid_argument("not a sort field: " + sortField.toStdString());
+    const QString& field = checkedSqlName(words.at(0), columns);
+    return words.size() == 1 ? field : field + QLatin1Char(' ') + words.at(1).toUpper();
+}
+
+} // namespace
 
 LookupQuery::LookupQuery(QString source) : source_(std::move(source)) {}
 
@@ -38,11 +56,16 @@ QString LookupQuery::filterValue(const QString& text) {
 
 LookupStatement LookupQuery::statement(const SqlDialect& dialect) const {
     LookupStatement st;
+    // Source, fields and sort go into the text as they are: each is checked first.
+    for (const QString& field : fields_)
+        checkedSqlName(field);
+    if (!extraField_.isEmpty())
+        checkedSqlName(extraField_);
     QStringList columns = fields_;
     if (!extraField_.isEmpty() && !columns.contains(extraField_, Qt::CaseInsensitive))
         columns.append(extraField_);
-    st.sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + source_ +
-             QStringLiteral(" where 1=1");
+    st.sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+             checkedSqlName(source_, SqlNameForm::Qualified) + QStringLiteral(" where 1=1");
 
     // The two-argument call is the distributor server's signature; the embedded engine's
     // function accepts it as well and ignores the second argument.
@@ -67,6 +90,6 @@ LookupStatement LookupQuery::statement(const SqlDialect& dialect) const {
     }
 
     if (!sortField_.isEmpty())
-        st.sql += QStringLiteral(" ORDER BY ") + sortField_;
+        st.sql += QStringLiteral(" ORDER BY ") + orderByOf(sortField_, columns);
     return st;
 }

@@ -23,6 +23,8 @@ struct LookupStatement {
 class LookupQuery {
 public:
     // source: a table or view of the program's own table of lookup kinds, never user text.
+    // Source, fields and sort field are checked by statement() (see checkedSqlName): the source
+    // may carry its owner ("dbo.VW_CARI"), fields are plain names.
     explicit LookupQuery(QString source = {});
 
     void setSource(const QString& source) { source_ = source; }
@@ -46,12 +48,14 @@ public:
     void setRestriction(const QString& kisit, const Params& restrictionParams = {});
     const QString& restriction() const { return kisit_; }
 
-    // "TARIH DESC", "cari_kod", or empty for the source's own order.
+    // "TARIH DESC", "cari_kod", or empty for the source's own order; the field is one of the
+    // select's columns (a filter field or the extra field).
     void setSortField(const QString& sortField) { sortField_ = sortField; }
     const QString& sortField() const { return sortField_; }
 
-    // The statement for the connection's engine. Raises std::invalid_argument when a restriction
-    // parameter would take the name of a filter parameter.
+    // The statement for the connection's engine. Raises std::invalid_argument when a source,
+    // field or sort field is not an allowed name, or when a restriction parameter would take the
+    // name of a filter parameter.
     LookupStatement statement(const SqlDialect& dialect) const;
 
     // The bound value of a filter text: the Turkish letters turned to the database's legacy

@@ -113,6 +113,31 @@ QList<QStringList> cellsOf(const QString& path, ExcelFileKind kind, QString* err
 // Large enough to be written by the worker thread, in several blocks.
 constexpr int kWorkerRows = excelBackgroundRows + 3000;
 
+// One text column of `rows` short texts; the last one `lastLength` characters long when given.
+ExcelTable textTable(int rows, int lastLength = 0) {
+    ExcelTable table;
+    table.columns.append(
+        {QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), 200, KvFormat::Text, QString()});
+    QVariantList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("satır %1").arg(i);
+    if (lastLength > 0)
+        values.last() = QString(lastLength, QLatin1Char('x'));
+    table.values.append(values);
+    table.rowCount = rows;
+    return table;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file in the folder, hidden ones too: what an export leaves behind.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 } // namespace
 
 class TestExcelExport : public QObject {
@@ -131,7 +156,12 @@ private slots:
     void exportViewWritesEveryField();
     void unwritableFile_data();
     void unwritableFile();
-    void unwritableFileIsToldThroughTheMessageSeam();
+    void errorsAreToldThroughTheMessageSeam_data();
+    void errorsAreToldThroughTheMessageSeam();
+    void existingFileIsReplacedOnlyBySuccess_data();
+    void existingFileIsReplacedOnlyBySuccess();
+    void excelLimits_data();
+    void excelLimits();
 
     void cancelledJobLeavesNoFile_data();
     void cancelledJobLeavesNoFile();
@@ -295,16 +325,161 @@ void TestExcelExport::unwritableFile() {
     }
 }
 
-void TestExcelExport::unwritableFileIsToldThroughTheMessageSeam() {
-    auto grid = sampleGrid(2);
-    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("mesaj.xlsx")));
-    ChooserScope scope(dir_.filePath(QStringLiteral("mesaj.xls")));
+void TestExcelExport::errorsAreToldThroughTheMessageSeam_data() {
+    QTest::addColumn<int>("longText"); // length of the last row's text; 0: a folder is in the way
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a folder in the way") << 0 << QStringLiteral("Excel dosyası yazılamadı: ");
+    QTest::newRow("a text too long for a cell")
+        << excelMaxTextLength + 1
+        << QStringLiteral("(listenin 3. satırında \"Açıklama\" sütunundaki metin 32.767 karakteri aşıyor)");
+}
+
+void TestExcelExport::errorsAreToldThroughTheMessageSeam() {
+    QFETCH(int, longText);
+    QFETCH(QString, told);
+    QTemporaryDir folder(dir_.filePath(QStringLiteral("mesaj-XXXXXX")));
+    auto grid = std::make_unique<KvGrid>();
+    KolonEkle(grid.get(), QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200);
+    grid->setRows({"ACIKLAMA"},
+                  {{QStringLiteral("bir")},
+                   {QStringLiteral("iki")},
+                   {longText > 0 ? QString(longText, QLatin1Char('x')) : QStringLiteral("üç")}});
+    if (longText == 0)
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("mesaj.xlsx")));
+    ChooserScope scope(folder.filePath(QStringLiteral("mesaj.xls")));
     ScriptedPresenter presenter;
     QVERIFY(SaveToExcelReportingErrors(grid.get()).isEmpty());
     QCOMPARE(presenter.messages().size(), 1);
-    QVERIFY(presenter.messages().first().startsWith(QStringLiteral("Excel dosyası yazılamadı: ")));
-    QVERIFY(presenter.messages().first().contains(QStringLiteral("mesaj.xlsx")));
+    const QString message = presenter.messages().first();
+    QVERIFY2(message.startsWith(QStringLiteral("Excel dosyası yazılamadı: ")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("mesaj.xlsx")), qPrintable(message));
+    QVERIFY2(message.contains(told), qPrintable(message));
     QCOMPARE(presenter.shown().first().icon, int(ikonUyari));
+    QCOMPARE(filesIn(folder.path()), QStringList());
+}
+
+void TestExcelExport::existingFileIsReplacedOnlyBySuccess_data() {
+    QTest::addColumn<ExcelFileKind>("kind");
+    QTest::addColumn<QString>("ending"); // "written", "cancelled", "text too long", "too many rows"
+    QTest::newRow("xlsx written") << ExcelFileKind::Xlsx << "written";
+    QTest::newRow("xlsx cancelled") << ExcelFileKind::Xlsx << "cancelled";
+    // The failure comes after the first blocks are in the new file.
+    QTest::newRow("xlsx failing on a late row") << ExcelFileKind::Xlsx << "text too long";
+    QTest::newRow("xlsx refused for its rows") << ExcelFileKind::Xlsx << "too many rows";
+    QTest::newRow("older format written") << ExcelFileKind::SpreadsheetXml << "written";
+    QTest::newRow("older format cancelled") << ExcelFileKind::SpreadsheetXml << "cancelled";
+}
+
+void TestExcelExport::existingFileIsReplacedOnlyBySuccess() {
+    QFETCH(ExcelFileKind, kind);
+    QFETCH(QString, ending);
+    QTemporaryDir folder(dir_.filePath(QStringLiteral("eski-XXXXXX")));
+    const QString name =
+        kind == ExcelFileKind::Xlsx ? QStringLiteral("liste.xlsx") : QStringLiteral("liste.xls");
+    const QString path = folder.filePath(name);
+    const QByteArray before = QByteArrayLiteral("geçen ayın listesi\n\x00\x01 kullanıcının dosyası");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    auto grid = sampleGrid(kWorkerRows);
+    ExcelTable table = excelTableOfGrid(*grid);
+    if (ending == QLatin1String("text too long"))
+        table.values[0].last() = QString(excelMaxTextLength + 1, QLatin1Char('x'));
+    if (ending == QLatin1String("too many rows"))
+        table.rowCount = excelMaxDataRows + 1;
+    ExcelExportJob job(std::move(table), path, kind);
+    if (ending == QLatin1String("cancelled"))
+        job.setProgress([&job](int, int) { job.cancel(); });
+
+    bool written = false;
+    QString error;
+    try {
+        written = job.run();
+    } catch (const ExcelExportError& e) {
+        error = e.message();
+    }
+    QCOMPARE(filesIn(folder.path()), QStringList{name});
+    if (ending == QLatin1String("written")) {
+        QVERIFY2(written && error.isEmpty(), qPrintable(error));
+        const QByteArray after = contentOf(path);
+        QVERIFY(after != before);
+        QVERIFY(after.startsWith(kind == ExcelFileKind::Xlsx ? QByteArray("PK") : QByteArray("<?xml")));
+        // The user's permissions stay with the name.
+        const QFile::Permissions byClass = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path) & byClass, permissions);
+        return;
+    }
+    QVERIFY(!written);
+    QCOMPARE(error.isEmpty(), ending == QLatin1String("cancelled"));
+    QCOMPARE(contentOf(path), before);
+}
+
+void TestExcelExport::excelLimits_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("lastLength");
+    QTest::addColumn<QString>("refusal"); // empty: written
+    QTest::newRow("rows up to the limit") << excelMaxDataRows << 0 << QString();
+    QTest::newRow("one row over the limit")
+        << excelMaxDataRows + 1 << 0
+        << QStringLiteral(
+               "Excel dosyası en fazla 1.048.575 satır alabilir; listenin 1.048.576 satırı aktarılamadı.");
+    QTest::newRow("far over the limit")
+        << 3000000 << 0
+        << QStringLiteral(
+               "Excel dosyası en fazla 1.048.575 satır alabilir; listenin 3.000.000 satırı aktarılamadı.");
+    QTest::newRow("text of the longest length") << 3 << excelMaxTextLength << QString();
+    QTest::newRow("text one character longer")
+        << 3 << excelMaxTextLength + 1
+        << QStringLiteral("(listenin 3. satırında \"Açıklama\" sütunundaki metin 32.767 karakteri aşıyor)");
+}
+
+void TestExcelExport::excelLimits() {
+    QFETCH(int, rows);
+    QFETCH(int, lastLength);
+    QFETCH(QString, refusal);
+    if (refusal.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed");
+    QTemporaryDir folder(dir_.filePath(QStringLiteral("sinir-XXXXXX")));
+    const QString path = folder.filePath(QStringLiteral("sinir.xlsx"));
+    ExcelTable table;
+    if (rows > 3) {
+        // A row count that a grid reports; only the last row that fits carries a value, and a
+        // refused list is turned away before its values are looked at, so it holds none.
+        table = textTable(0);
+        table.rowCount = rows;
+        if (rows <= excelMaxDataRows) {
+            table.values[0].resize(rows);
+            table.values[0].last() = QStringLiteral("son satır");
+        }
+    } else {
+        table = textTable(rows, lastLength);
+    }
+    QString error;
+    try {
+        QVERIFY(writeXlsx(table, path));
+    } catch (const ExcelExportError& e) {
+        error = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(filesIn(folder.path()), QStringList());
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("sinir.xlsx")});
+    // The last row is in the file, whole.
+    const QString sheet = QString::fromUtf8(zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QString lastRow = sheet.mid(sheet.lastIndexOf(QStringLiteral("<row ")));
+    QVERIFY2(lastRow.startsWith(QStringLiteral("<row r=\"%1\"").arg(rows + 1)), qPrintable(lastRow.left(80)));
+    QVERIFY(lastRow.contains(lastLength > 0 ? QString(lastLength, QLatin1Char('x')) + QLatin1Char('<')
+                                            : QStringLiteral("son satır")));
 }
 
 void TestExcelExport::cancelledJobLeavesNoFile_data() {

@@ -47,6 +47,9 @@ private slots:
     void statementText_data();
     void statementText();
     void restrictionParameterMayNotTakeAFilterName();
+    void namesInTheStatementText_data();
+    void namesInTheStatementText();
+    void everyLookupKindPassesTheNameCheck();
 
     void findsOnTheEmbeddedServer_data();
     void findsOnTheEmbeddedServer();
@@ -141,6 +144,89 @@ void TestLookupQuery::restrictionParameterMayNotTakeAFilterName() {
     LookupQuery q = queryFor(rbMusteri);
     q.setRestriction(QStringLiteral(" and cari_kod=:f1"), {{"f1", "C001"}});
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, q.statement(SqliteDialect()));
+}
+
+void TestLookupQuery::namesInTheStatementText_data() {
+    // Where the name goes, on the customer lookup (fields cari_kod, cari_isim, KOSUL_KODU).
+    QTest::addColumn<QString>("place"); // "source", "field", "extra" or "sort"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // how it appears in the statement; empty: refused
+
+    const auto refused = [](const char* tag, const char* place, const QString& name) {
+        QTest::newRow(tag) << QString::fromLatin1(place) << name << QString();
+    };
+    refused("source with a second statement", "source", QStringLiteral("VW_CARI; DROP TABLE tb_carisabit"));
+    refused("source with a line comment", "source", QStringLiteral("VW_CARI --"));
+    refused("source with a block comment", "source", QStringLiteral("VW_CARI/**/"));
+    refused("source as a sub-select", "source", QStringLiteral("(select * from tb_kullanici)"));
+    refused("source in brackets", "source", QStringLiteral("[VW_CARI]"));
+    refused("source with an empty owner part", "source", QStringLiteral("dbo..VW_CARI"));
+    refused("source ending in a dot", "source", QStringLiteral("VW_CARI."));
+    refused("no source", "source", QString());
+    refused("field with a quote", "field", QStringLiteral("cari_isim'"));
+    refused("field with a double quote", "field", QStringLiteral("\"cari_isim\""));
+    refused("field with a space", "field", QStringLiteral("cari isim"));
+    refused("field with a comma", "field", QStringLiteral("cari_isim,SIFRE"));
+    refused("field starting with a digit", "field", QStringLiteral("1cari"));
+    // The schema's names are ASCII: "İL" is a misspelt IL, not a column.
+    refused("field with a Turkish letter", "field", QStringLiteral("İL"));
+    // Rows are read back by column name, which carries no owner.
+    refused("field with its table", "field", QStringLiteral("VW_CARI.cari_isim"));
+    refused("extra field with a comment", "extra", QStringLiteral("cari_kod;--"));
+    refused("sort with a second statement", "sort", QStringLiteral("cari_kod; DELETE FROM tb_carisabit"));
+    refused("sort with a sub-select", "sort", QStringLiteral("cari_kod, (select 1)"));
+    refused("sort with more after the direction", "sort", QStringLiteral("cari_kod DESC --"));
+    refused("sort by a field the select does not read", "sort", QStringLiteral("SIFRE"));
+    refused("sort by a column number", "sort", QStringLiteral("1"));
+
+    QTest::newRow("source with its owner") << "source"
+                                           << "dbo.VW_CARI"
+                                           << " from dbo.VW_CARI where 1=1";
+    QTest::newRow("field with underscores and digits") << "field"
+                                                       << "_OZEL_KOD2"
+                                                       << ",KOSUL_KODU,_OZEL_KOD2 from";
+    QTest::newRow("extra field") << "extra"
+                                 << "PLASIYER_KODU"
+                                 << ",KOSUL_KODU,PLASIYER_KODU from";
+    QTest::newRow("descending sort") << "sort"
+                                     << "cari_isim DESC"
+                                     << " ORDER BY cari_isim DESC";
+    QTest::newRow("sort field in other capitals, direction in small letters") << "sort"
+                                                                              << "kosul_kodu asc"
+                                                                              << " ORDER BY kosul_kodu ASC";
+}
+
+void TestLookupQuery::namesInTheStatementText() {
+    QFETCH(QString, place);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+
+    LookupQuery q = queryFor(rbMusteri);
+    if (place == QLatin1String("source"))
+        q.setSource(name);
+    else if (place == QLatin1String("field"))
+        q.addField(name);
+    else if (place == QLatin1String("extra"))
+        q.setExtraField(name);
+    else
+        q.setSortField(name);
+    if (written.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, q.statement(SqlServerDialect()));
+        return;
+    }
+    const LookupStatement st = q.statement(SqlServerDialect());
+    QVERIFY2(st.sql.contains(written), qPrintable(st.sql));
+}
+
+void TestLookupQuery::everyLookupKindPassesTheNameCheck() {
+    for (const RehberKind& kind : rehberKinds()) {
+        const LookupQuery q = queryFor(kind.kind);
+        try {
+            QVERIFY(q.statement(SqlServerDialect()).sql.startsWith(QStringLiteral("select ")));
+        } catch (const std::invalid_argument& e) {
+            QFAIL(qPrintable(kind.caption + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void TestLookupQuery::findsOnTheEmbeddedServer_data() {
