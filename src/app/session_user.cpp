@@ -1,9 +1,11 @@
 #include "session_user.h"
 
+#include "bit_value.h"
 #include "messages.h"
 #include "permissions.h"
 #include "program_user.h"
 #include "properties.h"
+#include "required_connection.h"
 
 #include <stdexcept>
 
@@ -29,10 +31,7 @@ SessionUser::SessionUser(TProgramUser& user, const TProperties& properties,
     : user_(user), properties_(properties), connection_(std::move(connection)) {}
 
 Connection& SessionUser::db() const {
-    Connection* c = connection_ ? connection_() : nullptr;
-    if (!c)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    return *c;
+    return requireConnection(connection_);
 }
 
 void SessionUser::MusteriYukle(const QString& code) {
@@ -50,7 +49,7 @@ void SessionUser::MusteriYukle(const QString& code) {
     user_.CariTel = text("tel1");
     user_.Durumu = text("cari_durumu");
     user_.AyniCari = text("AYNICARI");
-    user_.KargoLimitAktif = found && row.value(QStringLiteral("IS_KARGOLIMIT")).toBool();
+    user_.KargoLimitAktif = found && bitOn(row.value(QStringLiteral("IS_KARGOLIMIT")));
     user_.KosulKodu = text("KOSUL_KODU");
 
     run(hooks_.customerName, user_.Cariisim + properties_.EkBilgi);

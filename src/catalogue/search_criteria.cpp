@@ -2,19 +2,15 @@
 
 #include "company_profile.h"
 #include "program_user.h"
+#include "stock_status_filters.h"
 
 const QList<KriterOgesi>& stokDurumOgeleri() {
-    static const QList<KriterOgesi> items = {
-        {QStringLiteral(" "), QString()},
-        {QStringLiteral("S1"), QStringLiteral("Var")},
-        {QStringLiteral("S2"), QStringLiteral("Kritik")},
-        {QStringLiteral("S3"), QStringLiteral("Tedarik Sürecinde")},
-        {QStringLiteral("S4"), QStringLiteral("Sipariş İle")},
-        {QStringLiteral("S5"), QStringLiteral("Yok")},
-        {QStringLiteral("S6"), QStringLiteral("Arayınız")},
-        {QStringLiteral("S7"), QStringLiteral("Mal Kabul Aşamasında")},
-        {QStringLiteral("S8"), QStringLiteral("Fabrikada var")},
-    };
+    static const QList<KriterOgesi> items = [] {
+        QList<KriterOgesi> list = {{QStringLiteral(" "), QString()}};
+        for (const StockStatusFilter& f : stockStatusFilters())
+            list.append({QString::fromLatin1(f.value), QString::fromUtf8(f.caption)});
+        return list;
+    }();
     return items;
 }
 

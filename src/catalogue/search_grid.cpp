@@ -1,5 +1,7 @@
 #include "search_grid.h"
 
+#include "utilities.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QHash>
@@ -155,12 +157,6 @@ bool iconOnly(AramaHucre kind) {
     }
 }
 
-int asInt(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? int(d) : 0;
-}
-
 } // namespace
 
 QList<KvColumn> aramaKolonlari(bool packQuantityColumn) {
@@ -176,6 +172,13 @@ QList<KvColumn> aramaKolonlari(bool packQuantityColumn) {
         columns.append(c);
     }
     return columns;
+}
+
+const QStringList& discountRateFields() {
+    static const QStringList fields = {QStringLiteral("oran1"), QStringLiteral("oran2"), QStringLiteral("oran3"),
+                                       QStringLiteral("oran4"), QStringLiteral("ORAN5"), QStringLiteral("ORAN6"),
+                                       QStringLiteral("ORAN7")};
+    return fields;
 }
 
 QStringList aramaKolonAdlari(bool packQuantityColumn) {
@@ -379,9 +382,8 @@ QString AramaSonucModeli::hint(const QModelIndex& index) const {
             return kampanyaHint(asInt(v));
         case AramaHucre::ListeFiat: {
             ListeFiyatBilgisi b;
-            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int i = 0; i < 7; ++i)
-                b.oran[i] = deger(row, QString::fromLatin1(oranlar[i])).toDouble();
+            for (int i = 0; i < kDiscountRateCount; ++i)
+                b.oran[i] = deger(row, discountRateFields().at(i)).toDouble();
             b.netMaliyet = deger(row, QStringLiteral("netmaliyet")).toDouble();
             b.kdvNetMaliyet = deger(row, QStringLiteral("KDVNETMALIYET")).toDouble();
             return listeFiyatHint(b);

@@ -29,6 +29,10 @@ struct AramaKolonu {
 QList<KvColumn> aramaKolonlari(bool packQuantityColumn);
 // The column names in the same order as aramaKolonlari().
 QStringList aramaKolonAdlari(bool packQuantityColumn);
+// The fields of the seven discount-rate columns (discount 1 ... 7) in their order; the
+// information panel's rate labels and the list-price hint follow the same order.
+const QStringList& discountRateFields();
+constexpr int kDiscountRateCount = 7;
 
 // What each column of the presentation model does with its value.
 enum class AramaHucre {

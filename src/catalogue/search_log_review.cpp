@@ -4,6 +4,7 @@
 #include "grid_helpers.h"
 #include "kv_grid.h"
 #include "messages.h"
+#include "required_connection.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -88,10 +89,8 @@ TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection,
 }
 
 void TAramaSorgulama::btnGetirClick() {
-    Connection* db = connection_ ? connection_() : nullptr;
-    if (!db)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    grid_->setResult(db->call(
+    Connection& db = requireConnection(connection_);
+    grid_->setResult(db.call(
         QStringLiteral("ap_AramaSorgulama"),
         aramaSorgulamaParametreleri(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
 }

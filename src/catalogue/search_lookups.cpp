@@ -1,6 +1,7 @@
 #include "search_lookups.h"
 
 #include "connection.h"
+#include "required_connection.h"
 #include "utilities.h"
 
 #include <QDateTime>
@@ -64,10 +65,7 @@ DbHintLookups::DbHintLookups(std::function<Connection*()> connection, std::funct
     : connection_(std::move(connection)), cariKodu_(std::move(cariKodu)), plasiyer_(std::move(plasiyer)) {}
 
 Connection* DbHintLookups::db() const {
-    Connection* c = connection_ ? connection_() : nullptr;
-    if (!c)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    return c;
+    return &requireConnection(connection_);
 }
 
 QString DbHintLookups::BekleyenAlimSatiri(const QString& stokKodu) {

@@ -9,9 +9,11 @@
 #include "permissions.h"
 #include "program_user.h"
 #include "properties.h"
+#include "required_connection.h"
 #include "search_grid.h"
 #include "search_lookups.h"
 #include "shell_windows.h"
+#include "stock_status_filters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,15 +50,6 @@ void satirlariYukle(KvGrid* grid, AramaSonucModeli* model, const ResultSet* rs) 
         grid->setRows({}, {});
     if (model->katalog())
         grid->setUniformRowHeight(kKatalogSatirYuksekligi);
-}
-
-// Status icons of the stock-status filter items, by filter value.
-QString durumFiltreIkonu(const QString& deger) {
-    static const QHash<QString, QString> codes = {
-        {"S1", "1VAR"}, {"S2", "2KRT"}, {"S3", "3YOL"}, {"S4", "4SU"},
-        {"S5", "5YOK"}, {"S6", "3ARA"}, {"S7", "3MAL"}, {"S8", "3TOP"},
-    };
-    return stokDurumIkonu(codes.value(deger));
 }
 
 const TProgramUser& bosKullanici() {
@@ -96,10 +89,7 @@ struct TAramaSayfasi::Private {
         return u ? *u : bosKullanici();
     }
     Connection& db() const {
-        Connection* c = b.connection ? b.connection() : nullptr;
-        if (!c)
-            throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-        return *c;
+        return requireConnection(b.connection);
     }
     AramaProfili profil() const {
         const CompanyProfile* p = b.profile ? b.profile() : nullptr;
@@ -154,8 +144,8 @@ struct TAramaSayfasi::Private {
 
     QGroupBox* pnlIskonto = nullptr;
     QLabel* lblListeFiat = nullptr;
-    QLabel* oranEtiket[7] = {};
-    QLabel* oranDeger[7] = {};
+    QLabel* oranEtiket[kDiscountRateCount] = {};
+    QLabel* oranDeger[kDiscountRateCount] = {};
     QLabel* lblNetMaliyet = nullptr;
     QLabel* lblKdvNetMaliyet = nullptr;
     QPlainTextEdit* mmBilgi = nullptr;
@@ -249,7 +239,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
     d->cmbDurum = combo("cmbDurum", false);
     for (const KriterOgesi& o : stokDurumOgeleri())
-        d->cmbDurum->addItem(katalogIkonu(durumFiltreIkonu(o.deger)), o.aciklama, o.deger);
+        d->cmbDurum->addItem(katalogIkonu(stokDurumIkonu(statusCodeOfFilter(o.deger))), o.aciklama, o.deger);
     d->cmbDurum->setCurrentIndex(-1);
     label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
     d->cmbAlt1 = combo("cmbAlt1", false);
@@ -314,7 +304,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     d->lblListeFiat = value("lblListeFiat");
     prices->addWidget(new QLabel(QStringLiteral("Liste Fiyatı"), d->pnlIskonto), 0, 0);
     prices->addWidget(d->lblListeFiat, 1, 0);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kDiscountRateCount; ++i) {
         d->oranEtiket[i] = new QLabel(QStringLiteral("İSK%1 %").arg(i + 1), d->pnlIskonto);
         d->oranEtiket[i]->setObjectName(QStringLiteral("lblIskKolon%1").arg(i + 1));
         d->oranDeger[i] = value(QStringLiteral("lblOran%1").arg(i + 1).toLatin1().constData());
@@ -513,9 +503,8 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
                 return row < 0 ? QVariant() : d->model->deger(row, QString::fromLatin1(f));
             };
             d->lblListeFiat->setText(money(v("LISTE_FIAT")));
-            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int i = 0; i < 7; ++i)
-                d->oranDeger[i]->setText(money(v(oranlar[i])));
+            for (int i = 0; i < kDiscountRateCount; ++i)
+                d->oranDeger[i]->setText(money(row < 0 ? QVariant() : d->model->deger(row, discountRateFields().at(i))));
             d->lblNetMaliyet->setText(money(v("netmaliyet")));
             d->lblKdvNetMaliyet->setText(money(v("KDVNETMALIYET")));
             if (d->pnlIskonto->isVisibleTo(this) && d->grdArama->gridModel()->totalRows() > 0 && row >= 0)
@@ -842,8 +831,8 @@ void TAramaSayfasi::ayarlariUygula() {
         g.rows.kampanya = props->FP_GridKmpColor;
         g.maliyet = props->FP_GridCostCoulmn;
         const KvGridModel* m = d->grdArama->gridModel();
-        const auto caption = [&](const char* field, const QString& text) {
-            const int column = m->columnOf(QString::fromLatin1(field));
+        const auto caption = [&](const QString& field, const QString& text) {
+            const int column = m->columnOf(field);
             if (column >= 0 && !text.isEmpty())
                 d->model->setCaption(column, text);
         };
@@ -852,14 +841,13 @@ void TAramaSayfasi::ayarlariUygula() {
         const char* durumAlan[4] = {"stok_durum", "stok_durum1", "stok_durum2", "stok_durum3"};
         const char* bakiyeAlan[4] = {"stok_bakiye", "stok_bakiye1", "stok_bakiye2", "stok_bakiye3"};
         for (int i = 0; i < 4; ++i) {
-            caption(durumAlan[i], durum[i]);
-            caption(bakiyeAlan[i], durum[i]);
+            caption(QString::fromLatin1(durumAlan[i]), durum[i]);
+            caption(QString::fromLatin1(bakiyeAlan[i]), durum[i]);
         }
-        const QString isk[7] = {props->IskKolon1, props->IskKolon2, props->IskKolon3, props->IskKolon4,
+        const QString isk[kDiscountRateCount] = {props->IskKolon1, props->IskKolon2, props->IskKolon3, props->IskKolon4,
                                 props->IskKolon5, props->IskKolon6, props->IskKolon7};
-        const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-        for (int i = 0; i < 7; ++i) {
-            caption(oranAlan[i], isk[i]);
+        for (int i = 0; i < kDiscountRateCount; ++i) {
+            caption(discountRateFields().at(i), isk[i]);
             if (!isk[i].isEmpty())
                 d->oranEtiket[i]->setText(isk[i]);
         }
@@ -879,9 +867,8 @@ void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
         d->grdArama->setColumnHidden(i, !shown);
     }
     // Each discount rate of the information panel goes with its grid column.
-    const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-    for (int i = 0; i < 7; ++i) {
-        const int column = d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[i]));
+    for (int i = 0; i < kDiscountRateCount; ++i) {
+        const int column = d->grdArama->gridModel()->columnOf(discountRateFields().at(i));
         const bool shown = column >= 0 && !d->grdArama->isColumnHidden(column);
         d->oranEtiket[i]->setVisible(shown);
         d->oranDeger[i]->setVisible(shown);
@@ -896,9 +883,8 @@ void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
             d->grdArama->setColumnHidden(i, !visible);
             if (i == d->grdArama->gridModel()->columnOf(QStringLiteral("IMG")))
                 return;
-            const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int k = 0; k < 7; ++k)
-                if (i == d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[k]))) {
+            for (int k = 0; k < kDiscountRateCount; ++k)
+                if (i == d->grdArama->gridModel()->columnOf(discountRateFields().at(k))) {
                     d->oranEtiket[k]->setVisible(visible);
                     d->oranDeger[k]->setVisible(visible);
                 }

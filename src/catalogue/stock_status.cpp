@@ -1,17 +1,13 @@
 #include "stock_status.h"
 
+#include "utilities.h"
+
 #include <QHash>
 #include <QLocale>
 
 namespace {
 
 const QChar CR(13);
-
-int asInt(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? int(d) : 0;
-}
 
 } // namespace
 
@@ -161,31 +157,31 @@ QColor platformColour(int value) {
 
 namespace {
 
-bool pozitif(const QVariant& v) {
+bool isPositiveBalance(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && !v.isNull() && d > 0;
 }
 
-CellColours yesil() {
+CellColours inStockColours() {
     return {platformColour(7995257), Qt::black};
 }
-CellColours kirmizi() {
+CellColours outOfStockColours() {
     return {platformColour(5987327), Qt::white};
 }
 
 } // namespace
 
 CellColours ucRenkBakiye(const QVariant& bakiye, const QVariant& tStokDurum) {
-    if (pozitif(bakiye))
-        return yesil();
+    if (isPositiveBalance(bakiye))
+        return inStockColours();
     if (asInt(tStokDurum) != 0)
         return {platformColour(15309321), Qt::black};
-    return kirmizi();
+    return outOfStockColours();
 }
 
 CellColours ikiRenkBakiye(const QVariant& bakiye) {
-    return pozitif(bakiye) ? yesil() : kirmizi();
+    return isPositiveBalance(bakiye) ? inStockColours() : outOfStockColours();
 }
 
 RowStyle satirStili(const QVariant& kampanya, const QVariant& renk1, const RowStyles& styles) {
