@@ -12,7 +12,9 @@
 #include "required_connection.h"
 #include "search_grid.h"
 #include "search_lookups.h"
+#include "search_row_target.h"
 #include "shell_windows.h"
+#include "utilities.h"
 #include "stock_status_filters.h"
 
 #include <QApplication>
@@ -450,41 +452,8 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
 
     connect(d->grdArama, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         try {
-            const int row = index.row();
-            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field.toLower();
-            const auto v = [&](const char* f) { return d->model->deger(row, QString::fromLatin1(f)); };
-            const QString stokKodu = v("stok_kodu").toString();
-            const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
-            const int muadil = v("muadil").toInt();
-            if (field == QLatin1String("img")) {
-                if (v("IMG").toString().trimmed() == QLatin1String("1"))
-                    emit resimGoster(stokKodu, v("stok_adi").toString());
-                return;
-            }
-            if (field == QLatin1String("muadil")) {
-                if (muadil <= 0)
-                    return;
-                const QString muadilKod = v("muadil_kod").toString();
-                if (props && props->MuadilUygulama) {
-                    emit muadilPenceresi(muadilKod);
-                    return;
-                }
-                actTemizleExecute();
-                d->edtMuadil->setText(muadilKod);
-                d->btnBul->click();
-                d->edtMuadil->clear();
-                return;
-            }
-            if (field == QLatin1String("tamamlayici")) {
-                if (v("tamamlayici").toInt() == 1)
-                    emit tamamlayiciGoster(stokKodu);
-                return;
-            }
-            const bool yoksaMuadil = props && props->YoksaMuadilGoster;
-            if (muadil != 2 && v("stok_bakiye").toDouble() < 1 && muadil > 0 && yoksaMuadil)
-                emit muadilPenceresi(v("muadil_kod").toString());
-            else
-                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field;
+            followRow(SearchRowTrigger::DoubleClick, field, index.row());
         } catch (const std::exception& e) {
             hataGoster(e);
         }
@@ -894,6 +863,46 @@ void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
     }
 }
 
+void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, int row) {
+    const auto v = [&](const char* f) { return d->model->deger(row, QString::fromLatin1(f)); };
+    SearchRowValues values;
+    values.IMG = v("IMG").toString();
+    values.muadil = asInt(v("muadil"));
+    values.tamamlayici = asInt(v("tamamlayici"));
+    values.stok_bakiye = v("stok_bakiye").toDouble();
+    SearchRowSettings settings;
+    if (const TProperties* props = d->b.properties ? d->b.properties() : nullptr) {
+        settings.MuadilUygulama = props->MuadilUygulama;
+        settings.YoksaMuadilGoster = props->YoksaMuadilGoster;
+    }
+    const QString stokKodu = v("stok_kodu").toString();
+    switch (searchRowTarget(trigger, field, values, settings)) {
+    case SearchRowTarget::Nothing:
+        return;
+    case SearchRowTarget::Picture:
+        emit resimGoster(stokKodu, v("stok_adi").toString());
+        return;
+    case SearchRowTarget::EquivalentsWindow:
+        emit muadilPenceresi(v("muadil_kod").toString());
+        return;
+    case SearchRowTarget::EquivalentsSearch: {
+        const QString muadilKod = v("muadil_kod").toString();
+        actTemizleExecute();
+        d->edtMuadil->setText(muadilKod);
+        d->btnBul->click();
+        d->edtMuadil->clear();
+        return;
+    }
+    case SearchRowTarget::ComplementaryItems:
+        emit tamamlayiciGoster(stokKodu);
+        return;
+    case SearchRowTarget::OrderLine:
+        if (!stokKodu.isEmpty())
+            emit siparisEkle(stokKodu, QStringLiteral("liste"));
+        return;
+    }
+}
+
 void TAramaSayfasi::aramayiYenile() {
     if (vrtkontrol())
         actBulExecute();
@@ -930,9 +939,9 @@ bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
     if (watched == d->grdArama && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && sonucSayisi() > 0) {
-            const QString stokKodu = seciliStokKodu();
-            if (!stokKodu.isEmpty())
-                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+            const QModelIndex current = d->grdArama->currentIndex();
+            if (current.isValid())
+                followRow(SearchRowTrigger::EnterKey, QString(), current.row());
             return true;
         }
         return false;

@@ -17,6 +17,7 @@ class KvGrid;
 class TProgramUser;
 class TProperties;
 class WidgetTargets;
+enum class SearchRowTrigger;
 
 // What the page needs from the rest of the program; each is read when it is needed, so the
 // session user and the connection may arrive after the page is built.
@@ -99,6 +100,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Starts what a double-click on the field's cell, or Enter, leads to for the row
+    // (search_row_target.h decides).
+    void followRow(SearchRowTrigger trigger, const QString& field, int row);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

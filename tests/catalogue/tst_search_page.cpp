@@ -38,7 +38,7 @@ struct Fixture {
         } else {
             user.Aramayapsin = true;
         }
-        user.CariKodu = "120.01.0001";
+        user.CariKodu = kDemoCustomerCode;
         user.TerninalNo = 1;
         AramaBaglami b;
         b.connection = [this] { return static_cast<Connection*>(&db); };
@@ -230,7 +230,7 @@ void TestSearchPage::searchBindsThePanel() {
     const RecordedStatement s = f.searches().first();
     QCOMPARE(param(s, "METIN"), QString("BALATA"));
     QCOMPARE(param(s, "MARKA"), QString("VALEO"));
-    QCOMPARE(param(s, "CARIKOD"), QString("120.01.0001"));
+    QCOMPARE(param(s, "CARIKOD"), kDemoCustomerCode);
     QCOMPARE(param(s, "ANAGRUP"), QString("10%"));
     QCOMPARE(param(s, "STOKDURUM"), QString(""));
     QCOMPARE(param(s, "YENI"), QString("true"));
@@ -470,7 +470,7 @@ void TestSearchPage::searchOnTheDemoDatabase() {
              QString(" ZZ'; DROP TABLE TB_ARAMA; -- aramalı  ürün bulunamadı.. "));
     const ResultSet log = db->query("SELECT KULLID, SONUC, KISIT1 FROM TB_ARAMA ORDER BY ID DESC LIMIT 1");
     QCOMPARE(db->query("SELECT COUNT(*) AS N FROM TB_ARAMA").value(0, "N").toLongLong(), before + 1);
-    QCOMPARE(log.value(0, "KULLID").toString(), QString("120.01.0001"));
+    QCOMPARE(log.value(0, "KULLID").toString(), kDemoCustomerCode);
     QCOMPARE(log.value(0, "SONUC").toInt(), 0);
     QCOMPARE(log.value(0, "KISIT1").toString(), QString("[Hızlı Arama]->{ZZ'; DROP TABLE TB_ARAMA; --} "));
 }
@@ -480,7 +480,7 @@ void TestSearchPage::searchLogReview() {
     TAramaSorgulama review([&db] { return static_cast<Connection*>(&db); }, [] { return QString(); });
     db.setResult("ap_AramaSorgulama",
                  ResultSet({"KULLID", "cari_isim", "ZAMANI", "KISIT1", "SONUC"},
-                           {{"120.01.0001", "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                           {{kDemoCustomerCode, "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                              "[Hızlı Arama]->{A} ", 4}}));
     review.dtSorguBas()->setDate(QDate(2026, 3, 1));
     review.dtSorguBit()->setDate(QDate(2026, 3, 31));
@@ -502,7 +502,7 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
                   "WHERE i.CARI_KOD = :CARI AND i.ORAN1 > 0 AND s.LISTE_FIAT > 0 "
                   "AND NOT EXISTS (SELECT 1 FROM TB_KAMPANYA k WHERE k.STOK_KODU = s.STOK_KODU) "
                   "ORDER BY s.STOK_KODU LIMIT 1",
-                  {{"CARI", "120.01.0001"}});
+                  {{"CARI", kDemoCustomerCode}});
     QVERIFY2(!r.isEmpty(), "the demo customer has discounts");
     const QString code = r.value(0, "STOK_KODU").toString();
     const ResultSet card = db->query(
@@ -510,7 +510,7 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
         {{"K", code}});
 
     TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); },
-                     [] { return QString("120.01.0001"); });
+                     [] { return kDemoCustomerCode; });
     bilgi.StokKodu = code;
     bilgi.GonderimYeri = "liste";
     bilgi.BilgiGetir();
@@ -533,15 +533,35 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
                                                         k.hizliArama = code;
                                                         return k;
                                                     }(),
-                                                    {}, "120.01.0001", false));
+                                                    {}, kDemoCustomerCode, false));
     QCOMPARE(list.value(0, "netmaliyet").toDouble(), bilgi.NetFiat);
 
     // An unknown code leaves the record as it was.
     bilgi.StokKodu = "YOK-BOYLE-BIR-KOD";
     bilgi.BilgiGetir();
     QCOMPARE(bilgi.StokAdi, card.value(0, "STOK_ADI").toString());
-    QCOMPARE(bilgi.SiparisKontrol("120.01.0001"), bilgi.SiparisKontrol("120.01.0001"));
     QCOMPARE(bilgi.SiparisKontrol("YOK"), 0.0);
+
+    // The customer's open order lines for the product: 8 ordered with 3 delivered, and 6 with
+    // none delivered, are 11 still open; a fully delivered line, a line marked P and a closed
+    // line add nothing.
+    bilgi.StokKodu = code;
+    db->exec("DELETE FROM TBLSIPATRA WHERE STOK_KODU = :K", {{"K", code}});
+    QCOMPARE(bilgi.SiparisKontrol(kDemoCustomerCode), 0.0);
+    const auto orderLine = [&](const char* fisNo, const char* state, double ordered, double delivered,
+                               const char* mark) {
+        db->exec("INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
+                 "STHAR_CARIKOD, STHAR_GCMIK, FIRMA_DOVTUT, C_YEDEK6) VALUES (:K, :F, '6', 'C', :H, :C, :M, :D, :P)",
+                 {{"K", code}, {"F", fisNo}, {"H", state}, {"C", kDemoCustomerCode}, {"M", ordered},
+                  {"D", delivered}, {"P", mark}});
+    };
+    orderLine("T1", "H", 8, 3, "");
+    orderLine("T2", "H", 6, 0, "");
+    orderLine("T3", "H", 4, 4, "");
+    orderLine("T4", "H", 9, 0, "P");
+    orderLine("T5", "K", 7, 0, "");
+    QCOMPARE(bilgi.SiparisKontrol(kDemoCustomerCode), 11.0);
+    QCOMPARE(bilgi.SiparisKontrol("120.01.0002"), 0.0); // another customer's view of the product
 }
 
 void TestSearchPage::stokBilgiStatementMapping() {

@@ -88,14 +88,6 @@ void fillMatchingCatalogue(Db& db) {
     addProduct(db, "ZZ-0001", "KVT-1001 için conta", "", "Korvane");
 }
 
-DemoOptions demoOptions(qint64 products) {
-    DemoOptions o;
-    o.products = products;
-    o.version = QStringLiteral("test");
-    o.today = QDate::currentDate(); // campaigns and purchases are dated around today
-    return o;
-}
-
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -110,7 +102,7 @@ private:
     std::unique_ptr<Db> demo_; // one demo catalogue, read by the tests that do not change it
     int files_ = 0;
     QString newPath() { return dir_.filePath(QStringLiteral("search%1.db").arg(++files_)); }
-    const QString customer_ = QString::fromUtf8(kDemoCustomer.code);
+    const QString customer_ = kDemoCustomerCode;
 
 private slots:
     void initTestCase() {

@@ -3,6 +3,7 @@
 #include "build_secrets.h"
 #include "demo_generator.h"
 #include "native_settings.h"
+#include "server_db.h"
 #include "sqliteconnection.h"
 #include "utilities.h"
 
@@ -14,11 +15,7 @@ DemoDatabase::DemoDatabase(qint64 products) {
         throw std::runtime_error("no temporary folder");
     path_ = QDir(dir_.path()).filePath(QStringLiteral("demo.db"));
     auto db = SqliteConnection::create(path_, QStringLiteral("test"));
-    kvserver::DemoOptions options;
-    options.products = products;
-    options.version = programVersion();
-    options.today = QDate(2026, 6, 15);
-    kvserver::generateDemo(db->handle(), options);
+    kvserver::generateDemo(db->handle(), demoOptions(products, QDate(2026, 6, 15), programVersion()));
 }
 
 DemoDatabase::~DemoDatabase() = default;
