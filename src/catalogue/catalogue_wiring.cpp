@@ -12,7 +12,7 @@
 #include "session_user.h"
 #include "session_wiring.h"
 #include "shell_session.h"
-#include "stok_bilgi.h"
+#include "stock_information.h"
 #include "tfrmlistemain.h"
 
 #include <QAction>
@@ -66,7 +66,7 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
     c.StokBilgi = std::make_unique<TStokBilgi>(
         connection, [&objects] { return objects.hasUser() ? objects.user().CariKodu : QString(); });
 
-    AramaBaglami b;
+    SearchPageContext b;
     b.connection = connection;
     b.user = user;
     b.properties = [&objects]() -> const TProperties* {
@@ -75,11 +75,11 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
     b.profile = [&objects]() -> const CompanyProfile* {
         return objects.hasProperties() ? &objects.profile() : nullptr;
     };
-    b.aktifDakika = [&main] { return double(main.stopwatch().activeMinutes()); };
+    b.activeMinutes = [&main] { return double(main.stopwatch().activeMinutes()); };
     b.loginId = [&main] { return main.session().fBaglantiID; };
     b.baglantiKontrol = [&data] { return data.BaglantiKontrol(); };
     b.aktifSayfaMi = [&main] { return main.currentPage() == main.page(QStringLiteral("tabArama")); };
-    b.sayfayiGoster = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    b.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
     auto* arama = new TAramaSayfasi(std::move(b));
     c.arama = arama;
     main.setPage(QStringLiteral("tabArama"), arama);
@@ -87,7 +87,7 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
     if (QAction* temizle = main.shortcutAction(QStringLiteral("actTemizle")))
         QObject::connect(temizle, &QAction::triggered, arama, &TAramaSayfasi::actTemizleExecute);
     if (QAction* iskonto = main.shortcutAction(QStringLiteral("ackIskonto")))
-        QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::iskontoPaneliAcKapa);
+        QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::toggleDiscountPanel);
     if (QAction* hizli = main.shortcutAction(QStringLiteral("ackHizliArama")))
         QObject::connect(hizli, &QAction::triggered, arama, [&main, arama] {
             main.showPage(QStringLiteral("tabArama"));
@@ -96,9 +96,9 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
         });
 
     main.firstShowing().set(ShowStep::SearchLists, [arama] {
-        arama->aramaListeleriniYukle();
-        arama->ayarlariUygula();
-        arama->kolonlariGoster(baslangicKolonlari());
+        arama->loadSearchLists();
+        arama->applySettings();
+        arama->showColumns(baslangicKolonlari());
     });
 
     if (QTabWidget* tabs = pgcPlasiyer(main)) {
@@ -111,7 +111,7 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
     if (!session)
         return;
     if (session->targets)
-        arama->kolonHedefleriniKaydet(*session->targets);
+        arama->registerColumnTargets(*session->targets);
     if (session->user && !session->user->hooks().refreshWork)
         session->user->hooks().refreshWork = [&main, arama] {
             if (main.currentPage() == main.page(QStringLiteral("tabSepet"))) {
@@ -119,7 +119,7 @@ void wireCatalogue(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& o
                 return;
             }
             try {
-                arama->aramayiYenile();
+                arama->refreshSearch();
             } catch (const std::exception& e) {
                 MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
             }

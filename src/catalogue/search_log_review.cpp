@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Params aramaSorgulamaParametreleri(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit) {
+Params searchLogReviewParameters(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit) {
     Params p;
     if (cariPlasiyerKodu.isEmpty())
         p.add(Param::null(QStringLiteral("PLAKODU"), ParamType::Text));
@@ -92,5 +92,5 @@ void TAramaSorgulama::btnGetirClick() {
     Connection& db = requireConnection(connection_);
     grid_->setResult(db.call(
         QStringLiteral("ap_AramaSorgulama"),
-        aramaSorgulamaParametreleri(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
+        searchLogReviewParameters(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
 }

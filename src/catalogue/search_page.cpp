@@ -38,23 +38,23 @@
 
 namespace {
 
-constexpr int kListeSatirYuksekligi = 22;
-constexpr int kKatalogSatirYuksekligi = 150;
+constexpr int kListRowHeight = 22;
+constexpr int kCatalogueRowHeight = 150;
 
 // The grid's footer takes the row height at the moment rows are loaded; in catalogue view the
 // rows are loaded at list height so that the footer stays one text line high.
-void satirlariYukle(KvGrid* grid, AramaSonucModeli* model, const ResultSet* rs) {
+void loadRows(KvGrid* grid, SearchResultModel* model, const ResultSet* rs) {
     if (model->katalog())
-        grid->setUniformRowHeight(kListeSatirYuksekligi);
+        grid->setUniformRowHeight(kListRowHeight);
     if (rs)
         grid->setResult(*rs);
     else
         grid->setRows({}, {});
     if (model->katalog())
-        grid->setUniformRowHeight(kKatalogSatirYuksekligi);
+        grid->setUniformRowHeight(kCatalogueRowHeight);
 }
 
-const TProgramUser& bosKullanici() {
+const TProgramUser& emptyUser() {
     static const TProgramUser user;
     return user;
 }
@@ -74,21 +74,21 @@ private:
     QPointer<QWidget> w_;
 };
 
-void hataGoster(const std::exception& e) {
+void showError(const std::exception& e) {
     MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
 }
 
 } // namespace
 
 struct TAramaSayfasi::Private {
-    explicit Private(AramaBaglami baglami)
+    explicit Private(SearchPageContext baglami)
         : b(std::move(baglami)), lookups([this] { return b.connection ? b.connection() : nullptr; },
                                          [this] { return kullanici().CariKodu; },
                                          [this] { return kullanici().isRepresentative(); }) {}
 
     const TProgramUser& kullanici() const {
         const TProgramUser* u = b.user ? b.user() : nullptr;
-        return u ? *u : bosKullanici();
+        return u ? *u : emptyUser();
     }
     Connection& db() const {
         return requireConnection(b.connection);
@@ -105,7 +105,7 @@ struct TAramaSayfasi::Private {
         return b.aktifSayfaMi ? b.aktifSayfaMi() : page->isVisible();
     }
 
-    AramaBaglami b;
+    SearchPageContext b;
     DbHintLookups lookups;
     AramaGecmisi gecmis;
     QString prosedur = QStringLiteral("ap_Liste");
@@ -139,7 +139,7 @@ struct TAramaSayfasi::Private {
     QTabWidget* pgcAna = nullptr;
     QWidget* tabStokListesi = nullptr;
     KvGrid* grdArama = nullptr;
-    AramaSonucModeli* model = nullptr;
+    SearchResultModel* model = nullptr;
     QLabel* lblDahaFazla = nullptr;
     QMenu* pmArama = nullptr;
     QAction* mnItemArama_Excel = nullptr;
@@ -156,7 +156,7 @@ struct TAramaSayfasi::Private {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
+TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>(std::move(baglam))) {
     ensureCatalogueResources();
     setObjectName(QStringLiteral("tabArama"));
@@ -240,8 +240,8 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     d->cmbModel = combo("cmbModel", false);
     label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
     d->cmbDurum = combo("cmbDurum", false);
-    for (const KriterOgesi& o : stokDurumOgeleri())
-        d->cmbDurum->addItem(katalogIkonu(stokDurumIkonu(statusCodeOfFilter(o.deger))), o.aciklama, o.deger);
+    for (const CriterionItem& o : stockStatusFilterItems())
+        d->cmbDurum->addItem(catalogueIcon(stockStatusIcon(statusCodeOfFilter(o.deger))), o.aciklama, o.deger);
     d->cmbDurum->setCurrentIndex(-1);
     label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
     d->cmbAlt1 = combo("cmbAlt1", false);
@@ -353,10 +353,10 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
 
     d->grdArama = new KvGrid(d->tabStokListesi);
     d->grdArama->setObjectName(QStringLiteral("grdArama"));
-    d->model = new AramaSonucModeli(d->grdArama->gridModel(), d->grdArama);
+    d->model = new SearchResultModel(d->grdArama->gridModel(), d->grdArama);
     d->grdArama->setModel(d->model);
-    d->grdArama->setItemDelegate(new AramaHucreCizici(d->grdArama));
-    const QList<KvColumn> columns = aramaKolonlari(d->packQuantity);
+    d->grdArama->setItemDelegate(new SearchCellDelegate(d->grdArama));
+    const QList<KvColumn> columns = searchGridColumns(d->packQuantity);
     for (const KvColumn& c : columns)
         d->grdArama->addColumn(c);
     ToplamEkle(d->grdArama, QStringLiteral("stok_kodu"), QString(), kvCount, QStringLiteral("0"));
@@ -387,7 +387,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             SaveToExcel(d->grdArama);
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     d->grdArama->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -404,7 +404,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actBulExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
@@ -435,7 +435,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actAltKategoriLoadExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->cmbAracMarka, &QComboBox::currentIndexChanged, this, [this] {
@@ -446,7 +446,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actModelLoadExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
 
@@ -455,7 +455,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
             const QString field = d->grdArama->gridModel()->columns().value(index.column()).field;
             followRow(SearchRowTrigger::DoubleClick, field, index.row());
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->grdArama->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -477,11 +477,11 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
             d->lblNetMaliyet->setText(money(v("netmaliyet")));
             d->lblKdvNetMaliyet->setText(money(v("KDVNETMALIYET")));
             if (d->pnlIskonto->isVisibleTo(this) && d->grdArama->gridModel()->totalRows() > 0 && row >= 0)
-                d->mmBilgi->setPlainText(stokBilgiNotu(d->db(), v("stok_kodu").toString()));
+                d->mmBilgi->setPlainText(stockNoteText(d->db(), v("stok_kodu").toString()));
             else
                 d->mmBilgi->clear();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
 }
@@ -491,7 +491,7 @@ TAramaSayfasi::~TAramaSayfasi() = default;
 // ---------------------------------------------------------------------------------------------
 // Panel state
 
-AramaKriterleri TAramaSayfasi::kriterler() const {
+AramaKriterleri TAramaSayfasi::panelCriteria() const {
     AramaKriterleri k;
     k.hizliArama = d->edtHizliArama->text();
     k.marka = d->cmbMarka->currentText();
@@ -517,7 +517,7 @@ AramaKriterleri TAramaSayfasi::kriterler() const {
 }
 
 bool TAramaSayfasi::vrtkontrol() const {
-    return ::vrtkontrol(kriterler());
+    return ::vrtkontrol(panelCriteria());
 }
 
 QString TAramaSayfasi::AramaProseduru() const {
@@ -528,11 +528,11 @@ const AramaGecmisi& TAramaSayfasi::aramaGecmisi() const {
     return d->gecmis;
 }
 
-int TAramaSayfasi::sonucSayisi() const {
+int TAramaSayfasi::resultCount() const {
     return d->grdArama->gridModel()->totalRows();
 }
 
-bool TAramaSayfasi::dahaFazlaVar() const {
+bool TAramaSayfasi::hasMoreRows() const {
     return d->dahaFazla;
 }
 
@@ -540,11 +540,11 @@ KvGrid* TAramaSayfasi::grdArama() const {
     return d->grdArama;
 }
 
-AramaSonucModeli* TAramaSayfasi::aramaModeli() const {
+SearchResultModel* TAramaSayfasi::resultModel() const {
     return d->model;
 }
 
-QString TAramaSayfasi::seciliStokKodu() const {
+QString TAramaSayfasi::currentStockCode() const {
     const QModelIndex current = d->grdArama->currentIndex();
     if (!current.isValid())
         return QString();
@@ -557,7 +557,7 @@ QString TAramaSayfasi::seciliStokKodu() const {
 void TAramaSayfasi::actBulExecute() {
     const TProgramUser& user = d->kullanici();
     if (!user.isRepresentative() && !user.Aramayapsin) {
-        MesajGoster(QString::fromUtf8(kAramaYetkisiYok), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoSearchRight), ikonDikkat);
         return;
     }
     d->gecmis.sifirla();
@@ -565,13 +565,13 @@ void TAramaSayfasi::actBulExecute() {
     EnableOnExit enableBul(d->btnBul);
 
     if (!d->aktifSayfa(this)) {
-        if (d->b.sayfayiGoster)
-            d->b.sayfayiGoster();
+        if (d->b.showSearchPage)
+            d->b.showSearchPage();
         d->edtHizliArama->setFocus();
     }
     d->pgcAna->setCurrentWidget(d->tabStokListesi);
 
-    const AramaKriterleri k = kriterler();
+    const AramaKriterleri k = panelCriteria();
     const Params params = aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative());
 
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
@@ -579,14 +579,14 @@ void TAramaSayfasi::actBulExecute() {
         return;
 
     if (!::vrtkontrol(k)) {
-        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
 
     Connection& db = d->db();
     {
         BusyScope busy;
-        satirlariYukle(d->grdArama, d->model, nullptr);
+        loadRows(d->grdArama, d->model, nullptr);
         d->lblDahaFazla->hide();
         d->dahaFazla = false;
         // Loading the rows moves the current row; the note is read once afterwards instead.
@@ -598,7 +598,7 @@ void TAramaSayfasi::actBulExecute() {
             d->notOkumaBagli = true;
             throw;
         }
-        satirlariYukle(d->grdArama, d->model, &rs);
+        loadRows(d->grdArama, d->model, &rs);
         d->notOkumaBagli = true;
         QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
         if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
@@ -612,7 +612,7 @@ void TAramaSayfasi::actBulExecute() {
             d->lblDahaFazla->show();
         }
     }
-    const int rows = sonucSayisi();
+    const int rows = resultCount();
     if (d->aktifSayfa(this)) {
         if (rows > 0) {
             d->grdArama->setFocus();
@@ -621,25 +621,25 @@ void TAramaSayfasi::actBulExecute() {
                 ++firstShown;
             d->grdArama->setCurrentIndex(d->model->index(0, firstShown));
         } else {
-            const QString mesaj = bulunamadiMesaji(k);
+            const QString mesaj = searchNotFoundMessage(k);
             if (!mesaj.isEmpty())
                 MesajGoster(mesaj, ikonDikkat);
             d->edtHizliArama->setFocus();
         }
     }
-    const double dakika = d->b.aktifDakika ? d->b.aktifDakika() : 0;
+    const double dakika = d->b.activeMinutes ? d->b.activeMinutes() : 0;
     const int loginId = d->b.loginId ? d->b.loginId() : 0;
-    AramaLogYaz(db, aramaLogBilgisi(user, dakika, loginId), kriterler(), rows);
+    AramaLogYaz(db, searchLogEntryOf(user, dakika, loginId), panelCriteria(), rows);
     if (d->edtMuadil->text().isEmpty())
         AramaGecmisiKaydet();
 }
 
 void TAramaSayfasi::AramaGecmisiKaydet() {
-    d->gecmis.kaydet(AramaGecmisiKaydi::of(kriterler()));
+    d->gecmis.kaydet(SearchHistoryEntry::of(panelCriteria()));
 }
 
 void TAramaSayfasi::AramaGecmisiYukle() {
-    const AramaGecmisiKaydi& e = d->gecmis.kayit(d->gecmis.index());
+    const SearchHistoryEntry& e = d->gecmis.kayit(d->gecmis.index());
     d->edtHizliArama->setText(e.hizliArama);
     d->chkKmp->setChecked(e.kmp);
     d->chkYeni->setChecked(e.yeni);
@@ -670,12 +670,12 @@ void TAramaSayfasi::actTemizleExecute() {
         c->setCurrentIndex(-1);
     d->cmbAlt1->clear();
     d->cmbModel->clear();
-    satirlariYukle(d->grdArama, d->model, nullptr);
+    loadRows(d->grdArama, d->model, nullptr);
     d->lblDahaFazla->hide();
     d->dahaFazla = false;
     d->mmBilgi->clear();
-    if (d->b.sayfayiGoster)
-        d->b.sayfayiGoster();
+    if (d->b.showSearchPage)
+        d->b.showSearchPage();
     d->edtHizliArama->setFocus();
     d->gecmis.sifirla();
 }
@@ -688,12 +688,12 @@ void setButtonCaption(QPushButton* b, const QString& caption) {
 }
 } // namespace
 
-static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid, QPushButton* btnGorunum,
+static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPushButton* btnGorunum,
                             QString& prosedur, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
-    grid->setUniformRowHeight(katalog ? kKatalogSatirYuksekligi : kListeSatirYuksekligi);
+    grid->setUniformRowHeight(katalog ? kCatalogueRowHeight : kListRowHeight);
     setButtonCaption(btnGorunum,
                      katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
     tag = katalog ? 1 : 0;
@@ -703,15 +703,15 @@ static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid,
 
 void TAramaSayfasi::btnGorunumClick() {
     if (!vrtkontrol()) {
-        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
-    gorunumDegistir(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
     d->btnBul->click();
 }
 
-void TAramaSayfasi::katalogGorunumUygula() {
-    gorunumDegistir(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+void TAramaSayfasi::applyCatalogueView() {
+    switchView(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
 }
 
 void TAramaSayfasi::btnFirsatClick() {
@@ -725,7 +725,7 @@ void TAramaSayfasi::btnFirsatClick() {
 // Criteria lists
 
 void TAramaSayfasi::actTedarikciLoadExecute() {
-    const QStringList list = tedarikciListesi(d->db());
+    const QStringList list = supplierList(d->db());
     d->cmbMarka->clear();
     d->cmbMarka->addItems(list);
     d->cmbMarka->setCurrentIndex(-1);
@@ -733,7 +733,7 @@ void TAramaSayfasi::actTedarikciLoadExecute() {
 }
 
 void TAramaSayfasi::actMarkaLoadExecute() {
-    const QStringList list = aracMarkaListesi(d->db());
+    const QStringList list = vehicleMakeList(d->db());
     const QSignalBlocker block(d->cmbAracMarka);
     d->cmbAracMarka->clear();
     d->cmbAracMarka->addItems(list);
@@ -741,24 +741,24 @@ void TAramaSayfasi::actMarkaLoadExecute() {
 }
 
 void TAramaSayfasi::actModelLoadExecute() {
-    const QStringList list = aracModelListesi(d->db(), d->cmbAracMarka->currentText());
+    const QStringList list = vehicleModelList(d->db(), d->cmbAracMarka->currentText());
     d->cmbModel->clear();
     d->cmbModel->addItems(list);
     d->cmbModel->setCurrentIndex(-1);
 }
 
 namespace {
-void append(QComboBox* c, const QList<KriterOgesi>& items) {
+void append(QComboBox* c, const QList<CriterionItem>& items) {
     const QSignalBlocker block(c);
     const int selected = c->currentIndex();
-    for (const KriterOgesi& o : items)
+    for (const CriterionItem& o : items)
         c->addItem(o.aciklama, o.deger);
     c->setCurrentIndex(selected);
 }
 } // namespace
 
 void TAramaSayfasi::actAnaKategoriLoadExecute() {
-    const QList<KriterOgesi> items = anaKategoriListesi(d->db());
+    const QList<CriterionItem> items = mainCategoryList(d->db());
     if (!items.isEmpty())
         append(d->cmbAna, items);
 }
@@ -766,13 +766,13 @@ void TAramaSayfasi::actAnaKategoriLoadExecute() {
 void TAramaSayfasi::actAltKategoriLoadExecute() {
     const int index = d->cmbAna->currentIndex();
     const QString ana = index >= 0 ? d->cmbAna->itemData(index).toString() : QString();
-    const QList<KriterOgesi> items = altKategoriListesi(d->db(), ana);
+    const QList<CriterionItem> items = subCategoryList(d->db(), ana);
     if (!items.isEmpty())
         append(d->cmbAlt1, items);
 }
 
 void TAramaSayfasi::actAltKategori2LoadExecute() {
-    const QList<KriterOgesi> items = altKategori2Listesi(d->db());
+    const QList<CriterionItem> items = subCategory2List(d->db());
     if (items.isEmpty())
         return;
     d->cmbAlt2->clear();
@@ -780,7 +780,7 @@ void TAramaSayfasi::actAltKategori2LoadExecute() {
     d->cmbAlt2->setCurrentIndex(-1);
 }
 
-void TAramaSayfasi::aramaListeleriniYukle() {
+void TAramaSayfasi::loadSearchLists() {
     actTedarikciLoadExecute();
     actMarkaLoadExecute();
     actAnaKategoriLoadExecute();
@@ -789,10 +789,10 @@ void TAramaSayfasi::aramaListeleriniYukle() {
 // ---------------------------------------------------------------------------------------------
 // Grid and panels
 
-void TAramaSayfasi::ayarlariUygula() {
+void TAramaSayfasi::applySettings() {
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
     const TProgramUser& user = d->kullanici();
-    AramaGorunum g = d->model->gorunum();
+    SearchGridLook g = d->model->gorunum();
     g.hints.plasiyer = user.isRepresentative();
     if (props) {
         g.hints.yoldaSiparisMiktari = props->YoldaSiparisMiktari;
@@ -827,7 +827,7 @@ void TAramaSayfasi::ayarlariUygula() {
                                      d->profilAcik(ProfileSwitch::RepresentativeStockMenus));
 }
 
-void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
+void TAramaSayfasi::showColumns(const QStringList& fields) {
     const QList<KvColumn>& columns = d->grdArama->gridModel()->columns();
     for (int i = 0; i < columns.size(); ++i) {
         bool shown = false;
@@ -844,8 +844,8 @@ void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
     }
 }
 
-void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
-    const QStringList names = aramaKolonAdlari(d->packQuantity);
+void TAramaSayfasi::registerColumnTargets(WidgetTargets& targets) {
+    const QStringList names = searchGridColumnNames(d->packQuantity);
     for (int i = 0; i < names.size(); ++i) {
         WidgetTargets::Handler h;
         h.visible = [this, i](bool visible) {
@@ -903,14 +903,14 @@ void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, in
     }
 }
 
-void TAramaSayfasi::aramayiYenile() {
+void TAramaSayfasi::refreshSearch() {
     if (vrtkontrol())
         actBulExecute();
     else
         actTemizleExecute();
 }
 
-void TAramaSayfasi::iskontoPaneliAcKapa() {
+void TAramaSayfasi::toggleDiscountPanel() {
     d->pnlIskonto->setVisible(!d->pnlIskonto->isVisibleTo(this));
     if (d->pnlIskonto->isVisibleTo(this))
         emit d->grdArama->selectionModel()->currentRowChanged(d->grdArama->currentIndex(), QModelIndex());
@@ -938,7 +938,7 @@ bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == d->grdArama && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && sonucSayisi() > 0) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && resultCount() > 0) {
             const QModelIndex current = d->grdArama->currentIndex();
             if (current.isValid())
                 followRow(SearchRowTrigger::EnterKey, QString(), current.row());

@@ -37,14 +37,14 @@ void wireDataModule(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     settingsHooks->catalogueView = [] {
         if (TAramaSayfasi* arama = catalogue().arama)
-            arama->katalogGorunumUygula();
+            arama->applyCatalogueView();
     };
     settingsHooks->gridStyleColour = [](int index, std::optional<QColor> colour) {
         TAramaSayfasi* arama = catalogue().arama;
         if (!arama || index < 1 || index > 3)
             return;
-        AramaGorunum g = arama->aramaModeli()->gorunum();
+        SearchGridLook g = arama->resultModel()->gorunum();
         g.rows.renk[index - 1] = colour;
-        arama->aramaModeli()->setGorunum(g);
+        arama->resultModel()->setGorunum(g);
     };
 }

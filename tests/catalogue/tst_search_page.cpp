@@ -14,7 +14,7 @@
 #include "search_log_review.h"
 #include "search_page.h"
 #include "sqliteconnection.h"
-#include "stok_bilgi.h"
+#include "stock_information.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -40,19 +40,19 @@ struct Fixture {
         }
         user.CariKodu = kDemoCustomerCode;
         user.TerninalNo = 1;
-        AramaBaglami b;
+        SearchPageContext b;
         b.connection = [this] { return static_cast<Connection*>(&db); };
         b.user = [this] { return &user; };
         b.properties = [this] { return &properties; };
         b.profile = [this] { return &profile; };
-        b.aktifDakika = [] { return 17.0; };
+        b.activeMinutes = [] { return 17.0; };
         b.loginId = [] { return 4711; };
         b.baglantiKontrol = [this] {
             ++reconnects;
             return true;
         };
         b.aktifSayfaMi = [] { return true; };
-        b.sayfayiGoster = [] {};
+        b.showSearchPage = [] {};
         page = std::make_unique<TAramaSayfasi>(b);
     }
 
@@ -182,7 +182,7 @@ void TestSearchPage::noCriterionSendsNothing() {
     QCOMPARE(presenter.messages(), QStringList{"En az bir kriter seçmelisiniz..."});
     QCOMPARE(presenter.shown().first().icon, 1);
     QVERIFY(f.db.recorded().isEmpty()); // no search, no log
-    QCOMPARE(f.page->aramaGecmisi().kayit(20), AramaGecmisiKaydi());
+    QCOMPARE(f.page->aramaGecmisi().kayit(20), SearchHistoryEntry());
 }
 
 void TestSearchPage::emptyResultIsLoggedAndMessaged_data() {
@@ -214,7 +214,7 @@ void TestSearchPage::searchBindsThePanel() {
     f.db.setResult("ap_AnaKategori",
                    ResultSet({"KATEGORI_KODU", "KATEGORI_ADI"}, {{"10", "Fren"}, {"20", "Filtre"}}));
     f.db.setResult("ap_Marka", ResultSet({"MARKA", "ACIKLAMA"}, {{"BOSCH", ""}, {"VALEO", ""}}));
-    f.page->aramaListeleriniYukle();
+    f.page->loadSearchLists();
     auto* ana = f.child<QComboBox>("cmbAna");
     QCOMPARE(ana->count(), 3); // the designed blank item, then the categories
     QCOMPARE(ana->currentIndex(), -1);
@@ -235,7 +235,7 @@ void TestSearchPage::searchBindsThePanel() {
     QCOMPARE(param(s, "STOKDURUM"), QString(""));
     QCOMPARE(param(s, "YENI"), QString("true"));
     QCOMPARE(s.params.list().size(), 14);
-    QCOMPARE(f.page->sonucSayisi(), 3);
+    QCOMPARE(f.page->resultCount(), 3);
     const RecordedStatement log = f.logRows().first();
     QCOMPARE(param(log, "KISIT1"),
              QString("[Hızlı Arama]->{BALATA} [Tedarikçi]->{VALEO} [Ana Ürün Grubu]->{Fren} "
@@ -277,7 +277,7 @@ void TestSearchPage::clearEmptiesThePanel() {
     f.child<QComboBox>("cmbAlt1")->addItem("x", "1");
     f.child<QLineEdit>("edtGrupKodu")->setText("E");
     f.search("FREN");
-    QCOMPARE(f.page->sonucSayisi(), 2);
+    QCOMPARE(f.page->resultCount(), 2);
     f.page->btnOncekiClick();
     QCOMPARE(f.page->aramaGecmisi().index(), 20);
 
@@ -288,7 +288,7 @@ void TestSearchPage::clearEmptiesThePanel() {
     QCOMPARE(f.child<QComboBox>("cmbAlt1")->count(), 0);
     QVERIFY(!f.child<QCheckBox>("chkKmp")->isChecked());
     QCOMPARE(f.child<QLineEdit>("edtGrupKodu")->text(), QString());
-    QCOMPARE(f.page->sonucSayisi(), 0);
+    QCOMPARE(f.page->resultCount(), 0);
     QCOMPARE(f.page->aramaGecmisi().index(), 0);
 }
 
@@ -332,7 +332,7 @@ void TestSearchPage::equivalentSearchIsLoggedNotKept() {
     QVERIFY(param(f.logRows().last(), "KISIT1").contains("[Muadil]->{77}"));
     QCOMPARE(f.child<QLineEdit>("edtMuadil")->text(), QString());
     QCOMPARE(f.page->aramaGecmisi().kayit(20).hizliArama, QString("FREN")); // not stored
-    QCOMPARE(f.page->aramaGecmisi().kayit(19), AramaGecmisiKaydi());
+    QCOMPARE(f.page->aramaGecmisi().kayit(19), SearchHistoryEntry());
 }
 
 void TestSearchPage::viewToggle() {
@@ -343,14 +343,14 @@ void TestSearchPage::viewToggle() {
     QCOMPARE(f.page->AramaProseduru(), QString("ap_Liste"));
     QVERIFY(f.db.recorded().isEmpty());
 
-    f.page->kolonlariGoster({"IMG", "stok_kodu"});
+    f.page->showColumns({"IMG", "stok_kodu"});
     f.text()->setText("FREN");
     f.page->btnGorunumClick();
     QCOMPARE(f.page->AramaProseduru(), QString("ap_ListeNew"));
     QCOMPARE(f.searches("ap_ListeNew").size(), 1);
     KvGrid* grid = f.page->grdArama();
     QCOMPARE(grid->columnWidth(grid->gridModel()->columnOf("IMG")), 200);
-    QVERIFY(f.page->aramaModeli()->katalog());
+    QVERIFY(f.page->resultModel()->katalog());
     QCOMPARE(f.child<QPushButton>("btnGorunum")->accessibleName(), QString("Liste Görünüm"));
 
     f.page->btnGorunumClick();
@@ -376,11 +376,11 @@ void TestSearchPage::moreMatchedNotice() {
     ScriptedPresenter presenter;
     f.db.setResult("ap_Liste", rows(4, true));
     f.search("A");
-    QVERIFY(f.page->dahaFazlaVar());
+    QVERIFY(f.page->hasMoreRows());
     QVERIFY(!f.child<QLabel>("lblDahaFazla")->isHidden());
     f.db.setResult("ap_Liste", rows(4, false));
     f.search("AB");
-    QVERIFY(!f.page->dahaFazlaVar());
+    QVERIFY(!f.page->hasMoreRows());
     QVERIFY(f.child<QLabel>("lblDahaFazla")->isHidden());
 }
 
@@ -429,7 +429,7 @@ void TestSearchPage::noteIsReadForTheFocusedRow() {
         return n;
     };
     QCOMPARE(noteReads(), 0);
-    f.page->iskontoPaneliAcKapa();
+    f.page->toggleDiscountPanel();
     QCOMPARE(noteReads(), 1);
     QCOMPARE(f.child<QPlainTextEdit>("mmBilgi")->toPlainText(), QString("Not metni"));
     f.search("B"); // loading five rows reads the note once, not once per row
@@ -445,13 +445,13 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     auto db = demo.open();
     Fixture f;
     ScriptedPresenter presenter;
-    AramaBaglami b;
+    SearchPageContext b;
     b.connection = [&db] { return static_cast<Connection*>(db.get()); };
     b.user = [&f] { return &f.user; };
     b.profile = [&f] { return &f.profile; };
     b.aktifSayfaMi = [] { return true; };
     TAramaSayfasi page(b);
-    page.aramaListeleriniYukle();
+    page.loadSearchLists();
     QVERIFY(page.findChild<QComboBox*>("cmbMarka")->count() > 1);
     QVERIFY(page.findChild<QComboBox*>("cmbAna")->count() > 1);
 
@@ -459,13 +459,13 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     const QString code = any.value(0, "STOK_KODU").toString();
     page.findChild<QLineEdit*>("edtHizliArama")->setText(code);
     page.actBulExecute();
-    QVERIFY(page.sonucSayisi() >= 1);
-    QCOMPARE(page.aramaModeli()->deger(0, "stok_kodu").toString(), code);
+    QVERIFY(page.resultCount() >= 1);
+    QCOMPARE(page.resultModel()->deger(0, "stok_kodu").toString(), code);
 
     const qint64 before = db->query("SELECT COUNT(*) AS N FROM TB_ARAMA").value(0, "N").toLongLong();
     page.findChild<QLineEdit*>("edtHizliArama")->setText("ZZ'; DROP TABLE TB_ARAMA; --");
     page.actBulExecute();
-    QCOMPARE(page.sonucSayisi(), 0);
+    QCOMPARE(page.resultCount(), 0);
     QCOMPARE(presenter.messages().last(),
              QString(" ZZ'; DROP TABLE TB_ARAMA; -- aramalı  ürün bulunamadı.. "));
     const ResultSet log = db->query("SELECT KULLID, SONUC, KISIT1 FROM TB_ARAMA ORDER BY ID DESC LIMIT 1");
@@ -490,7 +490,7 @@ void TestSearchPage::searchLogReview() {
     QCOMPARE(s.params.find("BASTARIH")->value.toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
     QCOMPARE(s.params.find("BITTARIH")->type, ParamType::DateTime);
     QCOMPARE(review.grid()->summaryText("KULLID"), QString("1"));
-    QCOMPARE(aramaSorgulamaParametreleri("P01", {}, {}).find("PLAKODU")->value.toString(), QString("P01"));
+    QCOMPARE(searchLogReviewParameters("P01", {}, {}).find("PLAKODU")->value.toString(), QString("P01"));
 }
 
 void TestSearchPage::stokBilgiOnTheDemoDatabase() {

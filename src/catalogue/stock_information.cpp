@@ -1,4 +1,4 @@
-#include "stok_bilgi.h"
+#include "stock_information.h"
 
 #include "connection.h"
 #include "required_connection.h"
