@@ -111,13 +111,11 @@ namespace {
 
 // The rows one search returns when the settings row says nothing (the settings row of a new
 // database carries the same number). Every returned row costs a few index lookups spread over
-// the whole file (the card, the warehouses, note, campaign, equivalents), about 15 µs a row at
-// a million products, while finding the matches costs a few milliseconds whatever their number.
-// At 300 rows a search of the texts dealers type stays near 7 ms (95 in 100 under 10 ms), some
-// forty times faster than reading the catalogue; 500 rows take 11-15 ms and 2000 rows 35-50 ms.
-// The best matches (exact code, code prefix) come first and the grid says when more matched,
-// so a dealer who meets the cap narrows the text rather than scrolls; a distributor who prefers
-// longer lists raises AZAMI_SATIR.
+// the whole file (the card, the warehouses, note, campaign, equivalents), while finding the
+// matches costs about the same whatever their number: the returned rows set the time of a
+// search, and a cap keeps the texts dealers type quick on a catalogue of any size. The best matches (exact
+// code, code prefix) come first and the grid says when more matched, so a dealer who meets the cap narrows
+// the text rather than scrolls; a distributor who prefers longer lists raises AZAMI_SATIR.
 constexpr int kDefaultRowCap = 300;
 
 double round2(double v) {

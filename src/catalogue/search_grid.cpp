@@ -175,9 +175,9 @@ QList<KvColumn> searchGridColumns(bool packQuantityColumn) {
 }
 
 const QStringList& discountRateFields() {
-    static const QStringList fields = {QStringLiteral("oran1"), QStringLiteral("oran2"), QStringLiteral("oran3"),
-                                       QStringLiteral("oran4"), QStringLiteral("ORAN5"), QStringLiteral("ORAN6"),
-                                       QStringLiteral("ORAN7")};
+    static const QStringList fields = {
+        QStringLiteral("oran1"), QStringLiteral("oran2"), QStringLiteral("oran3"), QStringLiteral("oran4"),
+        QStringLiteral("ORAN5"), QStringLiteral("ORAN6"), QStringLiteral("ORAN7")};
     return fields;
 }
 
@@ -266,9 +266,11 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
                        ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/resim.svg")))
                        : QVariant();
         case SearchCellKind::StokNot:
-            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/not.svg"))) : QVariant();
+            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/not.svg")))
+                                 : QVariant();
         case SearchCellKind::StokIcon:
-            return isKnownPurchaseMarker(code) ? QVariant(catalogueIcon(purchaseMarkerIcon(code))) : QVariant();
+            return isKnownPurchaseMarker(code) ? QVariant(catalogueIcon(purchaseMarkerIcon(code)))
+                                               : QVariant();
         case SearchCellKind::Muadil:
             if (asInt(v) == 1)
                 return catalogueIcon(QStringLiteral(":/catalogue/muadil1.svg"));
@@ -356,7 +358,8 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
         return int(Qt::AlignCenter | Qt::TextWordWrap); // two lines fit the 35-pixel header
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && captions_.contains(section))
         return captions_.value(section);
-    if (orientation == Qt::Horizontal && role == Qt::DecorationRole && hucre(section) == SearchCellKind::Resim)
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole &&
+        hucre(section) == SearchCellKind::Resim)
         return catalogueIcon(QStringLiteral(":/catalogue/resim.svg"));
     return QIdentityProxyModel::headerData(section, orientation, role);
 }

@@ -90,7 +90,7 @@ TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection,
 
 void TAramaSorgulama::btnGetirClick() {
     Connection& db = requireConnection(connection_);
-    grid_->setResult(db.call(
-        QStringLiteral("ap_AramaSorgulama"),
-        searchLogReviewParameters(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
+    grid_->setResult(
+        db.call(QStringLiteral("ap_AramaSorgulama"),
+                searchLogReviewParameters(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
 }

@@ -47,8 +47,8 @@ QString hintMiktar(const QVariant& value);
 QString stockNoteText(Connection& db, const QString& stokKodu);
 
 // Criteria lists. Suppliers and vehicle makes start with a blank line; models have none.
-QStringList supplierList(Connection& db);                       // EXEC ap_Marka
-QStringList vehicleMakeList(Connection& db);                       // EXEC ap_AracMarka
+QStringList supplierList(Connection& db);                           // EXEC ap_Marka
+QStringList vehicleMakeList(Connection& db);                        // EXEC ap_AracMarka
 QStringList vehicleModelList(Connection& db, const QString& marka); // EXEC ap_AracModel :MARKA
 QList<CriterionItem> mainCategoryList(Connection& db);              // EXEC ap_AnaKategori
 // EXEC ap_AltKategori :KOD, KOD = the main category's value + "%".

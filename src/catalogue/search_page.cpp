@@ -14,8 +14,8 @@
 #include "search_lookups.h"
 #include "search_row_target.h"
 #include "shell_windows.h"
-#include "utilities.h"
 #include "stock_status_filters.h"
+#include "utilities.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,9 +90,7 @@ struct TAramaSayfasi::Private {
         const TProgramUser* u = b.user ? b.user() : nullptr;
         return u ? *u : emptyUser();
     }
-    Connection& db() const {
-        return requireConnection(b.connection);
-    }
+    Connection& db() const { return requireConnection(b.connection); }
     AramaProfili profil() const {
         const CompanyProfile* p = b.profile ? b.profile() : nullptr;
         return p ? AramaProfili::of(*p) : AramaProfili();
@@ -241,7 +239,8 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
     d->cmbDurum = combo("cmbDurum", false);
     for (const CriterionItem& o : stockStatusFilterItems())
-        d->cmbDurum->addItem(catalogueIcon(stockStatusIcon(statusCodeOfFilter(o.deger))), o.aciklama, o.deger);
+        d->cmbDurum->addItem(catalogueIcon(stockStatusIcon(statusCodeOfFilter(o.deger))), o.aciklama,
+                             o.deger);
     d->cmbDurum->setCurrentIndex(-1);
     label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
     d->cmbAlt1 = combo("cmbAlt1", false);
@@ -473,7 +472,8 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
             };
             d->lblListeFiat->setText(money(v("LISTE_FIAT")));
             for (int i = 0; i < kDiscountRateCount; ++i)
-                d->oranDeger[i]->setText(money(row < 0 ? QVariant() : d->model->deger(row, discountRateFields().at(i))));
+                d->oranDeger[i]->setText(
+                    money(row < 0 ? QVariant() : d->model->deger(row, discountRateFields().at(i))));
             d->lblNetMaliyet->setText(money(v("netmaliyet")));
             d->lblKdvNetMaliyet->setText(money(v("KDVNETMALIYET")));
             if (d->pnlIskonto->isVisibleTo(this) && d->grdArama->gridModel()->totalRows() > 0 && row >= 0)
@@ -689,7 +689,7 @@ void setButtonCaption(QPushButton* b, const QString& caption) {
 } // namespace
 
 static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPushButton* btnGorunum,
-                            QString& prosedur, int& tag) {
+                       QString& prosedur, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
@@ -813,8 +813,9 @@ void TAramaSayfasi::applySettings() {
             caption(QString::fromLatin1(durumAlan[i]), durum[i]);
             caption(QString::fromLatin1(bakiyeAlan[i]), durum[i]);
         }
-        const QString isk[kDiscountRateCount] = {props->IskKolon1, props->IskKolon2, props->IskKolon3, props->IskKolon4,
-                                props->IskKolon5, props->IskKolon6, props->IskKolon7};
+        const QString isk[kDiscountRateCount] = {props->IskKolon1, props->IskKolon2, props->IskKolon3,
+                                                 props->IskKolon4, props->IskKolon5, props->IskKolon6,
+                                                 props->IskKolon7};
         for (int i = 0; i < kDiscountRateCount; ++i) {
             caption(discountRateFields().at(i), isk[i]);
             if (!isk[i].isEmpty())

@@ -12,7 +12,8 @@ SearchRowTarget searchRowTarget(SearchRowTrigger trigger, const QString& field, 
     if (column == QLatin1String("muadil")) {
         if (row.muadil <= 0)
             return SearchRowTarget::Nothing;
-        return settings.MuadilUygulama ? SearchRowTarget::EquivalentsWindow : SearchRowTarget::EquivalentsSearch;
+        return settings.MuadilUygulama ? SearchRowTarget::EquivalentsWindow
+                                       : SearchRowTarget::EquivalentsSearch;
     }
     if (column == QLatin1String("tamamlayici"))
         return row.tamamlayici == 1 ? SearchRowTarget::ComplementaryItems : SearchRowTarget::Nothing;

@@ -21,16 +21,17 @@ enum class SearchRowTarget {
 
 // The row's values the rule reads.
 struct SearchRowValues {
-    QString IMG;             // "1": the product has a picture
-    int muadil = 0;          // 1: an equivalent in stock, 2: an equivalent out of stock, 0: none
-    int tamamlayici = 0;     // 1: complementary products exist
-    double stok_bakiye = 0;  // the first warehouse's balance; null reads as 0
+    QString IMG;            // "1": the product has a picture
+    int muadil = 0;         // 1: an equivalent in stock, 2: an equivalent out of stock, 0: none
+    int tamamlayici = 0;    // 1: complementary products exist
+    double stok_bakiye = 0; // the first warehouse's balance; null reads as 0
 };
 
 // The settings the rule reads (TProperties).
 struct SearchRowSettings {
-    bool MuadilUygulama = false;    // equivalents in their own window rather than a new search
-    bool YoksaMuadilGoster = false; // an out-of-stock product with an equivalent in stock opens the equivalents
+    bool MuadilUygulama = false; // equivalents in their own window rather than a new search
+    bool YoksaMuadilGoster =
+        false; // an out-of-stock product with an equivalent in stock opens the equivalents
 };
 
 // field: the grid column's field name (any letter case); ignored for the Enter key.

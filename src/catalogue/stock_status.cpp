@@ -41,7 +41,8 @@ QString stockStatusIcon(const QString& kod) {
     return name.isEmpty() ? QString() : QStringLiteral(":/catalogue/") + name + QStringLiteral(".svg");
 }
 
-QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s, HintLookups& l) {
+QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s,
+                            HintLookups& l) {
     const auto pending = [&] {
         return l.BekleyenAlimSatiri(stokKodu) + CR + l.BekleyenMusteriSiparisSatiri(stokKodu);
     };
@@ -68,7 +69,7 @@ bool isKnownPurchaseMarker(const QString& kod) {
 
 QString purchaseMarkerIcon(const QString& kod) {
     return isKnownPurchaseMarker(kod) ? QStringLiteral(":/catalogue/alim_") + kod + QStringLiteral(".svg")
-                                : QString();
+                                      : QString();
 }
 
 QString purchaseMarkerHint(const QString& kod, const QString& stokKodu, HintLookups& l) {

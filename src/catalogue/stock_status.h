@@ -36,7 +36,8 @@ struct HintSettings {
 };
 
 // Main status hint (first warehouse; also the basket's status column).
-QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s, HintLookups& l);
+QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s,
+                            HintLookups& l);
 // Hint of the other warehouses' status columns: the status text for everyone, none for "3TOP".
 QString secondaryStockStatusHint(const QString& kod, const HintSettings& s);
 

@@ -212,12 +212,15 @@ void TestCiphers::passPhraseDependsOnEveryInput_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("phrase");
     const QByteArray mix = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
-    QTest::newRow("base") << "S29ydmVudGFEZW1vS2V5" << mix << "20140317" << "0BBAFBB701358319";
-    QTest::newRow("other key") << "T29ydmVudGFEZW1vS2V5" << mix << "20140317" << "4E4CBDE86ABD02E5";
+    QTest::newRow("base") << "S29ydmVudGFEZW1vS2V5" << mix << "20140317"
+                          << "0BBAFBB701358319";
+    QTest::newRow("other key") << "T29ydmVudGFEZW1vS2V5" << mix << "20140317"
+                               << "4E4CBDE86ABD02E5";
     QTest::newRow("other mix") << "S29ydmVudGFEZW1vS2V5"
                                << QByteArray::fromHex("01112233445566778899AABBCCDDEEFF") << "20140317"
                                << "07122862A72F65F4";
-    QTest::newRow("other date") << "S29ydmVudGFEZW1vS2V5" << mix << "20140318" << "9433BA7A1BBBE945";
+    QTest::newRow("other date") << "S29ydmVudGFEZW1vS2V5" << mix << "20140318"
+                                << "9433BA7A1BBBE945";
 }
 
 void TestCiphers::passPhraseDependsOnEveryInput() {

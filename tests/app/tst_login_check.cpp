@@ -21,10 +21,10 @@ const QStringList kColumns = {
     QStringLiteral("SIPARIS_MESSAGE"), QStringLiteral("POS_MESSAGE"),   QStringLiteral("ISOZELFIYAT")};
 
 ResultSet answer(int sonuc, const QString& plsKisit = QStringLiteral(" AND PLASIYER_KODU = 'P07'")) {
-    return ResultSet(kColumns, {{sonuc, 4711, QStringLiteral("C"), QStringLiteral("P07"), 1, 1, 3.25,
-                                 QStringLiteral("syedek"), QStringLiteral("E"), QStringLiteral("NETSIS9"),
-                                 QString::fromLatin1(QByteArray("erp-sifre").toBase64()), 2,
-                                 plsKisit, 1, 0, 1, 1, 1}});
+    return ResultSet(kColumns,
+                     {{sonuc, 4711, QStringLiteral("C"), QStringLiteral("P07"), 1, 1, 3.25,
+                       QStringLiteral("syedek"), QStringLiteral("E"), QStringLiteral("NETSIS9"),
+                       QString::fromLatin1(QByteArray("erp-sifre").toBase64()), 2, plsKisit, 1, 0, 1, 1, 1}});
 }
 
 struct Harness {

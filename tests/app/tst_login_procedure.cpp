@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("unknown customer") << "999.99.9999" << kCustomerPassword << 1 << false << none << 2;
         QTest::newRow("customer closed by the distributor")
             << kCustomer << kCustomerPassword << 1 << false
-            << QStringLiteral("UPDATE tb_carisabit SET AKTIF = 'H' WHERE CARI_KOD = '%1'").arg(kCustomer) << 3;
+            << QStringLiteral("UPDATE tb_carisabit SET AKTIF = 'H' WHERE CARI_KOD = '%1'").arg(kCustomer)
+            << 3;
         QTest::newRow("customer code on a representative installation")
             << kCustomer << kCustomerPassword << 1 << true << none << 2;
         QTest::newRow("representative") << kRep << kRepPassword << 7 << true << none << 0;

@@ -37,12 +37,13 @@ const QString kPassiveSql = QStringLiteral(
     "SELECT PROGRAMMUSTERI_ISPASSIVE,PROGRAMPLASIYER_ISPASSIVE,PROGRAMPASSIVE_MESSAGE FROM TB_AYARLAR");
 
 // The steps of the first showing in the order the main window runs them.
-const QStringList kShowStepsInOrder = {
-    "RefreshShellIcons", "Login",         "PasswordChange", "LoginMessages",       "SettingsRow",
-    "CustomerContext",   "ProgramActiveCheck", "PreparePages", "SearchLists",      "ColumnSettings",
-    "OverdueChecks",     "WebCache",      "CustomerPermissions", "Aging",          "Watchdog",
-    "NotificationSound", "VersionCheck",  "OrderBalances",  "StockMovementMenu",   "ModalHooks",
-    "Timers"};
+const QStringList kShowStepsInOrder = {"RefreshShellIcons",   "Login",         "PasswordChange",
+                                       "LoginMessages",       "SettingsRow",   "CustomerContext",
+                                       "ProgramActiveCheck",  "PreparePages",  "SearchLists",
+                                       "ColumnSettings",      "OverdueChecks", "WebCache",
+                                       "CustomerPermissions", "Aging",         "Watchdog",
+                                       "NotificationSound",   "VersionCheck",  "OrderBalances",
+                                       "StockMovementMenu",   "ModalHooks",    "Timers"};
 
 } // namespace
 

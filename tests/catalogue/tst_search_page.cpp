@@ -509,8 +509,7 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
         "SELECT STOK_ADI, LISTE_FIAT, BR1_PAYDA, BR2_PAYDA, OLCU_BR1 FROM TB_STOKSABIT WHERE STOK_KODU = :K",
         {{"K", code}});
 
-    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); },
-                     [] { return kDemoCustomerCode; });
+    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); }, [] { return kDemoCustomerCode; });
     bilgi.StokKodu = code;
     bilgi.GonderimYeri = "liste";
     bilgi.BilgiGetir();
@@ -551,9 +550,15 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
     const auto orderLine = [&](const char* fisNo, const char* state, double ordered, double delivered,
                                const char* mark) {
         db->exec("INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
-                 "STHAR_CARIKOD, STHAR_GCMIK, FIRMA_DOVTUT, C_YEDEK6) VALUES (:K, :F, '6', 'C', :H, :C, :M, :D, :P)",
-                 {{"K", code}, {"F", fisNo}, {"H", state}, {"C", kDemoCustomerCode}, {"M", ordered},
-                  {"D", delivered}, {"P", mark}});
+                 "STHAR_CARIKOD, STHAR_GCMIK, FIRMA_DOVTUT, C_YEDEK6) VALUES (:K, :F, '6', 'C', :H, :C, :M, "
+                 ":D, :P)",
+                 {{"K", code},
+                  {"F", fisNo},
+                  {"H", state},
+                  {"C", kDemoCustomerCode},
+                  {"M", ordered},
+                  {"D", delivered},
+                  {"P", mark}});
     };
     orderLine("T1", "H", 8, 3, "");
     orderLine("T2", "H", 6, 0, "");

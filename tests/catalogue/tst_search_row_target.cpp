@@ -32,53 +32,63 @@ void TestSearchRowTarget::target_data() {
     const auto dbl = G::DoubleClick;
 
     // The picture column, in list and catalogue view.
-    QTest::newRow("IMG with picture") << dbl << "IMG" << "1" << 0 << 0 << 5.0 << false << false << T::Picture;
-    QTest::newRow("IMG without picture") << dbl << "IMG" << "0" << 0 << 0 << 5.0 << false << false << T::Nothing;
+    QTest::newRow("IMG with picture") << dbl << "IMG"
+                                      << "1" << 0 << 0 << 5.0 << false << false << T::Picture;
+    QTest::newRow("IMG without picture") << dbl << "IMG"
+                                         << "0" << 0 << 0 << 5.0 << false << false << T::Nothing;
     QTest::newRow("IMG without picture, out of stock, equivalent in stock")
-        << dbl << "IMG" << "0" << 1 << 0 << 0.0 << false << true << T::Nothing;
-    QTest::newRow("STOK_IMG in catalogue view") << dbl << "STOK_IMG" << "1" << 0 << 0 << 5.0 << false << false
-                                                << T::Picture;
-    QTest::newRow("img in lower case") << dbl << "img" << "1" << 0 << 0 << 5.0 << false << false << T::Picture;
+        << dbl << "IMG"
+        << "0" << 1 << 0 << 0.0 << false << true << T::Nothing;
+    QTest::newRow("STOK_IMG in catalogue view") << dbl << "STOK_IMG"
+                                                << "1" << 0 << 0 << 5.0 << false << false << T::Picture;
+    QTest::newRow("img in lower case") << dbl << "img"
+                                       << "1" << 0 << 0 << 5.0 << false << false << T::Picture;
 
     // The equivalents column.
-    QTest::newRow("muadil 1, own window") << dbl << "muadil" << "0" << 1 << 0 << 5.0 << true << false
-                                          << T::EquivalentsWindow;
-    QTest::newRow("muadil 2, own window") << dbl << "muadil" << "0" << 2 << 0 << 5.0 << true << false
-                                          << T::EquivalentsWindow;
-    QTest::newRow("muadil 1, search") << dbl << "muadil" << "0" << 1 << 0 << 5.0 << false << false
-                                      << T::EquivalentsSearch;
-    QTest::newRow("muadil 0") << dbl << "muadil" << "0" << 0 << 0 << 0.0 << true << true << T::Nothing;
+    QTest::newRow("muadil 1, own window") << dbl << "muadil"
+                                          << "0" << 1 << 0 << 5.0 << true << false << T::EquivalentsWindow;
+    QTest::newRow("muadil 2, own window") << dbl << "muadil"
+                                          << "0" << 2 << 0 << 5.0 << true << false << T::EquivalentsWindow;
+    QTest::newRow("muadil 1, search") << dbl << "muadil"
+                                      << "0" << 1 << 0 << 5.0 << false << false << T::EquivalentsSearch;
+    QTest::newRow("muadil 0") << dbl << "muadil"
+                              << "0" << 0 << 0 << 0.0 << true << true << T::Nothing;
 
     // The complementary column.
-    QTest::newRow("tamamlayici 1") << dbl << "tamamlayici" << "0" << 0 << 1 << 5.0 << false << false
-                                   << T::ComplementaryItems;
-    QTest::newRow("tamamlayici 0") << dbl << "tamamlayici" << "0" << 0 << 0 << 5.0 << false << false
-                                   << T::Nothing;
+    QTest::newRow("tamamlayici 1") << dbl << "tamamlayici"
+                                   << "0" << 0 << 1 << 5.0 << false << false << T::ComplementaryItems;
+    QTest::newRow("tamamlayici 0") << dbl << "tamamlayici"
+                                   << "0" << 0 << 0 << 5.0 << false << false << T::Nothing;
 
     // Any other column: the out-of-stock rule, else the order line.
-    QTest::newRow("in stock") << dbl << "stok_adi" << "1" << 1 << 0 << 3.0 << false << true << T::OrderLine;
-    QTest::newRow("balance 1 is in stock") << dbl << "stok_adi" << "0" << 1 << 0 << 1.0 << false << true
-                                           << T::OrderLine;
+    QTest::newRow("in stock") << dbl << "stok_adi"
+                              << "1" << 1 << 0 << 3.0 << false << true << T::OrderLine;
+    QTest::newRow("balance 1 is in stock") << dbl << "stok_adi"
+                                           << "0" << 1 << 0 << 1.0 << false << true << T::OrderLine;
     QTest::newRow("balance 0.5, equivalent in stock")
-        << dbl << "stok_adi" << "0" << 1 << 0 << 0.5 << false << true << T::EquivalentsWindow;
-    QTest::newRow("balance 0, equivalent in stock") << dbl << "stok_kodu" << "0" << 1 << 0 << 0.0 << false
-                                                    << true << T::EquivalentsWindow;
+        << dbl << "stok_adi"
+        << "0" << 1 << 0 << 0.5 << false << true << T::EquivalentsWindow;
+    QTest::newRow("balance 0, equivalent in stock")
+        << dbl << "stok_kodu"
+        << "0" << 1 << 0 << 0.0 << false << true << T::EquivalentsWindow;
     QTest::newRow("negative balance, equivalent in stock")
-        << dbl << "LISTE_FIAT" << "0" << 1 << 0 << -4.0 << true << true << T::EquivalentsWindow;
+        << dbl << "LISTE_FIAT"
+        << "0" << 1 << 0 << -4.0 << true << true << T::EquivalentsWindow;
     QTest::newRow("out of stock, equivalent out of stock too")
-        << dbl << "stok_adi" << "0" << 2 << 0 << 0.0 << false << true << T::OrderLine;
-    QTest::newRow("out of stock, no equivalent") << dbl << "stok_adi" << "0" << 0 << 0 << 0.0 << false << true
-                                                 << T::OrderLine;
-    QTest::newRow("out of stock, setting off") << dbl << "stok_adi" << "0" << 1 << 0 << 0.0 << true << false
-                                               << T::OrderLine;
-    QTest::newRow("status column") << dbl << "stok_durum" << "0" << 0 << 0 << 9.0 << false << false
-                                   << T::OrderLine;
+        << dbl << "stok_adi"
+        << "0" << 2 << 0 << 0.0 << false << true << T::OrderLine;
+    QTest::newRow("out of stock, no equivalent") << dbl << "stok_adi"
+                                                 << "0" << 0 << 0 << 0.0 << false << true << T::OrderLine;
+    QTest::newRow("out of stock, setting off") << dbl << "stok_adi"
+                                               << "0" << 1 << 0 << 0.0 << true << false << T::OrderLine;
+    QTest::newRow("status column") << dbl << "stok_durum"
+                                   << "0" << 0 << 0 << 9.0 << false << false << T::OrderLine;
 
     // Enter on the current row: the order line whatever the row holds.
     QTest::newRow("Enter, out of stock, equivalent in stock")
         << G::EnterKey << QString() << "0" << 1 << 0 << 0.0 << true << true << T::OrderLine;
-    QTest::newRow("Enter ignores the column") << G::EnterKey << "IMG" << "1" << 0 << 1 << 5.0 << false << false
-                                              << T::OrderLine;
+    QTest::newRow("Enter ignores the column") << G::EnterKey << "IMG"
+                                              << "1" << 0 << 1 << 5.0 << false << false << T::OrderLine;
 }
 
 void TestSearchRowTarget::target() {

@@ -392,7 +392,8 @@ private slots:
         QTest::addColumn<QList<double>>("rates"); // oran1 ... oran4, ORAN6
         QTest::addColumn<double>("net");
         QTest::addColumn<double>("netWithVat");
-        QTest::newRow("discounts and condition") << "C-1" << QList<double>{10, 5, 0, 2, 3} << 162.55 << 195.06;
+        QTest::newRow("discounts and condition")
+            << "C-1" << QList<double>{10, 5, 0, 2, 3} << 162.55 << 195.06;
         QTest::newRow("no discounts") << "C-2" << QList<double>{0, 0, 0, 0, 0} << 200.0 << 240.0;
     }
     void handCountedPrices() {

@@ -86,14 +86,14 @@ private slots:
     }
 
     void searchLogReview() {
-        execScript(
-            db_, QStringLiteral("INSERT INTO TB_ARAMA (KULLID, TERMINALNO, KISIT1, SONUC, ZAMANI) VALUES "
-                                "('%1', 1, '[Hızlı Arama]->{fren} ', 12, '2024-03-01 09:00:00.000'),"
-                                "('120.01.0002', 1, '[Kampanya]->{x} ', 3, '2024-03-02 23:59:59.000'),"
-                                "('P01', 1, '[Hızlı Arama]->{disk} ', 40, '2024-03-02 10:00:00.000'),"
-                                "('%1', 2, 'eski', 0, '2024-02-28 10:00:00.000'),"
-                                "('120.01.0003', 1, 'sonra', 1, '2024-03-03 00:00:00.000');")
-                               .arg(kDemoCustomerCode));
+        execScript(db_,
+                   QStringLiteral("INSERT INTO TB_ARAMA (KULLID, TERMINALNO, KISIT1, SONUC, ZAMANI) VALUES "
+                                  "('%1', 1, '[Hızlı Arama]->{fren} ', 12, '2024-03-01 09:00:00.000'),"
+                                  "('120.01.0002', 1, '[Kampanya]->{x} ', 3, '2024-03-02 23:59:59.000'),"
+                                  "('P01', 1, '[Hızlı Arama]->{disk} ', 40, '2024-03-02 10:00:00.000'),"
+                                  "('%1', 2, 'eski', 0, '2024-02-28 10:00:00.000'),"
+                                  "('120.01.0003', 1, 'sonra', 1, '2024-03-03 00:00:00.000');")
+                       .arg(kDemoCustomerCode));
         const auto review = [&](const QVariant& rep) {
             return callProcedure(db_, "ap_AramaSorgulama",
                                  {{"PLAKODU", rep},

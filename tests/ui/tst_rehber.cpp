@@ -102,7 +102,8 @@ std::unique_ptr<TBaseRehberForm> TestRehber::form(TRehberListType kind) {
 void TestRehber::kindsTable_data() {
     QTest::addColumn<int>("kind");
     for (const RehberKind& k : rehberKinds())
-        QTest::newRow(qPrintable(k.caption + QStringLiteral(" #") + QString::number(int(k.kind)))) << int(k.kind);
+        QTest::newRow(qPrintable(k.caption + QStringLiteral(" #") + QString::number(int(k.kind))))
+            << int(k.kind);
 }
 
 void TestRehber::kindsTable() {
@@ -116,8 +117,8 @@ void TestRehber::kindsTable() {
     static const DemoDatabase demo(40);
     const auto db = demo.open();
     QSet<QString> columns;
-    ResultSet info = db->query(QStringLiteral("SELECT name FROM pragma_table_info(:SOURCE)"),
-                               {{"SOURCE", k.source}});
+    ResultSet info =
+        db->query(QStringLiteral("SELECT name FROM pragma_table_info(:SOURCE)"), {{"SOURCE", k.source}});
     while (info.next())
         columns.insert(info.text(QStringLiteral("name")).toLower());
     QVERIFY2(!columns.isEmpty(), qPrintable(k.source + QStringLiteral(" is not in the demo database")));
@@ -130,10 +131,12 @@ void TestRehber::kindsTable() {
         QVERIFY2(!boxes.contains(f.field.toLower()), qPrintable(f.field));
         boxes.insert(f.field.toLower());
     }
-    QVERIFY2(columns.contains(k.returnField.toLower()), qPrintable(k.source + QStringLiteral(".") + k.returnField));
+    QVERIFY2(columns.contains(k.returnField.toLower()),
+             qPrintable(k.source + QStringLiteral(".") + k.returnField));
     const QString sortColumn = k.sortField.section(QLatin1Char(' '), 0, 0).toLower();
     QVERIFY2(sortColumn.isEmpty() || columns.contains(sortColumn), qPrintable(k.sortField));
-    QVERIFY2(k.focusControl.isEmpty() || boxes.contains(k.focusControl.toLower()), qPrintable(k.focusControl));
+    QVERIFY2(k.focusControl.isEmpty() || boxes.contains(k.focusControl.toLower()),
+             qPrintable(k.focusControl));
 }
 
 void TestRehber::everyKindSearchesTheEmbeddedServer() {
