@@ -29,9 +29,10 @@ struct SearchRowValues {
 
 // The settings the rule reads (TProperties).
 struct SearchRowSettings {
-    bool MuadilUygulama = false; // equivalents in their own window rather than a new search
-    bool YoksaMuadilGoster =
-        false; // an out-of-stock product with an equivalent in stock opens the equivalents
+    // Equivalents in their own window rather than a new search.
+    bool MuadilUygulama = false;
+    // An out-of-stock product with an equivalent in stock opens the equivalents.
+    bool YoksaMuadilGoster = false;
 };
 
 // field: the grid column's field name (any letter case); ignored for the Enter key.
