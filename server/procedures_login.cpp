@@ -1,6 +1,7 @@
 // The log-in procedure of the embedded server: whether a user may work on an installation,
 // with everything the client keeps of the user for the session.
 
+#include "common/bit_value.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -50,10 +51,6 @@ const QStringList& answerColumns() {
 bool sameDigest(const QVariant& stored, const QString& sent) {
     const QString s = stored.toString().trimmed();
     return !s.isEmpty() && s.compare(sent.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-bool isSet(const QVariant& v) {
-    return v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0;
 }
 
 // One row of TB_LOGIN per attempt; a failed attempt is closed at once, so only successful
@@ -156,7 +153,7 @@ QVariantList representativeAnswer(sqlite3* db, const ProcArgs& args, int* result
 // number BAGLANTIID and the user's columns. A customer's password is the one of the terminal
 // the installation is bound to; a representative has one password for every installation.
 ProcResult apLoginKontrolNew(sqlite3* db, const ProcArgs& args) {
-    const bool representative = isSet(args.value(QStringLiteral("ISPLASIYER")));
+    const bool representative = bitOn(args.value(QStringLiteral("ISPLASIYER")));
     int result = loginNotSetUp;
     QVariantList row =
         representative ? representativeAnswer(db, args, &result) : customerAnswer(db, args, &result);

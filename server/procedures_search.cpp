@@ -23,8 +23,8 @@
 //   TAMAMLAYICI text complementary products: a quoted code list " ('A1','B2')" as the chooser
 //                    sends it (parsed, never run as SQL), or a group number of
 //                    tb_tamamlayici_urun; '' = none
-//   STOKDURUM text   status of the first warehouse: 'S1' 1VAR, 'S2' 2KRT, 'S3' 3YOL, 'S4' 4SU,
-//                    'S5' 5YOK, 'S6' 3ARA, 'S7' 3MAL, 'S8' 3TOP; ' ', '' or anything else = any
+//   STOKDURUM text   status of the first warehouse: 'S1'...'S8' as stock_status_filters.h maps
+//                    them to status codes; ' ', '' or anything else = any
 //   KMP bit          1 = products with a running campaign only
 //   YENI bit         1 = new products only
 //   ISPLASIYER bit   the caller is a representative (no effect on the rows)
@@ -87,6 +87,8 @@
 //                                                 customer's orders; always one row, 0 for none)
 // ---------------------------------------------------------------------------------------------
 
+#include "common/bit_value.h"
+#include "common/stock_status_filters.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -109,13 +111,11 @@ namespace {
 
 // The rows one search returns when the settings row says nothing (the settings row of a new
 // database carries the same number). Every returned row costs a few index lookups spread over
-// the whole file (the card, the warehouses, note, campaign, equivalents), about 15 µs a row at
-// a million products, while finding the matches costs a few milliseconds whatever their number.
-// At 300 rows a search of the texts dealers type stays near 7 ms (95 in 100 under 10 ms), some
-// forty times faster than reading the catalogue; 500 rows take 11-15 ms and 2000 rows 35-50 ms.
-// The best matches (exact code, code prefix) come first and the grid says when more matched,
-// so a dealer who meets the cap narrows the text rather than scrolls; a distributor who prefers
-// longer lists raises AZAMI_SATIR.
+// the whole file (the card, the warehouses, note, campaign, equivalents), while finding the
+// matches costs about the same whatever their number: the returned rows set the time of a
+// search, and a cap keeps the texts dealers type quick on a catalogue of any size. The best matches (exact
+// code, code prefix) come first and the grid says when more matched, so a dealer who meets the cap narrows
+// the text rather than scrolls; a distributor who prefers longer lists raises AZAMI_SATIR.
 constexpr int kDefaultRowCap = 300;
 
 double round2(double v) {
@@ -153,12 +153,7 @@ QDate dayOf(const QVariant& v) {
 }
 
 bool flag(const ProcArgs& args, const char* name) {
-    const QVariant v = args.value(QLatin1String(name));
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toUpper();
-        return t == QLatin1String("1") || t == QLatin1String("E") || t == QLatin1String("TRUE");
-    }
-    return v.toLongLong() != 0;
+    return bitOn(args.value(QLatin1String(name)));
 }
 
 // The codes of the complementary chooser's list " ('A1','B2')": SQL string literals, quotes
@@ -727,15 +722,6 @@ struct Filters {
 const char* const kCampaignRunning = "(k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= :BUGUN) "
                                      "AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= :BUGUN)";
 
-// The filter values of the stock-status list and the status codes the rows carry.
-QString statusCodeOf(const QString& filterValue) {
-    static const QHash<QString, QString> codes = {
-        {"S1", "1VAR"}, {"S2", "2KRT"}, {"S3", "3YOL"}, {"S4", "4SU"},
-        {"S5", "5YOK"}, {"S6", "3ARA"}, {"S7", "3MAL"}, {"S8", "3TOP"},
-    };
-    return codes.value(filterValue.trimmed().toUpper());
-}
-
 Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
     Filters f;
     const QString marka = args.text(QStringLiteral("MARKA")).trimmed();
@@ -815,7 +801,7 @@ Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
                        QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
         }
     }
-    const QString status = statusCodeOf(args.text(QStringLiteral("STOKDURUM")));
+    const QString status = statusCodeOfFilter(args.text(QStringLiteral("STOKDURUM")));
     if (!status.isEmpty()) {
         f.add(QStringLiteral("EXISTS (SELECT 1 FROM TB_STOKBAKIYE sb WHERE sb.STOK_KODU = s.STOK_KODU "
                              "AND sb.DEPO_KODU = :DURUMDEPO AND sb.STOK_DURUM = :STOKDURUM)"));
@@ -1078,12 +1064,8 @@ ProcResult apAltKategori2(sqlite3* db, const ProcArgs&) {
 ProcResult apStokDurumlari(sqlite3*, const ProcArgs&) {
     ProcResult r;
     r.columns = QStringList{QStringLiteral("DEGER"), QStringLiteral("ACIKLAMA")};
-    static const char* const items[][2] = {
-        {"S1", "Var"}, {"S2", "Kritik"},   {"S3", "Tedarik Sürecinde"},    {"S4", "Sipariş İle"},
-        {"S5", "Yok"}, {"S6", "Arayınız"}, {"S7", "Mal Kabul Aşamasında"}, {"S8", "Fabrikada var"},
-    };
-    for (const auto& item : items)
-        r.rows << QVariantList{QString::fromUtf8(item[0]), QString::fromUtf8(item[1])};
+    for (const StockStatusFilter& item : stockStatusFilters())
+        r.rows << QVariantList{QString::fromLatin1(item.value), QString::fromUtf8(item.caption)};
     return r;
 }
 

@@ -3,7 +3,7 @@
 #include "catalogue/search_grid.h"
 #include "catalogue/search_log_review.h"
 #include "catalogue/search_page.h"
-#include "catalogue/stok_bilgi.h"
+#include "catalogue/stock_information.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/permissions.h"
@@ -61,7 +61,7 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
     StokBilgi_ = std::make_unique<TStokBilgi>(
         connection, [&objects] { return objects.hasUser() ? objects.user().CariKodu : QString(); });
 
-    AramaBaglami b;
+    SearchPageContext b;
     b.connection = connection;
     b.user = user;
     b.properties = [&objects]() -> const TProperties* {
@@ -70,11 +70,11 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
     b.profile = [&objects]() -> const CompanyProfile* {
         return objects.hasProperties() ? &objects.profile() : nullptr;
     };
-    b.aktifDakika = [&main] { return double(main.stopwatch().activeMinutes()); };
+    b.activeMinutes = [&main] { return double(main.stopwatch().activeMinutes()); };
     b.loginId = [&main] { return main.session().fBaglantiID; };
     b.baglantiKontrol = [&data] { return data.BaglantiKontrol(); };
     b.aktifSayfaMi = [&main] { return main.currentPage() == main.page(QStringLiteral("tabArama")); };
-    b.sayfayiGoster = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    b.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
     auto* arama = new TAramaSayfasi(std::move(b));
     arama_ = arama;
     main.setPage(QStringLiteral("tabArama"), arama);
@@ -82,7 +82,7 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
     if (QAction* temizle = main.shortcutAction(QStringLiteral("actTemizle")))
         QObject::connect(temizle, &QAction::triggered, arama, &TAramaSayfasi::actTemizleExecute);
     if (QAction* iskonto = main.shortcutAction(QStringLiteral("ackIskonto")))
-        QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::iskontoPaneliAcKapa);
+        QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::toggleDiscountPanel);
     if (QAction* hizli = main.shortcutAction(QStringLiteral("ackHizliArama")))
         QObject::connect(hizli, &QAction::triggered, arama, [&main, arama] {
             main.showPage(QStringLiteral("tabArama"));
@@ -91,9 +91,9 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
         });
 
     main.firstShowing().add(ShowStep::SearchLists, name(), [arama] {
-        arama->aramaListeleriniYukle();
-        arama->ayarlariUygula();
-        arama->kolonlariGoster(baslangicKolonlari());
+        arama->loadSearchLists();
+        arama->applySettings();
+        arama->showColumns(baslangicKolonlari());
     });
 
     if (QTabWidget* tabs = pgcPlasiyer(main)) {
@@ -105,7 +105,7 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
 
     if (!session)
         return;
-    arama->kolonHedefleriniKaydet(session->targets());
+    arama->registerColumnTargets(session->targets());
     QPointer<TAramaSayfasi> page = arama;
     session->user().beforeCustomerChange().add(name(), [page] {
         if (page)
@@ -116,7 +116,7 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
         if (!page || main.currentPage() == main.page(QStringLiteral("tabSepet")))
             return;
         try {
-            page->aramayiYenile();
+            page->refreshSearch();
         } catch (const std::exception& e) {
             MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
         }
@@ -131,13 +131,13 @@ TAramaSayfasi* CatalogueFeature::searchPage() const {
 
 void CatalogueFeature::applyCatalogueView() {
     if (arama_)
-        arama_->katalogGorunumUygula();
+        arama_->applyCatalogueView();
 }
 
 void CatalogueFeature::setRowColour(int index, std::optional<QColor> colour) {
     if (!arama_ || index < 1 || index > 3)
         return;
-    AramaGorunum g = arama_->aramaModeli()->gorunum();
+    SearchGridLook g = arama_->resultModel()->gorunum();
     g.rows.renk[index - 1] = colour;
-    arama_->aramaModeli()->setGorunum(g);
+    arama_->resultModel()->setGorunum(g);
 }

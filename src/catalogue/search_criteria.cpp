@@ -1,20 +1,16 @@
 #include "catalogue/search_criteria.h"
 
+#include "common/stock_status_filters.h"
 #include "session/program_user.h"
 #include "settings/company_profile.h"
 
-const QList<KriterOgesi>& stokDurumOgeleri() {
-    static const QList<KriterOgesi> items = {
-        {QStringLiteral(" "), QString()},
-        {QStringLiteral("S1"), QStringLiteral("Var")},
-        {QStringLiteral("S2"), QStringLiteral("Kritik")},
-        {QStringLiteral("S3"), QStringLiteral("Tedarik Sürecinde")},
-        {QStringLiteral("S4"), QStringLiteral("Sipariş İle")},
-        {QStringLiteral("S5"), QStringLiteral("Yok")},
-        {QStringLiteral("S6"), QStringLiteral("Arayınız")},
-        {QStringLiteral("S7"), QStringLiteral("Mal Kabul Aşamasında")},
-        {QStringLiteral("S8"), QStringLiteral("Fabrikada var")},
-    };
+const QList<CriterionItem>& stockStatusFilterItems() {
+    static const QList<CriterionItem> items = [] {
+        QList<CriterionItem> list = {{QStringLiteral(" "), QString()}};
+        for (const StockStatusFilter& f : stockStatusFilters())
+            list.append({QString::fromLatin1(f.value), QString::fromUtf8(f.caption)});
+        return list;
+    }();
     return items;
 }
 
@@ -103,7 +99,7 @@ QString AramaOzeti(const AramaKriterleri& k) {
     return s;
 }
 
-QString bulunamadiMesaji(const AramaKriterleri& k) {
+QString searchNotFoundMessage(const AramaKriterleri& k) {
     QString m;
     if (!k.marka.isEmpty())
         m += k.marka + QStringLiteral(" Markalı ");
@@ -122,11 +118,11 @@ double TimeToMinute(const QTime& ATime) {
     return ATime.hour() * 60.0 + ATime.minute();
 }
 
-AramaLogBilgisi aramaLogBilgisi(const TProgramUser& user, double aktifDakika, int loginId) {
+AramaLogBilgisi searchLogEntryOf(const TProgramUser& user, double activeMinutes, int loginId) {
     AramaLogBilgisi b;
     b.kullId = user.isRepresentative() ? user.PlasiyerKodu : user.CariKodu;
     b.terminalNo = user.TerninalNo;
-    b.aktifSure = aktifDakika;
+    b.aktifSure = activeMinutes;
     b.loginId = loginId;
     return b;
 }
@@ -142,8 +138,8 @@ void AramaLogYaz(Connection& db, const AramaLogBilgisi& kim, const AramaKriterle
                                                 });
 }
 
-AramaGecmisiKaydi AramaGecmisiKaydi::of(const AramaKriterleri& k) {
-    AramaGecmisiKaydi r;
+SearchHistoryEntry SearchHistoryEntry::of(const AramaKriterleri& k) {
+    SearchHistoryEntry r;
     r.hizliArama = k.hizliArama;
     r.kmp = k.kmp;
     r.yeni = k.yeni;
@@ -156,13 +152,13 @@ AramaGecmisiKaydi AramaGecmisiKaydi::of(const AramaKriterleri& k) {
     return r;
 }
 
-void AramaGecmisi::kaydet(const AramaGecmisiKaydi& kayit) {
+void AramaGecmisi::kaydet(const SearchHistoryEntry& kayit) {
     for (int i = 0; i < size - 1; ++i)
         kayitlar_[std::size_t(i)] = kayitlar_[std::size_t(i + 1)];
     kayitlar_[size - 1] = kayit;
 }
 
-const AramaGecmisiKaydi& AramaGecmisi::onceki() {
+const SearchHistoryEntry& AramaGecmisi::onceki() {
     index_ = index_ == 0 ? size - 1 : index_ - 1;
     return kayitlar_[std::size_t(index_)];
 }

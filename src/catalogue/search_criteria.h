@@ -15,13 +15,13 @@ class CompanyProfile;
 class TProgramUser;
 
 // One criterion list entry: the value sent to the server and the text shown.
-struct KriterOgesi {
+struct CriterionItem {
     QString deger;
     QString aciklama;
 };
 
 // The fixed items of cmbDurum: one blank, then S1...S8.
-const QList<KriterOgesi>& stokDurumOgeleri();
+const QList<CriterionItem>& stockStatusFilterItems();
 
 // The state of the criteria panel pnlSearchNew.
 struct AramaKriterleri {
@@ -73,10 +73,10 @@ QString aramaKomutu(const QString& prosedur);
 QString AramaOzeti(const AramaKriterleri& k);
 // The message for a search without rows; empty when none of supplier, campaign, new or text
 // was given.
-QString bulunamadiMesaji(const AramaKriterleri& k);
+QString searchNotFoundMessage(const AramaKriterleri& k);
 
-inline constexpr const char* kAramaYetkisiYok = "Arama yapma yetkiniz bulunmamaktadır";
-inline constexpr const char* kKriterSecilmedi = "En az bir kriter seçmelisiniz...";
+inline constexpr const char* kNoSearchRight = "Arama yapma yetkiniz bulunmamaktadır";
+inline constexpr const char* kNoCriterionChosen = "En az bir kriter seçmelisiniz...";
 
 // hours × 60 + minutes of a time of day (seconds dropped).
 double TimeToMinute(const QTime& ATime);
@@ -88,7 +88,7 @@ struct AramaLogBilgisi {
     double aktifSure = 0; // whole minutes
     int loginId = 0;
 };
-AramaLogBilgisi aramaLogBilgisi(const TProgramUser& user, double aktifDakika, int loginId);
+AramaLogBilgisi searchLogEntryOf(const TProgramUser& user, double activeMinutes, int loginId);
 
 inline constexpr const char* kAramaLogInsert =
     "INSERT INTO TB_ARAMA(KULLID,TERMINALNO,KISIT1,SONUC,AKTIFSURE,LOGINID)\n"
@@ -97,15 +97,15 @@ inline constexpr const char* kAramaLogInsert =
 void AramaLogYaz(Connection& db, const AramaLogBilgisi& kim, const AramaKriterleri& k, int sonuc);
 
 // One history entry: the nine values "<" writes back into the panel.
-struct AramaGecmisiKaydi {
+struct SearchHistoryEntry {
     QString hizliArama;
     bool kmp = false;
     bool yeni = false;
     int durumIndex = -1;
     QString marka, aracMarka, aracModel, orjinalKodu, grupKodu;
 
-    static AramaGecmisiKaydi of(const AramaKriterleri& k);
-    bool operator==(const AramaGecmisiKaydi&) const = default;
+    static SearchHistoryEntry of(const AramaKriterleri& k);
+    bool operator==(const SearchHistoryEntry&) const = default;
 };
 
 // AramaGecmisi with its cursor AramaGecmisiIndex: the last 21 searches, oldest first.
@@ -114,14 +114,14 @@ public:
     static constexpr int size = 21;
 
     // AramaGecmisiKaydet: drops the oldest entry and stores this one as the newest.
-    void kaydet(const AramaGecmisiKaydi& kayit);
+    void kaydet(const SearchHistoryEntry& kayit);
     // "<": steps the cursor back (from 0 it wraps to the newest) and returns that entry.
-    const AramaGecmisiKaydi& onceki();
+    const SearchHistoryEntry& onceki();
     void sifirla() { index_ = 0; }
     int index() const { return index_; }
-    const AramaGecmisiKaydi& kayit(int i) const { return kayitlar_.at(std::size_t(i)); }
+    const SearchHistoryEntry& kayit(int i) const { return kayitlar_.at(std::size_t(i)); }
 
 private:
-    std::array<AramaGecmisiKaydi, size> kayitlar_{};
+    std::array<SearchHistoryEntry, size> kayitlar_{};
     int index_ = 0;
 };

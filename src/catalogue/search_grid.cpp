@@ -1,5 +1,7 @@
 #include "catalogue/search_grid.h"
 
+#include "util/utilities.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QHash>
@@ -15,7 +17,7 @@ void ensureCatalogueResources() {
     Q_UNUSED(done);
 }
 
-QIcon katalogIkonu(const QString& resource) {
+QIcon catalogueIcon(const QString& resource) {
     static QHash<QString, QIcon> cache;
     if (resource.isEmpty())
         return QIcon();
@@ -32,11 +34,11 @@ namespace {
 constexpr const char* N0 = "#,##0";
 constexpr const char* N2 = "#,##0.00";
 constexpr const char* TL = "#,##0.00 TL";
-constexpr int varsayilanGenislik = 80;
+constexpr int kDefaultWidth = 80;
 
-const QList<AramaKolonu>& kolonTablosu() {
+const QList<SearchColumnSpec>& columnTable() {
     using F = KvFormat;
-    static const QList<AramaKolonu> table = {
+    static const QList<SearchColumnSpec> table = {
         {"Resim", "IMG", "", 42, F::Text, ""},
         {"stokkodu", "stok_kodu", "STOK KODU", 110, F::Text, ""},
         {"StokAdi", "stok_adi", "ÜRÜN ADI", 350, F::Text, ""},
@@ -71,7 +73,7 @@ const QList<AramaKolonu>& kolonTablosu() {
         {"DovizTipi", "DOVIZ_ACIKLAMA", "DÖVİZ TİPİ", 50, F::Text, ""},
         {"ListeFiyati", "LISTE_FIAT", "LİSTE FİYATI", 60, F::Number, N2},
         // The campaign price the procedure returns beside the list price.
-        {"KampanyaFiyati", "KAMPANYA_FIAT", "KAMPANYA FIYATI", varsayilanGenislik, F::Number, N2},
+        {"KampanyaFiyati", "KAMPANYA_FIAT", "KAMPANYA FIYATI", kDefaultWidth, F::Number, N2},
         {"Puan", "STOKPUAN", "Puan", 40, F::Text, ""},
         {"PuanDeger", "STOKPUANDEGER", "Stok puan Değeri", 60, F::Text, ""},
         {"Isk1", "oran1", "İSK1 %", 30, F::Number, N0},
@@ -84,22 +86,22 @@ const QList<AramaKolonu>& kolonTablosu() {
         {"NetMaliyet", "netmaliyet", "NET MALİYET", 60, F::Money, TL},
         {"KDVDahilMaliyet", "KDVNETMALIYET", "KDV DAHİL NET MALİYET", 85, F::Money, TL},
         {"SizinFiat", "sizin_fiat", "SATIŞ FİYATINIZ", 70, F::Money, TL},
-        {"IskFiat", "ISKFIAT", "İsk. Fiyat", varsayilanGenislik, F::Money, TL},
+        {"IskFiat", "ISKFIAT", "İsk. Fiyat", kDefaultWidth, F::Money, TL},
         {"RafKodu", "raf_kodu", "Raf Kodu", 70, F::Text, ""},
-        {"Renk", "RENK1", "RENK", varsayilanGenislik, F::Text, ""},
+        {"Renk", "RENK1", "RENK", kDefaultWidth, F::Text, ""},
     };
     return table;
 }
 
-QList<AramaKolonu> duzenliTablo(bool packQuantityColumn) {
-    QList<AramaKolonu> table = kolonTablosu();
+QList<SearchColumnSpec> arrangedColumnTable(bool packQuantityColumn) {
+    QList<SearchColumnSpec> table = columnTable();
     if (!packQuantityColumn)
         return table;
     int from = -1;
     for (int i = 0; i < table.size(); ++i)
         if (qstrcmp(table.at(i).name, "Aciklama") == 0)
             from = i;
-    AramaKolonu aciklama = table.takeAt(from);
+    SearchColumnSpec aciklama = table.takeAt(from);
     aciklama.caption = "KOLİ ADET";
     aciklama.width = 40;
     for (int i = 0; i < table.size(); ++i)
@@ -110,62 +112,56 @@ QList<AramaKolonu> duzenliTablo(bool packQuantityColumn) {
     return table;
 }
 
-AramaHucre kindOf(const QString& field) {
-    static const QHash<QString, AramaHucre> kinds = {
-        {"img", AramaHucre::Resim},
-        {"stok_img", AramaHucre::Resim},
-        {"stoknot", AramaHucre::StokNot},
-        {"stokicon", AramaHucre::StokIcon},
-        {"muadil", AramaHucre::Muadil},
-        {"tamamlayici", AramaHucre::Tamamlayici},
-        {"kmp_aciklama", AramaHucre::KmpAciklama},
-        {"stok_durum", AramaHucre::StokDurum},
-        {"stok_durum1", AramaHucre::StokDurumDiger},
-        {"stok_durum2", AramaHucre::StokDurumDiger},
-        {"stok_durum3", AramaHucre::StokDurumDiger},
-        {"tstokdurum", AramaHucre::FabrikaStok},
-        {"kampanya", AramaHucre::Kampanya},
-        {"stok_bakiye", AramaHucre::Bakiye},
-        {"stok_bakiye1", AramaHucre::BakiyeDiger},
-        {"stok_bakiye2", AramaHucre::BakiyeDiger},
-        {"stok_bakiye3", AramaHucre::BakiyeDiger},
-        {"liste_fiat", AramaHucre::ListeFiat},
-        {"kdvnetmaliyet", AramaHucre::KdvNetMaliyet},
-        {"sizin_fiat", AramaHucre::SizinFiat},
-        {"olcu_br1", AramaHucre::Birim},
+SearchCellKind kindOf(const QString& field) {
+    static const QHash<QString, SearchCellKind> kinds = {
+        {"img", SearchCellKind::Resim},
+        {"stok_img", SearchCellKind::Resim},
+        {"stoknot", SearchCellKind::StokNot},
+        {"stokicon", SearchCellKind::StokIcon},
+        {"muadil", SearchCellKind::Muadil},
+        {"tamamlayici", SearchCellKind::Tamamlayici},
+        {"kmp_aciklama", SearchCellKind::KmpAciklama},
+        {"stok_durum", SearchCellKind::StokDurum},
+        {"stok_durum1", SearchCellKind::StokDurumDiger},
+        {"stok_durum2", SearchCellKind::StokDurumDiger},
+        {"stok_durum3", SearchCellKind::StokDurumDiger},
+        {"tstokdurum", SearchCellKind::FabrikaStok},
+        {"kampanya", SearchCellKind::Kampanya},
+        {"stok_bakiye", SearchCellKind::Bakiye},
+        {"stok_bakiye1", SearchCellKind::BakiyeDiger},
+        {"stok_bakiye2", SearchCellKind::BakiyeDiger},
+        {"stok_bakiye3", SearchCellKind::BakiyeDiger},
+        {"liste_fiat", SearchCellKind::ListeFiat},
+        {"kdvnetmaliyet", SearchCellKind::KdvNetMaliyet},
+        {"sizin_fiat", SearchCellKind::SizinFiat},
+        {"olcu_br1", SearchCellKind::Birim},
     };
-    return kinds.value(field.toLower(), AramaHucre::Metin);
+    return kinds.value(field.toLower(), SearchCellKind::Metin);
 }
 
-bool iconOnly(AramaHucre kind) {
+bool iconOnly(SearchCellKind kind) {
     switch (kind) {
-    case AramaHucre::Resim:
-    case AramaHucre::StokNot:
-    case AramaHucre::StokIcon:
-    case AramaHucre::Muadil:
-    case AramaHucre::Tamamlayici:
-    case AramaHucre::KmpAciklama:
-    case AramaHucre::StokDurum:
-    case AramaHucre::StokDurumDiger:
-    case AramaHucre::FabrikaStok:
-    case AramaHucre::Kampanya:
+    case SearchCellKind::Resim:
+    case SearchCellKind::StokNot:
+    case SearchCellKind::StokIcon:
+    case SearchCellKind::Muadil:
+    case SearchCellKind::Tamamlayici:
+    case SearchCellKind::KmpAciklama:
+    case SearchCellKind::StokDurum:
+    case SearchCellKind::StokDurumDiger:
+    case SearchCellKind::FabrikaStok:
+    case SearchCellKind::Kampanya:
         return true;
     default:
         return false;
     }
 }
 
-int asInt(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? int(d) : 0;
-}
-
 } // namespace
 
-QList<KvColumn> aramaKolonlari(bool packQuantityColumn) {
+QList<KvColumn> searchGridColumns(bool packQuantityColumn) {
     QList<KvColumn> columns;
-    for (const AramaKolonu& k : duzenliTablo(packQuantityColumn)) {
+    for (const SearchColumnSpec& k : arrangedColumnTable(packQuantityColumn)) {
         KvColumn c;
         c.field = QString::fromUtf8(k.field);
         c.caption = QString::fromUtf8(k.caption);
@@ -178,25 +174,32 @@ QList<KvColumn> aramaKolonlari(bool packQuantityColumn) {
     return columns;
 }
 
-QStringList aramaKolonAdlari(bool packQuantityColumn) {
+const QStringList& discountRateFields() {
+    static const QStringList fields = {
+        QStringLiteral("oran1"), QStringLiteral("oran2"), QStringLiteral("oran3"), QStringLiteral("oran4"),
+        QStringLiteral("ORAN5"), QStringLiteral("ORAN6"), QStringLiteral("ORAN7")};
+    return fields;
+}
+
+QStringList searchGridColumnNames(bool packQuantityColumn) {
     QStringList names;
-    for (const AramaKolonu& k : duzenliTablo(packQuantityColumn))
+    for (const SearchColumnSpec& k : arrangedColumnTable(packQuantityColumn))
         names.append(QStringLiteral("grdAramaView") + QString::fromUtf8(k.name));
     return names;
 }
 
-AramaSonucModeli::AramaSonucModeli(KvGridModel* source, QObject* parent) : QIdentityProxyModel(parent) {
+SearchResultModel::SearchResultModel(KvGridModel* source, QObject* parent) : QIdentityProxyModel(parent) {
     setSourceModel(source);
-    connect(source, &QAbstractItemModel::columnsInserted, this, &AramaSonucModeli::rebuild);
+    connect(source, &QAbstractItemModel::columnsInserted, this, &SearchResultModel::rebuild);
     connect(source, &QAbstractItemModel::modelReset, this, [this] { pictures_.clear(); });
     rebuild();
 }
 
-KvGridModel* AramaSonucModeli::grid() const {
+KvGridModel* SearchResultModel::grid() const {
     return static_cast<KvGridModel*>(sourceModel());
 }
 
-void AramaSonucModeli::rebuild() {
+void SearchResultModel::rebuild() {
     kinds_.clear();
     columnOfField_.clear();
     const QList<KvColumn>& columns = grid()->columns();
@@ -206,38 +209,38 @@ void AramaSonucModeli::rebuild() {
     }
 }
 
-QString AramaSonucModeli::fieldOf(int column) const {
+QString SearchResultModel::fieldOf(int column) const {
     const QList<KvColumn>& columns = grid()->columns();
     return column >= 0 && column < columns.size() ? columns.at(column).field : QString();
 }
 
-void AramaSonucModeli::setGorunum(const AramaGorunum& gorunum) {
+void SearchResultModel::setGorunum(const SearchGridLook& gorunum) {
     beginResetModel();
     gorunum_ = gorunum;
     endResetModel();
 }
 
-void AramaSonucModeli::setCaption(int column, const QString& caption) {
+void SearchResultModel::setCaption(int column, const QString& caption) {
     captions_.insert(column, caption);
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void AramaSonucModeli::setKatalog(bool katalog) {
+void SearchResultModel::setKatalog(bool katalog) {
     katalog_ = katalog;
     pictures_.clear();
 }
 
-QVariant AramaSonucModeli::deger(int row, const QString& field) const {
+QVariant SearchResultModel::deger(int row, const QString& field) const {
     const auto it = columnOfField_.constFind(field.toLower());
     if (it != columnOfField_.constEnd())
         return grid()->data(grid()->index(row, *it), Qt::EditRole);
     return grid()->value(row, field);
 }
 
-QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
+QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return QVariant();
-    const AramaHucre kind = hucre(index.column());
+    const SearchCellKind kind = hucre(index.column());
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
@@ -246,7 +249,7 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
         const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
         const QString code = v.toString().trimmed();
         switch (kind) {
-        case AramaHucre::Resim:
+        case SearchCellKind::Resim:
             if (katalog_) {
                 if (QPixmap* cached = pictures_.object(row))
                     return *cached;
@@ -260,68 +263,70 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
                 return copy;
             }
             return code == QLatin1String("1")
-                       ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/resim.svg")))
+                       ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/resim.svg")))
                        : QVariant();
-        case AramaHucre::StokNot:
-            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/not.svg"))) : QVariant();
-        case AramaHucre::StokIcon:
-            return gecerliStokIcon(code) ? QVariant(katalogIkonu(stokIconIkonu(code))) : QVariant();
-        case AramaHucre::Muadil:
+        case SearchCellKind::StokNot:
+            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/not.svg")))
+                                 : QVariant();
+        case SearchCellKind::StokIcon:
+            return isKnownPurchaseMarker(code) ? QVariant(catalogueIcon(purchaseMarkerIcon(code)))
+                                               : QVariant();
+        case SearchCellKind::Muadil:
             if (asInt(v) == 1)
-                return katalogIkonu(QStringLiteral(":/catalogue/muadil1.svg"));
+                return catalogueIcon(QStringLiteral(":/catalogue/muadil1.svg"));
             if (asInt(v) == 2)
-                return katalogIkonu(QStringLiteral(":/catalogue/muadil2.svg"));
+                return catalogueIcon(QStringLiteral(":/catalogue/muadil2.svg"));
             return QVariant();
-        case AramaHucre::Tamamlayici:
-            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/tamamlayici.svg")))
+        case SearchCellKind::Tamamlayici:
+            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/tamamlayici.svg")))
                                  : QVariant();
-        case AramaHucre::KmpAciklama:
-            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/kmp_aciklama.svg")))
+        case SearchCellKind::KmpAciklama:
+            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/kmp_aciklama.svg")))
                                  : QVariant();
-        case AramaHucre::StokDurum:
-        case AramaHucre::StokDurumDiger: {
-            const QString icon = stokDurumIkonu(code);
-            return icon.isEmpty() ? QVariant() : QVariant(katalogIkonu(icon));
+        case SearchCellKind::StokDurum:
+        case SearchCellKind::StokDurumDiger: {
+            const QString icon = stockStatusIcon(code);
+            return icon.isEmpty() ? QVariant() : QVariant(catalogueIcon(icon));
         }
-        case AramaHucre::FabrikaStok:
-            return asInt(v) == 1 ? QVariant(katalogIkonu(QStringLiteral(":/catalogue/fabrika.svg")))
+        case SearchCellKind::FabrikaStok:
+            return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/fabrika.svg")))
                                  : QVariant();
-        case AramaHucre::Kampanya:
+        case SearchCellKind::Kampanya:
             if (asInt(v) == 1)
-                return katalogIkonu(QStringLiteral(":/catalogue/kmp_net.svg"));
+                return catalogueIcon(QStringLiteral(":/catalogue/kmp_net.svg"));
             if (asInt(v) == 2)
-                return katalogIkonu(QStringLiteral(":/catalogue/kmp_yuzde.svg"));
+                return catalogueIcon(QStringLiteral(":/catalogue/kmp_yuzde.svg"));
             return QVariant();
         default:
             return QVariant();
         }
     }
     case Qt::TextAlignmentRole:
-        if (kind == AramaHucre::Birim)
+        if (kind == SearchCellKind::Birim)
             return int(Qt::AlignCenter);
         return QIdentityProxyModel::data(index, role);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const bool background = role == Qt::BackgroundRole;
-        if (kind == AramaHucre::Bakiye || kind == AramaHucre::BakiyeDiger) {
+        if (kind == SearchCellKind::Bakiye || kind == SearchCellKind::BakiyeDiger) {
             const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
-            const CellColours c = kind == AramaHucre::Bakiye
-                                      ? ucRenkBakiye(v, deger(row, QStringLiteral("TSTOKDURUM")))
-                                      : ikiRenkBakiye(v);
+            const CellColours c = kind == SearchCellKind::Bakiye
+                                      ? threeColourBalance(v, deger(row, QStringLiteral("TSTOKDURUM")))
+                                      : twoColourBalance(v);
             return background ? c.background : c.text;
         }
-        const RowStyle style = satirStili(deger(row, QStringLiteral("KAMPANYA")),
+        const RowStyle style = rowStyleOf(deger(row, QStringLiteral("KAMPANYA")),
                                           deger(row, QStringLiteral("RENK1")), gorunum_.rows);
-        if (kind == AramaHucre::KdvNetMaliyet && style.kind == RowStyle::Default)
+        if (kind == SearchCellKind::KdvNetMaliyet && style.kind == RowStyle::Default)
             return background ? QVariant(gorunum_.maliyet) : QVariant();
         if (background && style.background)
             return *style.background;
         return QVariant();
     }
     case Qt::FontRole: {
-        const RowStyle style = satirStili(deger(row, QStringLiteral("KAMPANYA")),
+        const RowStyle style = rowStyleOf(deger(row, QStringLiteral("KAMPANYA")),
                                           deger(row, QStringLiteral("RENK1")), gorunum_.rows);
-        if (style.bold || kind == AramaHucre::KdvNetMaliyet) {
+        if (style.bold || kind == SearchCellKind::KdvNetMaliyet) {
             QFont font;
             font.setBold(true);
             return font;
@@ -339,7 +344,7 @@ QVariant AramaSonucModeli::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant AramaSonucModeli::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
         // Only two columns carry an alternate caption; the others show no header hint.
         const QString field = fieldOf(section).toLower();
@@ -353,12 +358,13 @@ QVariant AramaSonucModeli::headerData(int section, Qt::Orientation orientation, 
         return int(Qt::AlignCenter | Qt::TextWordWrap); // two lines fit the 35-pixel header
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && captions_.contains(section))
         return captions_.value(section);
-    if (orientation == Qt::Horizontal && role == Qt::DecorationRole && hucre(section) == AramaHucre::Resim)
-        return katalogIkonu(QStringLiteral(":/catalogue/resim.svg"));
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole &&
+        hucre(section) == SearchCellKind::Resim)
+        return catalogueIcon(QStringLiteral(":/catalogue/resim.svg"));
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
-QString AramaSonucModeli::hint(const QModelIndex& index) const {
+QString SearchResultModel::hint(const QModelIndex& index) const {
     if (!index.isValid())
         return QString();
     const int row = index.row();
@@ -367,38 +373,37 @@ QString AramaSonucModeli::hint(const QModelIndex& index) const {
     // A hint that cannot be worked out shows nothing; the grid keeps working.
     try {
         switch (hucre(index.column())) {
-        case AramaHucre::StokDurum:
+        case SearchCellKind::StokDurum:
             if (!lookups_)
-                return gorunum_.hints.plasiyer ? QString() : stokDurumHintMetni(v.toString().trimmed());
-            return anaStokDurumHint(v.toString().trimmed(), stokKodu, gorunum_.hints, *lookups_);
-        case AramaHucre::StokDurumDiger:
-            return ikincilStokDurumHint(v.toString().trimmed(), gorunum_.hints);
-        case AramaHucre::FabrikaStok:
+                return gorunum_.hints.plasiyer ? QString() : stockStatusHintText(v.toString().trimmed());
+            return mainStockStatusHint(v.toString().trimmed(), stokKodu, gorunum_.hints, *lookups_);
+        case SearchCellKind::StokDurumDiger:
+            return secondaryStockStatusHint(v.toString().trimmed(), gorunum_.hints);
+        case SearchCellKind::FabrikaStok:
             return asInt(v) == 1 && lookups_ ? lookups_->TedarikciStokNotu(stokKodu) : QString();
-        case AramaHucre::Kampanya:
-            return kampanyaHint(asInt(v));
-        case AramaHucre::ListeFiat: {
-            ListeFiyatBilgisi b;
-            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int i = 0; i < 7; ++i)
-                b.oran[i] = deger(row, QString::fromLatin1(oranlar[i])).toDouble();
+        case SearchCellKind::Kampanya:
+            return campaignHint(asInt(v));
+        case SearchCellKind::ListeFiat: {
+            ListPriceFigures b;
+            for (int i = 0; i < kDiscountRateCount; ++i)
+                b.oran[i] = deger(row, discountRateFields().at(i)).toDouble();
             b.netMaliyet = deger(row, QStringLiteral("netmaliyet")).toDouble();
             b.kdvNetMaliyet = deger(row, QStringLiteral("KDVNETMALIYET")).toDouble();
-            return listeFiyatHint(b);
+            return listPriceHintText(b);
         }
-        case AramaHucre::Muadil:
-            return muadilHint(asInt(v), gorunum_.hints.muadilVarYok);
-        case AramaHucre::SizinFiat:
+        case SearchCellKind::Muadil:
+            return equivalentHint(asInt(v), gorunum_.hints.muadilVarYok);
+        case SearchCellKind::SizinFiat:
             // The column just before it: the VAT-inclusive net cost.
-            return hintTutar(deger(row, QStringLiteral("KDVNETMALIYET")).toDouble());
-        case AramaHucre::StokIcon:
+            return hintAmount(deger(row, QStringLiteral("KDVNETMALIYET")).toDouble());
+        case SearchCellKind::StokIcon:
             if (!lookups_)
                 return QString();
-            return stokIconHint(v.toString().trimmed(), stokKodu, *lookups_);
-        case AramaHucre::StokNot:
+            return purchaseMarkerHint(v.toString().trimmed(), stokKodu, *lookups_);
+        case SearchCellKind::StokNot:
             return asInt(v) == 1 && lookups_ ? lookups_->StokNotuGetir(stokKodu) : QString();
-        case AramaHucre::Tamamlayici:
-            return tamamlayiciHint(asInt(v));
+        case SearchCellKind::Tamamlayici:
+            return complementaryHint(asInt(v));
         default:
             return QString();
         }
@@ -407,19 +412,19 @@ QString AramaSonucModeli::hint(const QModelIndex& index) const {
     }
 }
 
-void AramaHucreCizici::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void SearchCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    const auto* model = qobject_cast<const AramaSonucModeli*>(index.model());
+    const auto* model = qobject_cast<const SearchResultModel*>(index.model());
     if (!model)
         return;
-    const AramaHucre kind = model->hucre(index.column());
-    if (kind == AramaHucre::FabrikaStok) {
+    const SearchCellKind kind = model->hucre(index.column());
+    if (kind == SearchCellKind::FabrikaStok) {
         option->decorationAlignment = Qt::AlignRight | Qt::AlignVCenter;
         option->decorationPosition = QStyleOptionViewItem::Right;
     } else if (iconOnly(kind)) {
         option->decorationAlignment = Qt::AlignCenter;
     }
-    if (kind == AramaHucre::Resim && model->katalog()) {
+    if (kind == SearchCellKind::Resim && model->katalog()) {
         const QSize cell = option->rect.size() - QSize(4, 4);
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
         option->decorationSize = picture.isNull() ? cell : picture.size().scaled(cell, Qt::KeepAspectRatio);

@@ -16,7 +16,7 @@ class HintLookups;
 
 // The columns of grdAramaView in their order. `name` completes the column's name
 // (grdAramaView + name); captions and widths are the designed ones.
-struct AramaKolonu {
+struct SearchColumnSpec {
     const char* name;
     const char* field;
     const char* caption;
@@ -26,12 +26,16 @@ struct AramaKolonu {
 };
 // With PackQuantityColumn the description column reads "KOLİ ADET", is 40 wide and stands
 // right after the minimum order quantity.
-QList<KvColumn> aramaKolonlari(bool packQuantityColumn);
-// The column names in the same order as aramaKolonlari().
-QStringList aramaKolonAdlari(bool packQuantityColumn);
+QList<KvColumn> searchGridColumns(bool packQuantityColumn);
+// The column names in the same order as searchGridColumns().
+QStringList searchGridColumnNames(bool packQuantityColumn);
+// The fields of the seven discount-rate columns (discount 1 ... 7) in their order; the
+// information panel's rate labels and the list-price hint follow the same order.
+const QStringList& discountRateFields();
+constexpr int kDiscountRateCount = 7;
 
 // What each column of the presentation model does with its value.
-enum class AramaHucre {
+enum class SearchCellKind {
     Metin,
     Resim, // IMG (icon) / STOK_IMG (picture)
     StokNot,
@@ -51,19 +55,19 @@ enum class AramaHucre {
     Birim,
 };
 
-struct AramaGorunum {
+struct SearchGridLook {
     HintSettings hints;
     RowStyles rows;
     QColor maliyet{255, 255, 130}; // FP_GridCostCoulmn
 };
 
-class AramaSonucModeli final : public QIdentityProxyModel {
+class SearchResultModel final : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    explicit AramaSonucModeli(KvGridModel* source, QObject* parent = nullptr);
+    explicit SearchResultModel(KvGridModel* source, QObject* parent = nullptr);
 
-    void setGorunum(const AramaGorunum& gorunum);
-    const AramaGorunum& gorunum() const { return gorunum_; }
+    void setGorunum(const SearchGridLook& gorunum);
+    const SearchGridLook& gorunum() const { return gorunum_; }
     // The lookups of the database hints (not owned); without them those hints are empty.
     void setLookups(HintLookups* lookups) { lookups_ = lookups; }
     // A caption replaced after log-in (warehouse and discount captions of the settings row).
@@ -72,7 +76,7 @@ public:
     void setKatalog(bool katalog);
     bool katalog() const { return katalog_; }
 
-    AramaHucre hucre(int column) const { return kinds_.value(column, AramaHucre::Metin); }
+    SearchCellKind hucre(int column) const { return kinds_.value(column, SearchCellKind::Metin); }
     QVariant deger(int row, const QString& field) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -86,17 +90,17 @@ private:
     KvGridModel* grid() const;
     QString fieldOf(int column) const;
 
-    AramaGorunum gorunum_;
+    SearchGridLook gorunum_;
     HintLookups* lookups_ = nullptr;
     bool katalog_ = false;
-    QList<AramaHucre> kinds_;
+    QList<SearchCellKind> kinds_;
     QHash<QString, int> columnOfField_; // lower-case field -> column
     QHash<int, QString> captions_;
     mutable QCache<int, QPixmap> pictures_{64};
 };
 
 // Centres icons in their cells; draws catalogue pictures at the cell's size.
-class AramaHucreCizici final : public QStyledItemDelegate {
+class SearchCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -106,6 +110,6 @@ protected:
 };
 
 // A status or marker icon from the catalogue's resources (cached: there are a few dozen).
-QIcon katalogIkonu(const QString& resource);
+QIcon catalogueIcon(const QString& resource);
 // Registers the catalogue's resources (they live in a static library).
 void ensureCatalogueResources();

@@ -1,5 +1,6 @@
 #include "catalogue/search_log_review.h"
 
+#include "database/required_connection.h"
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
@@ -12,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Params aramaSorgulamaParametreleri(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit) {
+Params searchLogReviewParameters(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit) {
     Params p;
     if (cariPlasiyerKodu.isEmpty())
         p.add(Param::null(QStringLiteral("PLAKODU"), ParamType::Text));
@@ -88,10 +89,8 @@ TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection,
 }
 
 void TAramaSorgulama::btnGetirClick() {
-    Connection* db = connection_ ? connection_() : nullptr;
-    if (!db)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    grid_->setResult(db->call(
-        QStringLiteral("ap_AramaSorgulama"),
-        aramaSorgulamaParametreleri(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
+    Connection& db = requireConnection(connection_);
+    grid_->setResult(
+        db.call(QStringLiteral("ap_AramaSorgulama"),
+                searchLogReviewParameters(plasiyer_ ? plasiyer_() : QString(), bas_->date(), bit_->date())));
 }

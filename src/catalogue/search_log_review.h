@@ -13,7 +13,7 @@ class KvGrid;
 class QDateEdit;
 
 // The parameters of ap_AramaSorgulama; a representative code that is empty goes as null.
-Params aramaSorgulamaParametreleri(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit);
+Params searchLogReviewParameters(const QString& cariPlasiyerKodu, const QDate& bas, const QDate& bit);
 
 class TAramaSorgulama final : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "catalogue/search_lookups.h"
 
 #include "database/connection.h"
+#include "database/required_connection.h"
 #include "util/utilities.h"
 
 #include <QDateTime>
@@ -64,10 +65,7 @@ DbHintLookups::DbHintLookups(std::function<Connection*()> connection, std::funct
     : connection_(std::move(connection)), cariKodu_(std::move(cariKodu)), plasiyer_(std::move(plasiyer)) {}
 
 Connection* DbHintLookups::db() const {
-    Connection* c = connection_ ? connection_() : nullptr;
-    if (!c)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    return c;
+    return &requireConnection(connection_);
 }
 
 QString DbHintLookups::BekleyenAlimSatiri(const QString& stokKodu) {
@@ -111,7 +109,7 @@ QString DbHintLookups::TedarikciStokNotu(const QString& stokKodu) {
     return hasRow(rs) ? firstValue(rs).toString() : QString();
 }
 
-QString stokBilgiNotu(Connection& db, const QString& stokKodu) {
+QString stockNoteText(Connection& db, const QString& stokKodu) {
     const ResultSet rs = db.query(QString::fromUtf8(kStokBilgiNotuSql),
                                   {{QStringLiteral("STOKKODU"), TurkceKarakterCevir(stokKodu)}});
     return hasRow(rs) ? firstValue(rs).toString() : QString();
@@ -129,8 +127,8 @@ QStringList blankThenColumn(const ResultSet& rs, const QString& column) {
     return list;
 }
 
-QList<KriterOgesi> valueAndDescription(const ResultSet& rs) {
-    QList<KriterOgesi> items;
+QList<CriterionItem> valueAndDescription(const ResultSet& rs) {
+    QList<CriterionItem> items;
     if (rs.columnCount() < 2)
         return items;
     for (const QVariantList& row : rs.rows())
@@ -140,30 +138,30 @@ QList<KriterOgesi> valueAndDescription(const ResultSet& rs) {
 
 } // namespace
 
-QStringList tedarikciListesi(Connection& db) {
+QStringList supplierList(Connection& db) {
     return blankThenColumn(db.call(QStringLiteral("ap_Marka")), QStringLiteral("MARKA"));
 }
 
-QStringList aracMarkaListesi(Connection& db) {
+QStringList vehicleMakeList(Connection& db) {
     return blankThenColumn(db.call(QStringLiteral("ap_AracMarka")), QString());
 }
 
-QStringList aracModelListesi(Connection& db, const QString& marka) {
+QStringList vehicleModelList(Connection& db, const QString& marka) {
     QStringList list = blankThenColumn(
         db.call(QStringLiteral("ap_AracModel"), {{QStringLiteral("MARKA"), marka}}), QString());
     list.removeFirst();
     return list;
 }
 
-QList<KriterOgesi> anaKategoriListesi(Connection& db) {
+QList<CriterionItem> mainCategoryList(Connection& db) {
     return valueAndDescription(db.call(QStringLiteral("ap_AnaKategori")));
 }
 
-QList<KriterOgesi> altKategoriListesi(Connection& db, const QString& anaDeger) {
+QList<CriterionItem> subCategoryList(Connection& db, const QString& anaDeger) {
     return valueAndDescription(
         db.call(QStringLiteral("ap_AltKategori"), {{QStringLiteral("KOD"), anaDeger + QLatin1Char('%')}}));
 }
 
-QList<KriterOgesi> altKategori2Listesi(Connection& db) {
+QList<CriterionItem> subCategory2List(Connection& db) {
     return valueAndDescription(db.call(QStringLiteral("ap_AltKategori2")));
 }

@@ -44,13 +44,13 @@ QString hintMiktar(const QVariant& value);
 
 // The free note of a product for the information panel; empty when there is none. The code is
 // passed through TurkceKarakterCevir, as the note table keys its rows in the legacy encoding.
-QString stokBilgiNotu(Connection& db, const QString& stokKodu);
+QString stockNoteText(Connection& db, const QString& stokKodu);
 
 // Criteria lists. Suppliers and vehicle makes start with a blank line; models have none.
-QStringList tedarikciListesi(Connection& db);                       // EXEC ap_Marka
-QStringList aracMarkaListesi(Connection& db);                       // EXEC ap_AracMarka
-QStringList aracModelListesi(Connection& db, const QString& marka); // EXEC ap_AracModel :MARKA
-QList<KriterOgesi> anaKategoriListesi(Connection& db);              // EXEC ap_AnaKategori
+QStringList supplierList(Connection& db);                           // EXEC ap_Marka
+QStringList vehicleMakeList(Connection& db);                        // EXEC ap_AracMarka
+QStringList vehicleModelList(Connection& db, const QString& marka); // EXEC ap_AracModel :MARKA
+QList<CriterionItem> mainCategoryList(Connection& db);              // EXEC ap_AnaKategori
 // EXEC ap_AltKategori :KOD, KOD = the main category's value + "%".
-QList<KriterOgesi> altKategoriListesi(Connection& db, const QString& anaDeger);
-QList<KriterOgesi> altKategori2Listesi(Connection& db); // EXEC ap_AltKategori2
+QList<CriterionItem> subCategoryList(Connection& db, const QString& anaDeger);
+QList<CriterionItem> subCategory2List(Connection& db); // EXEC ap_AltKategori2

@@ -3,7 +3,10 @@
 
 #include "catalogue/search_grid.h"
 #include "catalogue/search_lookups.h"
+#include "catalogue/search_row_target.h"
+#include "common/stock_status_filters.h"
 #include "database/connection.h"
+#include "database/required_connection.h"
 #include "session/permissions.h"
 #include "session/program_user.h"
 #include "settings/company_profile.h"
@@ -13,6 +16,7 @@
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
 #include "util/messages.h"
+#include "util/utilities.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,32 +39,23 @@
 
 namespace {
 
-constexpr int kListeSatirYuksekligi = 22;
-constexpr int kKatalogSatirYuksekligi = 150;
+constexpr int kListRowHeight = 22;
+constexpr int kCatalogueRowHeight = 150;
 
 // The grid's footer takes the row height at the moment rows are loaded; in catalogue view the
 // rows are loaded at list height so that the footer stays one text line high.
-void satirlariYukle(KvGrid* grid, AramaSonucModeli* model, const ResultSet* rs) {
+void loadRows(KvGrid* grid, SearchResultModel* model, const ResultSet* rs) {
     if (model->katalog())
-        grid->setUniformRowHeight(kListeSatirYuksekligi);
+        grid->setUniformRowHeight(kListRowHeight);
     if (rs)
         grid->setResult(*rs);
     else
         grid->setRows({}, {});
     if (model->katalog())
-        grid->setUniformRowHeight(kKatalogSatirYuksekligi);
+        grid->setUniformRowHeight(kCatalogueRowHeight);
 }
 
-// Status icons of the stock-status filter items, by filter value.
-QString durumFiltreIkonu(const QString& deger) {
-    static const QHash<QString, QString> codes = {
-        {"S1", "1VAR"}, {"S2", "2KRT"}, {"S3", "3YOL"}, {"S4", "4SU"},
-        {"S5", "5YOK"}, {"S6", "3ARA"}, {"S7", "3MAL"}, {"S8", "3TOP"},
-    };
-    return stokDurumIkonu(codes.value(deger));
-}
-
-const TProgramUser& bosKullanici() {
+const TProgramUser& emptyUser() {
     static const TProgramUser user;
     return user;
 }
@@ -80,28 +75,23 @@ private:
     QPointer<QWidget> w_;
 };
 
-void hataGoster(const std::exception& e) {
+void showError(const std::exception& e) {
     MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
 }
 
 } // namespace
 
 struct TAramaSayfasi::Private {
-    explicit Private(AramaBaglami baglami)
+    explicit Private(SearchPageContext baglami)
         : b(std::move(baglami)), lookups([this] { return b.connection ? b.connection() : nullptr; },
                                          [this] { return kullanici().CariKodu; },
                                          [this] { return kullanici().isRepresentative(); }) {}
 
     const TProgramUser& kullanici() const {
         const TProgramUser* u = b.user ? b.user() : nullptr;
-        return u ? *u : bosKullanici();
+        return u ? *u : emptyUser();
     }
-    Connection& db() const {
-        Connection* c = b.connection ? b.connection() : nullptr;
-        if (!c)
-            throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-        return *c;
-    }
+    Connection& db() const { return requireConnection(b.connection); }
     AramaProfili profil() const {
         const CompanyProfile* p = b.profile ? b.profile() : nullptr;
         return p ? AramaProfili::of(*p) : AramaProfili();
@@ -114,7 +104,7 @@ struct TAramaSayfasi::Private {
         return b.aktifSayfaMi ? b.aktifSayfaMi() : page->isVisible();
     }
 
-    AramaBaglami b;
+    SearchPageContext b;
     DbHintLookups lookups;
     AramaGecmisi gecmis;
     QString prosedur = QStringLiteral("ap_Liste");
@@ -148,15 +138,15 @@ struct TAramaSayfasi::Private {
     QTabWidget* pgcAna = nullptr;
     QWidget* tabStokListesi = nullptr;
     KvGrid* grdArama = nullptr;
-    AramaSonucModeli* model = nullptr;
+    SearchResultModel* model = nullptr;
     QLabel* lblDahaFazla = nullptr;
     QMenu* pmArama = nullptr;
     QAction* mnItemArama_Excel = nullptr;
 
     QGroupBox* pnlIskonto = nullptr;
     QLabel* lblListeFiat = nullptr;
-    QLabel* oranEtiket[7] = {};
-    QLabel* oranDeger[7] = {};
+    QLabel* oranEtiket[kDiscountRateCount] = {};
+    QLabel* oranDeger[kDiscountRateCount] = {};
     QLabel* lblNetMaliyet = nullptr;
     QLabel* lblKdvNetMaliyet = nullptr;
     QPlainTextEdit* mmBilgi = nullptr;
@@ -165,7 +155,7 @@ struct TAramaSayfasi::Private {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
+TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>(std::move(baglam))) {
     ensureCatalogueResources();
     setObjectName(QStringLiteral("tabArama"));
@@ -249,8 +239,9 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     d->cmbModel = combo("cmbModel", false);
     label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
     d->cmbDurum = combo("cmbDurum", false);
-    for (const KriterOgesi& o : stokDurumOgeleri())
-        d->cmbDurum->addItem(katalogIkonu(durumFiltreIkonu(o.deger)), o.aciklama, o.deger);
+    for (const CriterionItem& o : stockStatusFilterItems())
+        d->cmbDurum->addItem(catalogueIcon(stockStatusIcon(statusCodeOfFilter(o.deger))), o.aciklama,
+                             o.deger);
     d->cmbDurum->setCurrentIndex(-1);
     label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
     d->cmbAlt1 = combo("cmbAlt1", false);
@@ -315,7 +306,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
     d->lblListeFiat = value("lblListeFiat");
     prices->addWidget(new QLabel(QStringLiteral("Liste Fiyatı"), d->pnlIskonto), 0, 0);
     prices->addWidget(d->lblListeFiat, 1, 0);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kDiscountRateCount; ++i) {
         d->oranEtiket[i] = new QLabel(QStringLiteral("İSK%1 %").arg(i + 1), d->pnlIskonto);
         d->oranEtiket[i]->setObjectName(QStringLiteral("lblIskKolon%1").arg(i + 1));
         d->oranDeger[i] = value(QStringLiteral("lblOran%1").arg(i + 1).toLatin1().constData());
@@ -362,10 +353,10 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
 
     d->grdArama = new KvGrid(d->tabStokListesi);
     d->grdArama->setObjectName(QStringLiteral("grdArama"));
-    d->model = new AramaSonucModeli(d->grdArama->gridModel(), d->grdArama);
+    d->model = new SearchResultModel(d->grdArama->gridModel(), d->grdArama);
     d->grdArama->setModel(d->model);
-    d->grdArama->setItemDelegate(new AramaHucreCizici(d->grdArama));
-    const QList<KvColumn> columns = aramaKolonlari(d->packQuantity);
+    d->grdArama->setItemDelegate(new SearchCellDelegate(d->grdArama));
+    const QList<KvColumn> columns = searchGridColumns(d->packQuantity);
     for (const KvColumn& c : columns)
         d->grdArama->addColumn(c);
     ToplamEkle(d->grdArama, QStringLiteral("stok_kodu"), QString(), kvCount, QStringLiteral("0"));
@@ -396,7 +387,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             SaveToExcel(d->grdArama);
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     d->grdArama->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -413,7 +404,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actBulExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
@@ -444,7 +435,7 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actAltKategoriLoadExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->cmbAracMarka, &QComboBox::currentIndexChanged, this, [this] {
@@ -455,49 +446,16 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
         try {
             actModelLoadExecute();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
 
     connect(d->grdArama, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         try {
-            const int row = index.row();
-            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field.toLower();
-            const auto v = [&](const char* f) { return d->model->deger(row, QString::fromLatin1(f)); };
-            const QString stokKodu = v("stok_kodu").toString();
-            const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
-            const int muadil = v("muadil").toInt();
-            if (field == QLatin1String("img")) {
-                if (v("IMG").toString().trimmed() == QLatin1String("1"))
-                    emit resimGoster(stokKodu, v("stok_adi").toString());
-                return;
-            }
-            if (field == QLatin1String("muadil")) {
-                if (muadil <= 0)
-                    return;
-                const QString muadilKod = v("muadil_kod").toString();
-                if (props && props->MuadilUygulama) {
-                    emit muadilPenceresi(muadilKod);
-                    return;
-                }
-                actTemizleExecute();
-                d->edtMuadil->setText(muadilKod);
-                d->btnBul->click();
-                d->edtMuadil->clear();
-                return;
-            }
-            if (field == QLatin1String("tamamlayici")) {
-                if (v("tamamlayici").toInt() == 1)
-                    emit tamamlayiciGoster(stokKodu);
-                return;
-            }
-            const bool yoksaMuadil = props && props->YoksaMuadilGoster;
-            if (muadil != 2 && v("stok_bakiye").toDouble() < 1 && muadil > 0 && yoksaMuadil)
-                emit muadilPenceresi(v("muadil_kod").toString());
-            else
-                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field;
+            followRow(SearchRowTrigger::DoubleClick, field, index.row());
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
     connect(d->grdArama->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -514,17 +472,17 @@ TAramaSayfasi::TAramaSayfasi(AramaBaglami baglam, QWidget* parent)
                 return row < 0 ? QVariant() : d->model->deger(row, QString::fromLatin1(f));
             };
             d->lblListeFiat->setText(money(v("LISTE_FIAT")));
-            const char* oranlar[] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int i = 0; i < 7; ++i)
-                d->oranDeger[i]->setText(money(v(oranlar[i])));
+            for (int i = 0; i < kDiscountRateCount; ++i)
+                d->oranDeger[i]->setText(
+                    money(row < 0 ? QVariant() : d->model->deger(row, discountRateFields().at(i))));
             d->lblNetMaliyet->setText(money(v("netmaliyet")));
             d->lblKdvNetMaliyet->setText(money(v("KDVNETMALIYET")));
             if (d->pnlIskonto->isVisibleTo(this) && d->grdArama->gridModel()->totalRows() > 0 && row >= 0)
-                d->mmBilgi->setPlainText(stokBilgiNotu(d->db(), v("stok_kodu").toString()));
+                d->mmBilgi->setPlainText(stockNoteText(d->db(), v("stok_kodu").toString()));
             else
                 d->mmBilgi->clear();
         } catch (const std::exception& e) {
-            hataGoster(e);
+            showError(e);
         }
     });
 }
@@ -534,7 +492,7 @@ TAramaSayfasi::~TAramaSayfasi() = default;
 // ---------------------------------------------------------------------------------------------
 // Panel state
 
-AramaKriterleri TAramaSayfasi::kriterler() const {
+AramaKriterleri TAramaSayfasi::panelCriteria() const {
     AramaKriterleri k;
     k.hizliArama = d->edtHizliArama->text();
     k.marka = d->cmbMarka->currentText();
@@ -560,7 +518,7 @@ AramaKriterleri TAramaSayfasi::kriterler() const {
 }
 
 bool TAramaSayfasi::vrtkontrol() const {
-    return ::vrtkontrol(kriterler());
+    return ::vrtkontrol(panelCriteria());
 }
 
 QString TAramaSayfasi::AramaProseduru() const {
@@ -571,11 +529,11 @@ const AramaGecmisi& TAramaSayfasi::aramaGecmisi() const {
     return d->gecmis;
 }
 
-int TAramaSayfasi::sonucSayisi() const {
+int TAramaSayfasi::resultCount() const {
     return d->grdArama->gridModel()->totalRows();
 }
 
-bool TAramaSayfasi::dahaFazlaVar() const {
+bool TAramaSayfasi::hasMoreRows() const {
     return d->dahaFazla;
 }
 
@@ -583,11 +541,11 @@ KvGrid* TAramaSayfasi::grdArama() const {
     return d->grdArama;
 }
 
-AramaSonucModeli* TAramaSayfasi::aramaModeli() const {
+SearchResultModel* TAramaSayfasi::resultModel() const {
     return d->model;
 }
 
-QString TAramaSayfasi::seciliStokKodu() const {
+QString TAramaSayfasi::currentStockCode() const {
     const QModelIndex current = d->grdArama->currentIndex();
     if (!current.isValid())
         return QString();
@@ -600,7 +558,7 @@ QString TAramaSayfasi::seciliStokKodu() const {
 void TAramaSayfasi::actBulExecute() {
     const TProgramUser& user = d->kullanici();
     if (!user.isRepresentative() && !user.Aramayapsin) {
-        MesajGoster(QString::fromUtf8(kAramaYetkisiYok), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoSearchRight), ikonDikkat);
         return;
     }
     d->gecmis.sifirla();
@@ -608,13 +566,13 @@ void TAramaSayfasi::actBulExecute() {
     EnableOnExit enableBul(d->btnBul);
 
     if (!d->aktifSayfa(this)) {
-        if (d->b.sayfayiGoster)
-            d->b.sayfayiGoster();
+        if (d->b.showSearchPage)
+            d->b.showSearchPage();
         d->edtHizliArama->setFocus();
     }
     d->pgcAna->setCurrentWidget(d->tabStokListesi);
 
-    const AramaKriterleri k = kriterler();
+    const AramaKriterleri k = panelCriteria();
     const Params params = aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative());
 
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
@@ -622,14 +580,14 @@ void TAramaSayfasi::actBulExecute() {
         return;
 
     if (!::vrtkontrol(k)) {
-        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
 
     Connection& db = d->db();
     {
         BusyScope busy(this);
-        satirlariYukle(d->grdArama, d->model, nullptr);
+        loadRows(d->grdArama, d->model, nullptr);
         d->lblDahaFazla->hide();
         d->dahaFazla = false;
         // Loading the rows moves the current row; the note is read once afterwards instead.
@@ -641,7 +599,7 @@ void TAramaSayfasi::actBulExecute() {
             d->notOkumaBagli = true;
             throw;
         }
-        satirlariYukle(d->grdArama, d->model, &rs);
+        loadRows(d->grdArama, d->model, &rs);
         d->notOkumaBagli = true;
         QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
         if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
@@ -655,7 +613,7 @@ void TAramaSayfasi::actBulExecute() {
             d->lblDahaFazla->show();
         }
     }
-    const int rows = sonucSayisi();
+    const int rows = resultCount();
     if (d->aktifSayfa(this)) {
         if (rows > 0) {
             d->grdArama->setFocus();
@@ -664,25 +622,25 @@ void TAramaSayfasi::actBulExecute() {
                 ++firstShown;
             d->grdArama->setCurrentIndex(d->model->index(0, firstShown));
         } else {
-            const QString mesaj = bulunamadiMesaji(k);
+            const QString mesaj = searchNotFoundMessage(k);
             if (!mesaj.isEmpty())
                 MesajGoster(mesaj, ikonDikkat);
             d->edtHizliArama->setFocus();
         }
     }
-    const double dakika = d->b.aktifDakika ? d->b.aktifDakika() : 0;
+    const double dakika = d->b.activeMinutes ? d->b.activeMinutes() : 0;
     const int loginId = d->b.loginId ? d->b.loginId() : 0;
-    AramaLogYaz(db, aramaLogBilgisi(user, dakika, loginId), kriterler(), rows);
+    AramaLogYaz(db, searchLogEntryOf(user, dakika, loginId), panelCriteria(), rows);
     if (d->edtMuadil->text().isEmpty())
         AramaGecmisiKaydet();
 }
 
 void TAramaSayfasi::AramaGecmisiKaydet() {
-    d->gecmis.kaydet(AramaGecmisiKaydi::of(kriterler()));
+    d->gecmis.kaydet(SearchHistoryEntry::of(panelCriteria()));
 }
 
 void TAramaSayfasi::AramaGecmisiYukle() {
-    const AramaGecmisiKaydi& e = d->gecmis.kayit(d->gecmis.index());
+    const SearchHistoryEntry& e = d->gecmis.kayit(d->gecmis.index());
     d->edtHizliArama->setText(e.hizliArama);
     d->chkKmp->setChecked(e.kmp);
     d->chkYeni->setChecked(e.yeni);
@@ -713,12 +671,12 @@ void TAramaSayfasi::actTemizleExecute() {
         c->setCurrentIndex(-1);
     d->cmbAlt1->clear();
     d->cmbModel->clear();
-    satirlariYukle(d->grdArama, d->model, nullptr);
+    loadRows(d->grdArama, d->model, nullptr);
     d->lblDahaFazla->hide();
     d->dahaFazla = false;
     d->mmBilgi->clear();
-    if (d->b.sayfayiGoster)
-        d->b.sayfayiGoster();
+    if (d->b.showSearchPage)
+        d->b.showSearchPage();
     d->edtHizliArama->setFocus();
     d->gecmis.sifirla();
 }
@@ -731,12 +689,12 @@ void setButtonCaption(QPushButton* b, const QString& caption) {
 }
 } // namespace
 
-static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid, QPushButton* btnGorunum,
-                            QString& prosedur, int& tag) {
+static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPushButton* btnGorunum,
+                       QString& prosedur, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
-    grid->setUniformRowHeight(katalog ? kKatalogSatirYuksekligi : kListeSatirYuksekligi);
+    grid->setUniformRowHeight(katalog ? kCatalogueRowHeight : kListRowHeight);
     setButtonCaption(btnGorunum,
                      katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
     tag = katalog ? 1 : 0;
@@ -746,15 +704,15 @@ static void gorunumDegistir(bool katalog, AramaSonucModeli* model, KvGrid* grid,
 
 void TAramaSayfasi::btnGorunumClick() {
     if (!vrtkontrol()) {
-        MesajGoster(QString::fromUtf8(kKriterSecilmedi), ikonDikkat);
+        MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
-    gorunumDegistir(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
     d->btnBul->click();
 }
 
-void TAramaSayfasi::katalogGorunumUygula() {
-    gorunumDegistir(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+void TAramaSayfasi::applyCatalogueView() {
+    switchView(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
 }
 
 void TAramaSayfasi::btnFirsatClick() {
@@ -768,7 +726,7 @@ void TAramaSayfasi::btnFirsatClick() {
 // Criteria lists
 
 void TAramaSayfasi::actTedarikciLoadExecute() {
-    const QStringList list = tedarikciListesi(d->db());
+    const QStringList list = supplierList(d->db());
     d->cmbMarka->clear();
     d->cmbMarka->addItems(list);
     d->cmbMarka->setCurrentIndex(-1);
@@ -776,7 +734,7 @@ void TAramaSayfasi::actTedarikciLoadExecute() {
 }
 
 void TAramaSayfasi::actMarkaLoadExecute() {
-    const QStringList list = aracMarkaListesi(d->db());
+    const QStringList list = vehicleMakeList(d->db());
     const QSignalBlocker block(d->cmbAracMarka);
     d->cmbAracMarka->clear();
     d->cmbAracMarka->addItems(list);
@@ -784,24 +742,24 @@ void TAramaSayfasi::actMarkaLoadExecute() {
 }
 
 void TAramaSayfasi::actModelLoadExecute() {
-    const QStringList list = aracModelListesi(d->db(), d->cmbAracMarka->currentText());
+    const QStringList list = vehicleModelList(d->db(), d->cmbAracMarka->currentText());
     d->cmbModel->clear();
     d->cmbModel->addItems(list);
     d->cmbModel->setCurrentIndex(-1);
 }
 
 namespace {
-void append(QComboBox* c, const QList<KriterOgesi>& items) {
+void append(QComboBox* c, const QList<CriterionItem>& items) {
     const QSignalBlocker block(c);
     const int selected = c->currentIndex();
-    for (const KriterOgesi& o : items)
+    for (const CriterionItem& o : items)
         c->addItem(o.aciklama, o.deger);
     c->setCurrentIndex(selected);
 }
 } // namespace
 
 void TAramaSayfasi::actAnaKategoriLoadExecute() {
-    const QList<KriterOgesi> items = anaKategoriListesi(d->db());
+    const QList<CriterionItem> items = mainCategoryList(d->db());
     if (!items.isEmpty())
         append(d->cmbAna, items);
 }
@@ -809,13 +767,13 @@ void TAramaSayfasi::actAnaKategoriLoadExecute() {
 void TAramaSayfasi::actAltKategoriLoadExecute() {
     const int index = d->cmbAna->currentIndex();
     const QString ana = index >= 0 ? d->cmbAna->itemData(index).toString() : QString();
-    const QList<KriterOgesi> items = altKategoriListesi(d->db(), ana);
+    const QList<CriterionItem> items = subCategoryList(d->db(), ana);
     if (!items.isEmpty())
         append(d->cmbAlt1, items);
 }
 
 void TAramaSayfasi::actAltKategori2LoadExecute() {
-    const QList<KriterOgesi> items = altKategori2Listesi(d->db());
+    const QList<CriterionItem> items = subCategory2List(d->db());
     if (items.isEmpty())
         return;
     d->cmbAlt2->clear();
@@ -823,7 +781,7 @@ void TAramaSayfasi::actAltKategori2LoadExecute() {
     d->cmbAlt2->setCurrentIndex(-1);
 }
 
-void TAramaSayfasi::aramaListeleriniYukle() {
+void TAramaSayfasi::loadSearchLists() {
     actTedarikciLoadExecute();
     actMarkaLoadExecute();
     actAnaKategoriLoadExecute();
@@ -832,10 +790,10 @@ void TAramaSayfasi::aramaListeleriniYukle() {
 // ---------------------------------------------------------------------------------------------
 // Grid and panels
 
-void TAramaSayfasi::ayarlariUygula() {
+void TAramaSayfasi::applySettings() {
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
     const TProgramUser& user = d->kullanici();
-    AramaGorunum g = d->model->gorunum();
+    SearchGridLook g = d->model->gorunum();
     g.hints.plasiyer = user.isRepresentative();
     if (props) {
         g.hints.yoldaSiparisMiktari = props->YoldaSiparisMiktari;
@@ -843,8 +801,8 @@ void TAramaSayfasi::ayarlariUygula() {
         g.rows.kampanya = props->FP_GridKmpColor;
         g.maliyet = props->FP_GridCostCoulmn;
         const KvGridModel* m = d->grdArama->gridModel();
-        const auto caption = [&](const char* field, const QString& text) {
-            const int column = m->columnOf(QString::fromLatin1(field));
+        const auto caption = [&](const QString& field, const QString& text) {
+            const int column = m->columnOf(field);
             if (column >= 0 && !text.isEmpty())
                 d->model->setCaption(column, text);
         };
@@ -853,14 +811,14 @@ void TAramaSayfasi::ayarlariUygula() {
         const char* durumAlan[4] = {"stok_durum", "stok_durum1", "stok_durum2", "stok_durum3"};
         const char* bakiyeAlan[4] = {"stok_bakiye", "stok_bakiye1", "stok_bakiye2", "stok_bakiye3"};
         for (int i = 0; i < 4; ++i) {
-            caption(durumAlan[i], durum[i]);
-            caption(bakiyeAlan[i], durum[i]);
+            caption(QString::fromLatin1(durumAlan[i]), durum[i]);
+            caption(QString::fromLatin1(bakiyeAlan[i]), durum[i]);
         }
-        const QString isk[7] = {props->IskKolon1, props->IskKolon2, props->IskKolon3, props->IskKolon4,
-                                props->IskKolon5, props->IskKolon6, props->IskKolon7};
-        const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-        for (int i = 0; i < 7; ++i) {
-            caption(oranAlan[i], isk[i]);
+        const QString isk[kDiscountRateCount] = {props->IskKolon1, props->IskKolon2, props->IskKolon3,
+                                                 props->IskKolon4, props->IskKolon5, props->IskKolon6,
+                                                 props->IskKolon7};
+        for (int i = 0; i < kDiscountRateCount; ++i) {
+            caption(discountRateFields().at(i), isk[i]);
             if (!isk[i].isEmpty())
                 d->oranEtiket[i]->setText(isk[i]);
         }
@@ -871,7 +829,7 @@ void TAramaSayfasi::ayarlariUygula() {
                                      d->profilAcik(ProfileSwitch::RepresentativeStockMenus));
 }
 
-void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
+void TAramaSayfasi::showColumns(const QStringList& fields) {
     const QList<KvColumn>& columns = d->grdArama->gridModel()->columns();
     for (int i = 0; i < columns.size(); ++i) {
         bool shown = false;
@@ -880,26 +838,24 @@ void TAramaSayfasi::kolonlariGoster(const QStringList& fields) {
         d->grdArama->setColumnHidden(i, !shown);
     }
     // Each discount rate of the information panel goes with its grid column.
-    const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-    for (int i = 0; i < 7; ++i) {
-        const int column = d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[i]));
+    for (int i = 0; i < kDiscountRateCount; ++i) {
+        const int column = d->grdArama->gridModel()->columnOf(discountRateFields().at(i));
         const bool shown = column >= 0 && !d->grdArama->isColumnHidden(column);
         d->oranEtiket[i]->setVisible(shown);
         d->oranDeger[i]->setVisible(shown);
     }
 }
 
-void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
-    const QStringList names = aramaKolonAdlari(d->packQuantity);
+void TAramaSayfasi::registerColumnTargets(WidgetTargets& targets) {
+    const QStringList names = searchGridColumnNames(d->packQuantity);
     for (int i = 0; i < names.size(); ++i) {
         WidgetTargets::Handler h;
         h.visible = [this, i](bool visible) {
             d->grdArama->setColumnHidden(i, !visible);
             if (i == d->grdArama->gridModel()->columnOf(QStringLiteral("IMG")))
                 return;
-            const char* oranAlan[7] = {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"};
-            for (int k = 0; k < 7; ++k)
-                if (i == d->grdArama->gridModel()->columnOf(QString::fromLatin1(oranAlan[k]))) {
+            for (int k = 0; k < kDiscountRateCount; ++k)
+                if (i == d->grdArama->gridModel()->columnOf(discountRateFields().at(k))) {
                     d->oranEtiket[k]->setVisible(visible);
                     d->oranDeger[k]->setVisible(visible);
                 }
@@ -909,14 +865,54 @@ void TAramaSayfasi::kolonHedefleriniKaydet(WidgetTargets& targets) {
     }
 }
 
-void TAramaSayfasi::aramayiYenile() {
+void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, int row) {
+    const auto v = [&](const char* f) { return d->model->deger(row, QString::fromLatin1(f)); };
+    SearchRowValues values;
+    values.IMG = v("IMG").toString();
+    values.muadil = asInt(v("muadil"));
+    values.tamamlayici = asInt(v("tamamlayici"));
+    values.stok_bakiye = v("stok_bakiye").toDouble();
+    SearchRowSettings settings;
+    if (const TProperties* props = d->b.properties ? d->b.properties() : nullptr) {
+        settings.MuadilUygulama = props->MuadilUygulama;
+        settings.YoksaMuadilGoster = props->YoksaMuadilGoster;
+    }
+    const QString stokKodu = v("stok_kodu").toString();
+    switch (searchRowTarget(trigger, field, values, settings)) {
+    case SearchRowTarget::Nothing:
+        return;
+    case SearchRowTarget::Picture:
+        emit resimGoster(stokKodu, v("stok_adi").toString());
+        return;
+    case SearchRowTarget::EquivalentsWindow:
+        emit muadilPenceresi(v("muadil_kod").toString());
+        return;
+    case SearchRowTarget::EquivalentsSearch: {
+        const QString muadilKod = v("muadil_kod").toString();
+        actTemizleExecute();
+        d->edtMuadil->setText(muadilKod);
+        d->btnBul->click();
+        d->edtMuadil->clear();
+        return;
+    }
+    case SearchRowTarget::ComplementaryItems:
+        emit tamamlayiciGoster(stokKodu);
+        return;
+    case SearchRowTarget::OrderLine:
+        if (!stokKodu.isEmpty())
+            emit siparisEkle(stokKodu, QStringLiteral("liste"));
+        return;
+    }
+}
+
+void TAramaSayfasi::refreshSearch() {
     if (vrtkontrol())
         actBulExecute();
     else
         actTemizleExecute();
 }
 
-void TAramaSayfasi::iskontoPaneliAcKapa() {
+void TAramaSayfasi::toggleDiscountPanel() {
     d->pnlIskonto->setVisible(!d->pnlIskonto->isVisibleTo(this));
     if (d->pnlIskonto->isVisibleTo(this))
         emit d->grdArama->selectionModel()->currentRowChanged(d->grdArama->currentIndex(), QModelIndex());
@@ -944,10 +940,10 @@ bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == d->grdArama && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && sonucSayisi() > 0) {
-            const QString stokKodu = seciliStokKodu();
-            if (!stokKodu.isEmpty())
-                emit siparisEkle(stokKodu, QStringLiteral("liste"));
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && resultCount() > 0) {
+            const QModelIndex current = d->grdArama->currentIndex();
+            if (current.isValid())
+                followRow(SearchRowTrigger::EnterKey, QString(), current.row());
             return true;
         }
         return false;

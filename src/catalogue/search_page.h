@@ -10,36 +10,41 @@
 #include <functional>
 #include <memory>
 
-class AramaSonucModeli;
+class SearchResultModel;
 class CompanyProfile;
 class Connection;
 class KvGrid;
 class TProgramUser;
 class TProperties;
 class WidgetTargets;
+enum class SearchRowTrigger;
 
 // What the page needs from the rest of the program; each is read when it is needed, so the
 // session user and the connection may arrive after the page is built.
-struct AramaBaglami {
+struct SearchPageContext {
     std::function<Connection*()> connection;
     std::function<const TProgramUser*()> user;
     std::function<const TProperties*()> properties;
     std::function<const CompanyProfile*()> profile;
     // Whole minutes the program has been the active application (tmrAktif).
-    std::function<double()> aktifDakika;
+    std::function<double()> activeMinutes;
     // The main window's log-in number fBaglantiID.
     std::function<int()> loginId;
     // The connection check of the data module; false when the session could not be restored.
     std::function<bool()> baglantiKontrol;
     // Whether the search page is the active work page, and making it so (with btnArama pressed).
     std::function<bool()> aktifSayfaMi;
-    std::function<void()> sayfayiGoster;
+    std::function<void()> showSearchPage;
 };
+
+// The context's earlier name; bench/bench_search_grid.cpp still spells it so. Goes once that
+// file follows the rename.
+using AramaBaglami = SearchPageContext;
 
 class TAramaSayfasi final : public QWidget {
     Q_OBJECT
 public:
-    explicit TAramaSayfasi(AramaBaglami baglam, QWidget* parent = nullptr);
+    explicit TAramaSayfasi(SearchPageContext baglam, QWidget* parent = nullptr);
     ~TAramaSayfasi() override;
 
     // ---- the search ----
@@ -54,12 +59,12 @@ public:
     const AramaGecmisi& aramaGecmisi() const;
     QString AramaProseduru() const;
     // The setting KATALOG_GORUNUM: catalogue view from the start, without searching.
-    void katalogGorunumUygula();
+    void applyCatalogueView();
     // The panel's state as plain values.
-    AramaKriterleri kriterler() const;
+    AramaKriterleri panelCriteria() const;
     // The row count of the last search; whether the server capped it.
-    int sonucSayisi() const;
-    bool dahaFazlaVar() const;
+    int resultCount() const;
+    bool hasMoreRows() const;
 
     // ---- criteria lists ----
     void actTedarikciLoadExecute();
@@ -69,24 +74,24 @@ public:
     void actAltKategoriLoadExecute();
     void actAltKategori2LoadExecute();
     // The three lists loaded once after log-in (first-showing step SearchLists).
-    void aramaListeleriniYukle();
+    void loadSearchLists();
 
     // ---- grid and panels ----
     KvGrid* grdArama() const;
-    AramaSonucModeli* aramaModeli() const;
+    SearchResultModel* resultModel() const;
     // Captions, discount labels, colours and hint switches from the settings row.
-    void ayarlariUygula();
+    void applySettings();
     // Shows exactly these grid columns (field names); the column settings decide them.
-    void kolonlariGoster(const QStringList& fields);
+    void showColumns(const QStringList& fields);
     // Registers every grid column by its name (grdAramaViewIsk1 ...) so that the permission and
     // column-settings tables can show, hide and caption it.
-    void kolonHedefleriniKaydet(WidgetTargets& targets);
+    void registerColumnTargets(WidgetTargets& targets);
     // After a customer change: the search again when it has criteria, otherwise a cleared page.
-    void aramayiYenile();
+    void refreshSearch();
     // The F12 panel "Ürün Bilgileri (F12)".
-    void iskontoPaneliAcKapa();
+    void toggleDiscountPanel();
     // The focused row's stock code; empty without rows.
-    QString seciliStokKodu() const;
+    QString currentStockCode() const;
 
 signals:
     // Order-line entry for a product (SiparisEkle with the calling place "liste").
@@ -99,6 +104,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Starts what a double-click on the field's cell, or Enter, leads to for the row
+    // (search_row_target.h decides).
+    void followRow(SearchRowTrigger trigger, const QString& field, int row);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

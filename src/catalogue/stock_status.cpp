@@ -1,5 +1,7 @@
 #include "catalogue/stock_status.h"
 
+#include "util/utilities.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -7,15 +9,9 @@ namespace {
 
 const QChar CR(13);
 
-int asInt(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? int(d) : 0;
-}
-
 } // namespace
 
-QString stokDurumHintMetni(const QString& kod, const QString& arayinizMetni) {
+QString stockStatusHintText(const QString& kod, const QString& arayinizMetni) {
     static const QHash<QString, QString> texts = {
         {QStringLiteral("1VAR"), QStringLiteral("Stok Var")},
         {QStringLiteral("2KRT"), QStringLiteral("Stok Kritik Miktarda")},
@@ -30,7 +26,7 @@ QString stokDurumHintMetni(const QString& kod, const QString& arayinizMetni) {
     return texts.value(kod);
 }
 
-QString stokDurumIkonu(const QString& kod) {
+QString stockStatusIcon(const QString& kod) {
     static const QHash<QString, QString> icons = {
         {QStringLiteral("1VAR"), QStringLiteral("st_1var")},
         {QStringLiteral("2KRT"), QStringLiteral("st_2krt")},
@@ -45,38 +41,39 @@ QString stokDurumIkonu(const QString& kod) {
     return name.isEmpty() ? QString() : QStringLiteral(":/catalogue/") + name + QStringLiteral(".svg");
 }
 
-QString anaStokDurumHint(const QString& kod, const QString& stokKodu, const HintSettings& s, HintLookups& l) {
+QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s,
+                            HintLookups& l) {
     const auto pending = [&] {
         return l.BekleyenAlimSatiri(stokKodu) + CR + l.BekleyenMusteriSiparisSatiri(stokKodu);
     };
     if (!s.plasiyer)
-        return stokDurumHintMetni(kod, s.arayinizMetni);
+        return stockStatusHintText(kod, s.arayinizMetni);
     if (s.yoldaSiparisMiktari)
         return pending();
     if (kod == QLatin1String("3YOL"))
         return pending();
-    return stokDurumHintMetni(kod, s.arayinizMetni);
+    return stockStatusHintText(kod, s.arayinizMetni);
 }
 
-QString ikincilStokDurumHint(const QString& kod, const HintSettings& s) {
+QString secondaryStockStatusHint(const QString& kod, const HintSettings& s) {
     if (kod == QLatin1String("3TOP"))
         return QString();
-    return stokDurumHintMetni(kod, s.arayinizMetni);
+    return stockStatusHintText(kod, s.arayinizMetni);
 }
 
-bool gecerliStokIcon(const QString& kod) {
+bool isKnownPurchaseMarker(const QString& kod) {
     static const QStringList codes = {"1",  "2",  "3",   "4",   "12",  "13",  "14",  "23",
                                       "24", "34", "123", "124", "134", "234", "1234"};
     return codes.contains(kod);
 }
 
-QString stokIconIkonu(const QString& kod) {
-    return gecerliStokIcon(kod) ? QStringLiteral(":/catalogue/alim_") + kod + QStringLiteral(".svg")
-                                : QString();
+QString purchaseMarkerIcon(const QString& kod) {
+    return isKnownPurchaseMarker(kod) ? QStringLiteral(":/catalogue/alim_") + kod + QStringLiteral(".svg")
+                                      : QString();
 }
 
-QString stokIconHint(const QString& kod, const QString& stokKodu, HintLookups& l) {
-    if (!gecerliStokIcon(kod))
+QString purchaseMarkerHint(const QString& kod, const QString& stokKodu, HintLookups& l) {
+    if (!isKnownPurchaseMarker(kod))
         return QString();
     const QString n = kod.contains(QLatin1Char('4')) ? l.DigerSepetMiktari(stokKodu) : QString();
     const QString diger = QStringLiteral("farklı sepetlerde ") + n + QStringLiteral(" adet  var");
@@ -112,7 +109,7 @@ QString stokIconHint(const QString& kod, const QString& stokKodu, HintLookups& l
     return QStringLiteral("Bu Sene, geçen sene almış,sepette var ve ") + diger; // "1234"
 }
 
-QString kampanyaHint(int kampanya) {
+QString campaignHint(int kampanya) {
     if (kampanya == 1)
         return QStringLiteral("Net Fiyat Kampanyası");
     if (kampanya == 2)
@@ -120,7 +117,7 @@ QString kampanyaHint(int kampanya) {
     return QString();
 }
 
-QString muadilHint(int muadil, bool muadilVarYok) {
+QString equivalentHint(int muadil, bool muadilVarYok) {
     if (muadil != 1 && muadil != 2)
         return QString();
     if (!muadilVarYok)
@@ -129,15 +126,15 @@ QString muadilHint(int muadil, bool muadilVarYok) {
                        : QStringLiteral("Muadili var, stokta mevcut değil");
 }
 
-QString tamamlayiciHint(int tamamlayici) {
+QString complementaryHint(int tamamlayici) {
     return tamamlayici > 0 ? QStringLiteral("Tamamlayıcısı var") : QString();
 }
 
-QString hintTutar(double value) {
+QString hintAmount(double value) {
     return QLocale().toString(value, 'f', 2);
 }
 
-QString listeFiyatHint(const ListeFiyatBilgisi& b) {
+QString listPriceHintText(const ListPriceFigures& b) {
     const auto num = [](double v) { return QLocale().toString(v, 'g', 15); };
     QString s = QStringLiteral("İskonto : %");
     for (int i = 0; i < 3; ++i)
@@ -150,8 +147,8 @@ QString listeFiyatHint(const ListeFiyatBilgisi& b) {
             s += QLatin1Char('+') + num(b.oran[i]);
     s += CR;
     s += CR;
-    s += QStringLiteral("Net Fiyat : ") + hintTutar(b.netMaliyet) + QStringLiteral(" TL") + CR;
-    s += QStringLiteral("KDV'li Net Fiyat : ") + hintTutar(b.kdvNetMaliyet) + QStringLiteral(" TL");
+    s += QStringLiteral("Net Fiyat : ") + hintAmount(b.netMaliyet) + QStringLiteral(" TL") + CR;
+    s += QStringLiteral("KDV'li Net Fiyat : ") + hintAmount(b.kdvNetMaliyet) + QStringLiteral(" TL");
     return s;
 }
 
@@ -161,34 +158,34 @@ QColor platformColour(int value) {
 
 namespace {
 
-bool pozitif(const QVariant& v) {
+bool isPositiveBalance(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && !v.isNull() && d > 0;
 }
 
-CellColours yesil() {
+CellColours inStockColours() {
     return {platformColour(7995257), Qt::black};
 }
-CellColours kirmizi() {
+CellColours outOfStockColours() {
     return {platformColour(5987327), Qt::white};
 }
 
 } // namespace
 
-CellColours ucRenkBakiye(const QVariant& bakiye, const QVariant& tStokDurum) {
-    if (pozitif(bakiye))
-        return yesil();
+CellColours threeColourBalance(const QVariant& bakiye, const QVariant& tStokDurum) {
+    if (isPositiveBalance(bakiye))
+        return inStockColours();
     if (asInt(tStokDurum) != 0)
         return {platformColour(15309321), Qt::black};
-    return kirmizi();
+    return outOfStockColours();
 }
 
-CellColours ikiRenkBakiye(const QVariant& bakiye) {
-    return pozitif(bakiye) ? yesil() : kirmizi();
+CellColours twoColourBalance(const QVariant& bakiye) {
+    return isPositiveBalance(bakiye) ? inStockColours() : outOfStockColours();
 }
 
-RowStyle satirStili(const QVariant& kampanya, const QVariant& renk1, const RowStyles& styles) {
+RowStyle rowStyleOf(const QVariant& kampanya, const QVariant& renk1, const RowStyles& styles) {
     RowStyle r;
     if (asInt(kampanya) > 0) {
         r.kind = RowStyle::Kampanya;

@@ -13,9 +13,9 @@
 
 // "Stok Var", "Stok Kritik Miktarda", ... for a status code; empty for an unknown code.
 // "3ARA" reads the caption of lblStokDurumInfoArayiniz, which the profile may change.
-QString stokDurumHintMetni(const QString& kod, const QString& arayinizMetni = QStringLiteral("Arayınız.."));
+QString stockStatusHintText(const QString& kod, const QString& arayinizMetni = QStringLiteral("Arayınız.."));
 // Resource name of the status icon (":/catalogue/st_1var.svg"); empty for an unknown code.
-QString stokDurumIkonu(const QString& kod);
+QString stockStatusIcon(const QString& kod);
 
 // The lookups some hints make; one database query per request, nothing cached.
 class HintLookups {
@@ -36,31 +36,32 @@ struct HintSettings {
 };
 
 // Main status hint (first warehouse; also the basket's status column).
-QString anaStokDurumHint(const QString& kod, const QString& stokKodu, const HintSettings& s, HintLookups& l);
+QString mainStockStatusHint(const QString& kod, const QString& stokKodu, const HintSettings& s,
+                            HintLookups& l);
 // Hint of the other warehouses' status columns: the status text for everyone, none for "3TOP".
-QString ikincilStokDurumHint(const QString& kod, const HintSettings& s);
+QString secondaryStockStatusHint(const QString& kod, const HintSettings& s);
 
 // ---- markers ----
 
 // STOKICON purchase/basket code: icon and hint. The other-basket lookup runs only for codes
 // containing 4.
-bool gecerliStokIcon(const QString& kod);
-QString stokIconIkonu(const QString& kod);
-QString stokIconHint(const QString& kod, const QString& stokKodu, HintLookups& l);
+bool isKnownPurchaseMarker(const QString& kod);
+QString purchaseMarkerIcon(const QString& kod);
+QString purchaseMarkerHint(const QString& kod, const QString& stokKodu, HintLookups& l);
 
-QString kampanyaHint(int kampanya);
-QString muadilHint(int muadil, bool muadilVarYok);
-QString tamamlayiciHint(int tamamlayici);
+QString campaignHint(int kampanya);
+QString equivalentHint(int muadil, bool muadilVarYok);
+QString complementaryHint(int tamamlayici);
 
 // The discount breakdown and net prices shown over the list price.
-struct ListeFiyatBilgisi {
+struct ListPriceFigures {
     double oran[7] = {0, 0, 0, 0, 0, 0, 0};
     double netMaliyet = 0;
     double kdvNetMaliyet = 0;
 };
-QString listeFiyatHint(const ListeFiyatBilgisi& b);
+QString listPriceHintText(const ListPriceFigures& b);
 // "###,##0.00" as the hints write amounts.
-QString hintTutar(double value);
+QString hintAmount(double value);
 
 // ---- colours ----
 
@@ -73,9 +74,9 @@ struct CellColours {
 QColor platformColour(int value);
 // The first warehouse's balance: green when stock, blue when only the supplier has stock,
 // red otherwise (empty counts as none).
-CellColours ucRenkBakiye(const QVariant& bakiye, const QVariant& tStokDurum);
+CellColours threeColourBalance(const QVariant& bakiye, const QVariant& tStokDurum);
 // The other warehouses' balances: green when stock, red otherwise.
-CellColours ikiRenkBakiye(const QVariant& bakiye);
+CellColours twoColourBalance(const QVariant& bakiye);
 
 // The row's colour: campaign style when KAMPANYA > 0, replaced by the colour class RENK1 1-3.
 struct RowStyles {
@@ -89,4 +90,4 @@ struct RowStyle {
     std::optional<QColor> background;
     bool bold = false;
 };
-RowStyle satirStili(const QVariant& kampanya, const QVariant& renk1, const RowStyles& styles);
+RowStyle rowStyleOf(const QVariant& kampanya, const QVariant& renk1, const RowStyles& styles);

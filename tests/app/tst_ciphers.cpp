@@ -6,7 +6,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +66,7 @@ private slots:
     void base64OfCipherText_data();
     void base64OfCipherText();
 
+    void passPhraseDependsOnEveryInput_data();
     void passPhraseDependsOnEveryInput();
     void demoSecretsAreStable();
     void secretsFileRoundTrip();
@@ -204,17 +204,31 @@ void TestCiphers::base64OfCipherText() {
     QCOMPARE(decodeCipherBase64(text), bytes);
 }
 
-void TestCiphers::passPhraseDependsOnEveryInput() {
-    const QString key = QStringLiteral("S29ydmVudGFEZW1vS2V5");
+// Known answers worked out apart from this code (MD5 of the decoded key "KorventaDemoKey", the
+// 16 mix bytes and the date, its two halves XORed): each input changes the phrase.
+void TestCiphers::passPhraseDependsOnEveryInput_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("mix");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("phrase");
     const QByteArray mix = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
-    const QString base = derivePassPhrase(key, mix, QStringLiteral("20140317"));
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(base).hasMatch());
-    QCOMPARE(derivePassPhrase(key, mix, QStringLiteral("20140317")), base);
-    QVERIFY(derivePassPhrase(QStringLiteral("T29ydmVudGFEZW1vS2V5"), mix, QStringLiteral("20140317")) !=
-            base);
-    QVERIFY(derivePassPhrase(key, QByteArray::fromHex("01112233445566778899AABBCCDDEEFF"),
-                             QStringLiteral("20140317")) != base);
-    QVERIFY(derivePassPhrase(key, mix, QStringLiteral("20140318")) != base);
+    QTest::newRow("base") << "S29ydmVudGFEZW1vS2V5" << mix << "20140317"
+                          << "0BBAFBB701358319";
+    QTest::newRow("other key") << "T29ydmVudGFEZW1vS2V5" << mix << "20140317"
+                               << "4E4CBDE86ABD02E5";
+    QTest::newRow("other mix") << "S29ydmVudGFEZW1vS2V5"
+                               << QByteArray::fromHex("01112233445566778899AABBCCDDEEFF") << "20140317"
+                               << "07122862A72F65F4";
+    QTest::newRow("other date") << "S29ydmVudGFEZW1vS2V5" << mix << "20140318"
+                                << "9433BA7A1BBBE945";
+}
+
+void TestCiphers::passPhraseDependsOnEveryInput() {
+    QFETCH(QString, key);
+    QFETCH(QByteArray, mix);
+    QFETCH(QString, date);
+    QFETCH(QString, phrase);
+    QCOMPARE(derivePassPhrase(key, mix, date), phrase);
 }
 
 void TestCiphers::demoSecretsAreStable() {
@@ -224,7 +238,6 @@ void TestCiphers::demoSecretsAreStable() {
     QCOMPARE(demo.programKey.size(), 20);
     QCOMPARE(Base64Decode(demo.programKey).size(), 15);
     QCOMPARE(demo.posKey.size(), 10);
-    QCOMPARE(demo.passPhrase(), derivePassPhrase(demo.programKey, demo.keyMix, demo.keyDate));
     QCOMPARE(demo.passPhrase(), QStringLiteral("DFEEFB9FC91F2950"));
     QCOMPARE(demo.decipherDes(demo.userName), QStringLiteral("korventa"));
     QCOMPARE(demo.decipherDes(demo.database), QStringLiteral("KORVENTA"));

@@ -21,11 +21,11 @@ const QStringList kColumns = {
     QStringLiteral("PLSKISIT"),        QStringLiteral("ISK_ISACTIVE"),  QStringLiteral("ISKKISIT_ISACTIVE"),
     QStringLiteral("SIPARIS_MESSAGE"), QStringLiteral("POS_MESSAGE"),   QStringLiteral("ISOZELFIYAT")};
 
-ResultSet answer(int sonuc) {
-    return ResultSet(kColumns, {{sonuc, 4711, QStringLiteral("C"), QStringLiteral("P07"), 1, 1, 3.25,
-                                 QStringLiteral("syedek"), QStringLiteral("E"), QStringLiteral("NETSIS9"),
-                                 QString::fromLatin1(QByteArray("erp-sifre").toBase64()), 2,
-                                 QStringLiteral(" AND PLASIYER_KODU = 'P07'"), 1, 0, 1, 1, 1}});
+ResultSet answer(int sonuc, const QString& plsKisit = QStringLiteral(" AND PLASIYER_KODU = 'P07'")) {
+    return ResultSet(kColumns,
+                     {{sonuc, 4711, QStringLiteral("C"), QStringLiteral("P07"), 1, 1, 3.25,
+                       QStringLiteral("syedek"), QStringLiteral("E"), QStringLiteral("NETSIS9"),
+                       QString::fromLatin1(QByteArray("erp-sifre").toBase64()), 2, plsKisit, 1, 0, 1, 1, 1}});
 }
 
 struct Harness {
@@ -71,6 +71,7 @@ private slots:
     void customerFields();
     void representativeFields();
     void fieldsAreTakenWhateverTheResult();
+    void eachAttemptStartsFromACleanRestrictionList();
     void machineIdentifiersNeverStopTheLogin();
     void reactionTable_data();
     void reactionTable();
@@ -226,6 +227,26 @@ void TestLoginCheck::fieldsAreTakenWhateverTheResult() {
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("s"), 0, false), 7);
     QCOMPARE(h.user.PlasiyerKodu, QStringLiteral("temsilci"));
     QCOMPARE(h.baglantiId, 4711);
+}
+
+// A wrong password still takes the answer's fields; the attempt after it must not add the
+// restriction a second time, or a second representative's restriction beside the first.
+void TestLoginCheck::eachAttemptStartsFromACleanRestrictionList() {
+    Harness h;
+    h.user.KullaniciKodu = QStringLiteral("temsilci");
+    GirisKontrolu k = h.make();
+    const QString p07 = QStringLiteral(" AND PLASIYER_KODU = 'P07'");
+    const QString p08 = QStringLiteral(" AND PLASIYER_KODU = 'P08'");
+
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(7, p07));
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("yanlis"), 0, false), 7);
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0, p07));
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("dogru"), 0, false), 0);
+    QCOMPARE(h.user.PlasiyerCariKisit, QStringList{p07});
+
+    h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0, p08));
+    QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("dogru"), 0, false), 0);
+    QCOMPARE(h.user.PlasiyerCariKisit, QStringList{p08});
 }
 
 void TestLoginCheck::machineIdentifiersNeverStopTheLogin() {

@@ -23,7 +23,7 @@ Params loginParams(const QString& code, const QString& password, int terminal, b
             Param(QStringLiteral("LANIP"), QStringLiteral("192.168.1.20"))};
 }
 
-const QString kCustomer = QString::fromUtf8(kvserver::kDemoCustomer.code);
+const QString kCustomer = kDemoCustomerCode;
 const QString kCustomerPassword = QString::fromUtf8(kvserver::kDemoCustomer.password);
 const QString kRep = QString::fromUtf8(kvserver::kDemoRepresentative.code);
 const QString kRepPassword = QString::fromUtf8(kvserver::kDemoRepresentative.password);
@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("unknown customer") << "999.99.9999" << kCustomerPassword << 1 << false << none << 2;
         QTest::newRow("customer closed by the distributor")
             << kCustomer << kCustomerPassword << 1 << false
-            << "UPDATE tb_carisabit SET AKTIF = 'H' WHERE CARI_KOD = '120.01.0001'" << 3;
+            << QStringLiteral("UPDATE tb_carisabit SET AKTIF = 'H' WHERE CARI_KOD = '%1'").arg(kCustomer)
+            << 3;
         QTest::newRow("customer code on a representative installation")
             << kCustomer << kCustomerPassword << 1 << true << none << 2;
         QTest::newRow("representative") << kRep << kRepPassword << 7 << true << none << 0;

@@ -36,12 +36,14 @@ const QString kExitQuestion = QStringLiteral("Programdan çıkılacak eminmisini
 const QString kPassiveSql = QStringLiteral(
     "SELECT PROGRAMMUSTERI_ISPASSIVE,PROGRAMPLASIYER_ISPASSIVE,PROGRAMPASSIVE_MESSAGE FROM TB_AYARLAR");
 
-QStringList allShowStepNames() {
-    QStringList names;
-    for (int i = 0; i < int(ShowStep::Count); ++i)
-        names << QString::fromLatin1(stepName(ShowStep(i)));
-    return names;
-}
+// The steps of the first showing in the order the main window runs them.
+const QStringList kShowStepsInOrder = {"RefreshShellIcons",   "Login",         "PasswordChange",
+                                       "LoginMessages",       "SettingsRow",   "CustomerContext",
+                                       "ProgramActiveCheck",  "PreparePages",  "SearchLists",
+                                       "ColumnSettings",      "OverdueChecks", "WebCache",
+                                       "CustomerPermissions", "Aging",         "Watchdog",
+                                       "NotificationSound",   "VersionCheck",  "OrderBalances",
+                                       "StockMovementMenu",   "ModalHooks",    "Timers"};
 
 } // namespace
 
@@ -97,12 +99,7 @@ void TestMainWindow::firstShowingRunsEveryStepInOrder() {
         });
     }
     QVERIFY(fs.runShow([&] { return loggedIn; }));
-    QCOMPARE(ran.size(), 21);
-    QCOMPARE(ran, allShowStepNames());
-    QCOMPARE(ran.first(), QStringLiteral("RefreshShellIcons"));
-    QCOMPARE(ran.at(1), QStringLiteral("Login"));
-    QCOMPARE(ran.at(6), QStringLiteral("ProgramActiveCheck"));
-    QCOMPARE(ran.last(), QStringLiteral("Timers"));
+    QCOMPARE(ran, kShowStepsInOrder);
 }
 
 void TestMainWindow::firstShowingStopsWhenSessionEnds_data() {

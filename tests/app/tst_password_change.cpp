@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kCustomer = QString::fromUtf8(kvserver::kDemoCustomer.code);
+const QString kCustomer = kDemoCustomerCode;
 const QString kCustomerPassword = QString::fromUtf8(kvserver::kDemoCustomer.password);
 const QString kRep = QString::fromUtf8(kvserver::kDemoRepresentative.code);
 const QString kRepPassword = QString::fromUtf8(kvserver::kDemoRepresentative.password);

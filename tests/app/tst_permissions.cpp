@@ -71,6 +71,8 @@ private slots:
     void yetkiYukleEffects_data();
     void yetkiYukleEffects();
     void yetkiYukleWithoutRowKeepsDesign();
+    void yetkiYukleReadsLetterFlags_data();
+    void yetkiYukleReadsLetterFlags();
     void serverPermissionRow_data();
     void serverPermissionRow();
 
@@ -166,6 +168,38 @@ void TestPermissions::yetkiYukleWithoutRowKeepsDesign() {
     QVERIFY(user.SiparisGecebilme);
     QVERIFY(user.Aramayapsin);
     QVERIFY(state.names().isEmpty());
+}
+
+// A distributor's SQL Server may keep the rights as "E"/"H" letters; "H" withholds the right
+// like a 0 bit does.
+void TestPermissions::yetkiYukleReadsLetterFlags_data() {
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("H") << QVariant(QStringLiteral("H")) << false;
+    QTest::newRow("E") << QVariant(QStringLiteral("E")) << true;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("NULL") << QVariant(QMetaType::fromType<QString>()) << false;
+}
+
+void TestPermissions::yetkiYukleReadsLetterFlags() {
+    QFETCH(QVariant, flag);
+    QFETCH(bool, granted);
+    QVariantList row;
+    for (const QString& column : permissionColumns)
+        row << (column == QLatin1String("MIKTAR_GOSTERME") ? QVariant(QStringLiteral("H")) : flag);
+    FakeConnection db;
+    db.setResult(QStringLiteral("ap_CariYetkiGetir"), ResultSet(permissionColumns, {row}));
+    TProgramUser user;
+    UiTargetState state;
+
+    QVERIFY(YetkiYukle(db, user, state, QStringLiteral("120.01.0001"), 1, true));
+
+    QCOMPARE(user.SiparisGecebilme, granted);
+    QCOMPARE(user.Aramayapsin, granted);
+    QCOMPARE(state.visible(QStringLiteral("tabCariHareket")), std::optional<bool>(granted));
+    QCOMPARE(state.visible(QStringLiteral("grdAramaViewmuadil")), std::optional<bool>(granted));
+    // MIKTAR_GOSTERME "H": quantities are not hidden.
+    QCOMPARE(state.visible(QStringLiteral("grdAramaViewBakiye")), std::optional<bool>(true));
 }
 
 void TestPermissions::serverPermissionRow_data() {

@@ -20,7 +20,7 @@ QVariantMap asMap(const Params& params) {
     return map;
 }
 
-AramaKriterleri metin(const QString& text) {
+AramaKriterleri quickSearch(const QString& text) {
     AramaKriterleri k;
     k.hizliArama = text;
     return k;
@@ -59,7 +59,7 @@ void TestSearchCriteria::parametersFollowThePanel_data() {
     AramaProfili groupCode;
     groupCode.groupCodeSetsAltGroup2 = true;
 
-    QTest::newRow("text only") << metin("FREN BALATA") << none << false
+    QTest::newRow("text only") << quickSearch("FREN BALATA") << none << false
                                << QVariantMap{{"METIN", "FREN BALATA"}};
     {
         AramaKriterleri k;
@@ -144,10 +144,10 @@ void TestSearchCriteria::parametersFollowThePanel_data() {
         QTest::newRow("original and group code replace the categories")
             << k << p << false << QVariantMap{{"ANAGRUP", "0986494"}, {"ALTGRUP1", "G7"}};
     }
-    QTest::newRow("representative") << metin("X") << none << true
+    QTest::newRow("representative") << quickSearch("X") << none << true
                                     << QVariantMap{{"METIN", "X"}, {"ISPLASIYER", true}};
     QTest::newRow("injection text is a plain value")
-        << metin("'; DROP TABLE TB_STOKSABIT; --") << none << false
+        << quickSearch("'; DROP TABLE TB_STOKSABIT; --") << none << false
         << QVariantMap{{"METIN", "'; DROP TABLE TB_STOKSABIT; --"}};
 }
 
@@ -173,7 +173,7 @@ void TestSearchCriteria::parametersFollowThePanel() {
 }
 
 void TestSearchCriteria::parametersAreBoundInTheProcedureOrder() {
-    const Params p = aramaParametreleri(metin("A"), {}, "C1", false);
+    const Params p = aramaParametreleri(quickSearch("A"), {}, "C1", false);
     QStringList names;
     for (const Param& param : p.list())
         names << param.name;
@@ -200,7 +200,7 @@ void TestSearchCriteria::criteriaCheck_data() {
     QTest::addColumn<AramaKriterleri>("k");
     QTest::addColumn<bool>("set");
     QTest::newRow("empty panel") << AramaKriterleri() << false;
-    QTest::newRow("text") << metin("A") << true;
+    QTest::newRow("text") << quickSearch("A") << true;
     AramaKriterleri k;
     k.durumIndex = 0;
     QTest::newRow("blank stock-status item counts") << k << true;
@@ -234,7 +234,7 @@ void TestSearchCriteria::summary_data() {
     QTest::addColumn<AramaKriterleri>("k");
     QTest::addColumn<QString>("ozet");
     QTest::newRow("nothing") << AramaKriterleri() << QString();
-    QTest::newRow("text") << metin("FİLTRE") << QString("[Hızlı Arama]->{FİLTRE} ");
+    QTest::newRow("text") << quickSearch("FİLTRE") << QString("[Hızlı Arama]->{FİLTRE} ");
     AramaKriterleri k;
     k.hizliArama = "YAĞ";
     k.aracMarka = "FORD";
@@ -271,7 +271,7 @@ void TestSearchCriteria::summary() {
 void TestSearchCriteria::notFoundMessage_data() {
     QTest::addColumn<AramaKriterleri>("k");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("text") << metin("XYZ") << QString(" XYZ aramalı  ürün bulunamadı.. ");
+    QTest::newRow("text") << quickSearch("XYZ") << QString(" XYZ aramalı  ürün bulunamadı.. ");
     AramaKriterleri k;
     k.marka = "BOSCH";
     k.kmp = true;
@@ -289,12 +289,12 @@ void TestSearchCriteria::notFoundMessage_data() {
 void TestSearchCriteria::notFoundMessage() {
     QFETCH(AramaKriterleri, k);
     QFETCH(QString, mesaj);
-    QCOMPARE(bulunamadiMesaji(k), mesaj);
+    QCOMPARE(searchNotFoundMessage(k), mesaj);
 }
 
 void TestSearchCriteria::logRowIsBoundNotSpliced() {
     FakeConnection db;
-    AramaKriterleri k = metin("A'); DELETE FROM TB_ARAMA; --");
+    AramaKriterleri k = quickSearch("A'); DELETE FROM TB_ARAMA; --");
     AramaLogYaz(db, {"120.01.0001", 1, 12, 345}, k, 0);
     QCOMPARE(db.recorded().size(), 1);
     const RecordedStatement& s = db.recorded().first();
@@ -315,12 +315,12 @@ void TestSearchCriteria::logRowNamesWhoSearched() {
     TProgramUser customer;
     customer.CariKodu = "120.01.0001";
     customer.TerninalNo = 3;
-    QCOMPARE(aramaLogBilgisi(customer, 5, 9).kullId, QString("120.01.0001"));
+    QCOMPARE(searchLogEntryOf(customer, 5, 9).kullId, QString("120.01.0001"));
     TProgramUser rep;
     rep.Plasiyermi = "E";
     rep.PlasiyerKodu = "P01";
     rep.CariKodu = "120.01.0001"; // the customer he works for
-    const AramaLogBilgisi b = aramaLogBilgisi(rep, 75, 9);
+    const AramaLogBilgisi b = searchLogEntryOf(rep, 75, 9);
     QCOMPARE(b.kullId, QString("P01"));
     QCOMPARE(b.aktifSure, 75.0);
     QCOMPARE(b.loginId, 9);
@@ -329,7 +329,7 @@ void TestSearchCriteria::logRowNamesWhoSearched() {
 void TestSearchCriteria::historyKeepsTheLast21() {
     AramaGecmisi g;
     for (int i = 1; i <= 22; ++i)
-        g.kaydet(AramaGecmisiKaydi::of(metin(QString::number(i))));
+        g.kaydet(SearchHistoryEntry::of(quickSearch(QString::number(i))));
     // Search 1 dropped out; 2 is the oldest, 22 the newest.
     QCOMPARE(g.kayit(0).hizliArama, QString("2"));
     QCOMPARE(g.kayit(20).hizliArama, QString("22"));
@@ -339,7 +339,7 @@ void TestSearchCriteria::historyKeepsTheLast21() {
 void TestSearchCriteria::previousWrapsAfterTheOldest() {
     AramaGecmisi g;
     for (int i = 1; i <= 22; ++i)
-        g.kaydet(AramaGecmisiKaydi::of(metin(QString::number(i))));
+        g.kaydet(SearchHistoryEntry::of(quickSearch(QString::number(i))));
     QStringList seen;
     for (int press = 0; press < 22; ++press)
         seen << g.onceki().hizliArama;
@@ -350,8 +350,8 @@ void TestSearchCriteria::previousWrapsAfterTheOldest() {
     QCOMPARE(g.onceki().hizliArama, QString("22"));
 
     AramaGecmisi fresh; // entries never filled restore an empty panel
-    const AramaGecmisiKaydi& empty = fresh.onceki();
-    QCOMPARE(empty, AramaGecmisiKaydi());
+    const SearchHistoryEntry& empty = fresh.onceki();
+    QCOMPARE(empty, SearchHistoryEntry());
     QCOMPARE(empty.durumIndex, -1);
 }
 

@@ -6,7 +6,7 @@
 #include "catalogue/search_grid.h"
 #include "catalogue/search_log_review.h"
 #include "catalogue/search_page.h"
-#include "catalogue/stok_bilgi.h"
+#include "catalogue/stock_information.h"
 #include "database/sqliteconnection.h"
 #include "session/program_user.h"
 #include "settings/company_profile.h"
@@ -38,21 +38,21 @@ struct Fixture {
         } else {
             user.Aramayapsin = true;
         }
-        user.CariKodu = "120.01.0001";
+        user.CariKodu = kDemoCustomerCode;
         user.TerninalNo = 1;
-        AramaBaglami b;
+        SearchPageContext b;
         b.connection = [this] { return static_cast<Connection*>(&db); };
         b.user = [this] { return &user; };
         b.properties = [this] { return &properties; };
         b.profile = [this] { return &profile; };
-        b.aktifDakika = [] { return 17.0; };
+        b.activeMinutes = [] { return 17.0; };
         b.loginId = [] { return 4711; };
         b.baglantiKontrol = [this] {
             ++reconnects;
             return true;
         };
         b.aktifSayfaMi = [] { return true; };
-        b.sayfayiGoster = [] {};
+        b.showSearchPage = [] {};
         page = std::make_unique<TAramaSayfasi>(b);
     }
 
@@ -182,7 +182,7 @@ void TestSearchPage::noCriterionSendsNothing() {
     QCOMPARE(presenter.messages(), QStringList{"En az bir kriter seçmelisiniz..."});
     QCOMPARE(presenter.shown().first().icon, 1);
     QVERIFY(f.db.recorded().isEmpty()); // no search, no log
-    QCOMPARE(f.page->aramaGecmisi().kayit(20), AramaGecmisiKaydi());
+    QCOMPARE(f.page->aramaGecmisi().kayit(20), SearchHistoryEntry());
 }
 
 void TestSearchPage::emptyResultIsLoggedAndMessaged_data() {
@@ -214,7 +214,7 @@ void TestSearchPage::searchBindsThePanel() {
     f.db.setResult("ap_AnaKategori",
                    ResultSet({"KATEGORI_KODU", "KATEGORI_ADI"}, {{"10", "Fren"}, {"20", "Filtre"}}));
     f.db.setResult("ap_Marka", ResultSet({"MARKA", "ACIKLAMA"}, {{"BOSCH", ""}, {"VALEO", ""}}));
-    f.page->aramaListeleriniYukle();
+    f.page->loadSearchLists();
     auto* ana = f.child<QComboBox>("cmbAna");
     QCOMPARE(ana->count(), 3); // the designed blank item, then the categories
     QCOMPARE(ana->currentIndex(), -1);
@@ -230,12 +230,12 @@ void TestSearchPage::searchBindsThePanel() {
     const RecordedStatement s = f.searches().first();
     QCOMPARE(param(s, "METIN"), QString("BALATA"));
     QCOMPARE(param(s, "MARKA"), QString("VALEO"));
-    QCOMPARE(param(s, "CARIKOD"), QString("120.01.0001"));
+    QCOMPARE(param(s, "CARIKOD"), kDemoCustomerCode);
     QCOMPARE(param(s, "ANAGRUP"), QString("10%"));
     QCOMPARE(param(s, "STOKDURUM"), QString(""));
     QCOMPARE(param(s, "YENI"), QString("true"));
     QCOMPARE(s.params.list().size(), 14);
-    QCOMPARE(f.page->sonucSayisi(), 3);
+    QCOMPARE(f.page->resultCount(), 3);
     const RecordedStatement log = f.logRows().first();
     QCOMPARE(param(log, "KISIT1"),
              QString("[Hızlı Arama]->{BALATA} [Tedarikçi]->{VALEO} [Ana Ürün Grubu]->{Fren} "
@@ -277,7 +277,7 @@ void TestSearchPage::clearEmptiesThePanel() {
     f.child<QComboBox>("cmbAlt1")->addItem("x", "1");
     f.child<QLineEdit>("edtGrupKodu")->setText("E");
     f.search("FREN");
-    QCOMPARE(f.page->sonucSayisi(), 2);
+    QCOMPARE(f.page->resultCount(), 2);
     f.page->btnOncekiClick();
     QCOMPARE(f.page->aramaGecmisi().index(), 20);
 
@@ -288,7 +288,7 @@ void TestSearchPage::clearEmptiesThePanel() {
     QCOMPARE(f.child<QComboBox>("cmbAlt1")->count(), 0);
     QVERIFY(!f.child<QCheckBox>("chkKmp")->isChecked());
     QCOMPARE(f.child<QLineEdit>("edtGrupKodu")->text(), QString());
-    QCOMPARE(f.page->sonucSayisi(), 0);
+    QCOMPARE(f.page->resultCount(), 0);
     QCOMPARE(f.page->aramaGecmisi().index(), 0);
 }
 
@@ -332,7 +332,7 @@ void TestSearchPage::equivalentSearchIsLoggedNotKept() {
     QVERIFY(param(f.logRows().last(), "KISIT1").contains("[Muadil]->{77}"));
     QCOMPARE(f.child<QLineEdit>("edtMuadil")->text(), QString());
     QCOMPARE(f.page->aramaGecmisi().kayit(20).hizliArama, QString("FREN")); // not stored
-    QCOMPARE(f.page->aramaGecmisi().kayit(19), AramaGecmisiKaydi());
+    QCOMPARE(f.page->aramaGecmisi().kayit(19), SearchHistoryEntry());
 }
 
 void TestSearchPage::viewToggle() {
@@ -343,14 +343,14 @@ void TestSearchPage::viewToggle() {
     QCOMPARE(f.page->AramaProseduru(), QString("ap_Liste"));
     QVERIFY(f.db.recorded().isEmpty());
 
-    f.page->kolonlariGoster({"IMG", "stok_kodu"});
+    f.page->showColumns({"IMG", "stok_kodu"});
     f.text()->setText("FREN");
     f.page->btnGorunumClick();
     QCOMPARE(f.page->AramaProseduru(), QString("ap_ListeNew"));
     QCOMPARE(f.searches("ap_ListeNew").size(), 1);
     KvGrid* grid = f.page->grdArama();
     QCOMPARE(grid->columnWidth(grid->gridModel()->columnOf("IMG")), 200);
-    QVERIFY(f.page->aramaModeli()->katalog());
+    QVERIFY(f.page->resultModel()->katalog());
     QCOMPARE(f.child<QPushButton>("btnGorunum")->accessibleName(), QString("Liste Görünüm"));
 
     f.page->btnGorunumClick();
@@ -376,11 +376,11 @@ void TestSearchPage::moreMatchedNotice() {
     ScriptedPresenter presenter;
     f.db.setResult("ap_Liste", rows(4, true));
     f.search("A");
-    QVERIFY(f.page->dahaFazlaVar());
+    QVERIFY(f.page->hasMoreRows());
     QVERIFY(!f.child<QLabel>("lblDahaFazla")->isHidden());
     f.db.setResult("ap_Liste", rows(4, false));
     f.search("AB");
-    QVERIFY(!f.page->dahaFazlaVar());
+    QVERIFY(!f.page->hasMoreRows());
     QVERIFY(f.child<QLabel>("lblDahaFazla")->isHidden());
 }
 
@@ -429,7 +429,7 @@ void TestSearchPage::noteIsReadForTheFocusedRow() {
         return n;
     };
     QCOMPARE(noteReads(), 0);
-    f.page->iskontoPaneliAcKapa();
+    f.page->toggleDiscountPanel();
     QCOMPARE(noteReads(), 1);
     QCOMPARE(f.child<QPlainTextEdit>("mmBilgi")->toPlainText(), QString("Not metni"));
     f.search("B"); // loading five rows reads the note once, not once per row
@@ -445,13 +445,13 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     auto db = demo.open();
     Fixture f;
     ScriptedPresenter presenter;
-    AramaBaglami b;
+    SearchPageContext b;
     b.connection = [&db] { return static_cast<Connection*>(db.get()); };
     b.user = [&f] { return &f.user; };
     b.profile = [&f] { return &f.profile; };
     b.aktifSayfaMi = [] { return true; };
     TAramaSayfasi page(b);
-    page.aramaListeleriniYukle();
+    page.loadSearchLists();
     QVERIFY(page.findChild<QComboBox*>("cmbMarka")->count() > 1);
     QVERIFY(page.findChild<QComboBox*>("cmbAna")->count() > 1);
 
@@ -459,18 +459,18 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     const QString code = any.value(0, "STOK_KODU").toString();
     page.findChild<QLineEdit*>("edtHizliArama")->setText(code);
     page.actBulExecute();
-    QVERIFY(page.sonucSayisi() >= 1);
-    QCOMPARE(page.aramaModeli()->deger(0, "stok_kodu").toString(), code);
+    QVERIFY(page.resultCount() >= 1);
+    QCOMPARE(page.resultModel()->deger(0, "stok_kodu").toString(), code);
 
     const qint64 before = db->query("SELECT COUNT(*) AS N FROM TB_ARAMA").value(0, "N").toLongLong();
     page.findChild<QLineEdit*>("edtHizliArama")->setText("ZZ'; DROP TABLE TB_ARAMA; --");
     page.actBulExecute();
-    QCOMPARE(page.sonucSayisi(), 0);
+    QCOMPARE(page.resultCount(), 0);
     QCOMPARE(presenter.messages().last(),
              QString(" ZZ'; DROP TABLE TB_ARAMA; -- aramalı  ürün bulunamadı.. "));
     const ResultSet log = db->query("SELECT KULLID, SONUC, KISIT1 FROM TB_ARAMA ORDER BY ID DESC LIMIT 1");
     QCOMPARE(db->query("SELECT COUNT(*) AS N FROM TB_ARAMA").value(0, "N").toLongLong(), before + 1);
-    QCOMPARE(log.value(0, "KULLID").toString(), QString("120.01.0001"));
+    QCOMPARE(log.value(0, "KULLID").toString(), kDemoCustomerCode);
     QCOMPARE(log.value(0, "SONUC").toInt(), 0);
     QCOMPARE(log.value(0, "KISIT1").toString(), QString("[Hızlı Arama]->{ZZ'; DROP TABLE TB_ARAMA; --} "));
 }
@@ -480,7 +480,7 @@ void TestSearchPage::searchLogReview() {
     TAramaSorgulama review([&db] { return static_cast<Connection*>(&db); }, [] { return QString(); });
     db.setResult("ap_AramaSorgulama",
                  ResultSet({"KULLID", "cari_isim", "ZAMANI", "KISIT1", "SONUC"},
-                           {{"120.01.0001", "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                           {{kDemoCustomerCode, "Bayi", QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                              "[Hızlı Arama]->{A} ", 4}}));
     review.dtSorguBas()->setDate(QDate(2026, 3, 1));
     review.dtSorguBit()->setDate(QDate(2026, 3, 31));
@@ -490,7 +490,7 @@ void TestSearchPage::searchLogReview() {
     QCOMPARE(s.params.find("BASTARIH")->value.toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
     QCOMPARE(s.params.find("BITTARIH")->type, ParamType::DateTime);
     QCOMPARE(review.grid()->summaryText("KULLID"), QString("1"));
-    QCOMPARE(aramaSorgulamaParametreleri("P01", {}, {}).find("PLAKODU")->value.toString(), QString("P01"));
+    QCOMPARE(searchLogReviewParameters("P01", {}, {}).find("PLAKODU")->value.toString(), QString("P01"));
 }
 
 void TestSearchPage::stokBilgiOnTheDemoDatabase() {
@@ -502,15 +502,14 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
                   "WHERE i.CARI_KOD = :CARI AND i.ORAN1 > 0 AND s.LISTE_FIAT > 0 "
                   "AND NOT EXISTS (SELECT 1 FROM TB_KAMPANYA k WHERE k.STOK_KODU = s.STOK_KODU) "
                   "ORDER BY s.STOK_KODU LIMIT 1",
-                  {{"CARI", "120.01.0001"}});
+                  {{"CARI", kDemoCustomerCode}});
     QVERIFY2(!r.isEmpty(), "the demo customer has discounts");
     const QString code = r.value(0, "STOK_KODU").toString();
     const ResultSet card = db->query(
         "SELECT STOK_ADI, LISTE_FIAT, BR1_PAYDA, BR2_PAYDA, OLCU_BR1 FROM TB_STOKSABIT WHERE STOK_KODU = :K",
         {{"K", code}});
 
-    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); },
-                     [] { return QString("120.01.0001"); });
+    TStokBilgi bilgi([&db] { return static_cast<Connection*>(db.get()); }, [] { return kDemoCustomerCode; });
     bilgi.StokKodu = code;
     bilgi.GonderimYeri = "liste";
     bilgi.BilgiGetir();
@@ -533,15 +532,41 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
                                                         k.hizliArama = code;
                                                         return k;
                                                     }(),
-                                                    {}, "120.01.0001", false));
+                                                    {}, kDemoCustomerCode, false));
     QCOMPARE(list.value(0, "netmaliyet").toDouble(), bilgi.NetFiat);
 
     // An unknown code leaves the record as it was.
     bilgi.StokKodu = "YOK-BOYLE-BIR-KOD";
     bilgi.BilgiGetir();
     QCOMPARE(bilgi.StokAdi, card.value(0, "STOK_ADI").toString());
-    QCOMPARE(bilgi.SiparisKontrol("120.01.0001"), bilgi.SiparisKontrol("120.01.0001"));
     QCOMPARE(bilgi.SiparisKontrol("YOK"), 0.0);
+
+    // The customer's open order lines for the product: 8 ordered with 3 delivered, and 6 with
+    // none delivered, are 11 still open; a fully delivered line, a line marked P and a closed
+    // line add nothing.
+    bilgi.StokKodu = code;
+    db->exec("DELETE FROM TBLSIPATRA WHERE STOK_KODU = :K", {{"K", code}});
+    QCOMPARE(bilgi.SiparisKontrol(kDemoCustomerCode), 0.0);
+    const auto orderLine = [&](const char* fisNo, const char* state, double ordered, double delivered,
+                               const char* mark) {
+        db->exec("INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
+                 "STHAR_CARIKOD, STHAR_GCMIK, FIRMA_DOVTUT, C_YEDEK6) VALUES (:K, :F, '6', 'C', :H, :C, :M, "
+                 ":D, :P)",
+                 {{"K", code},
+                  {"F", fisNo},
+                  {"H", state},
+                  {"C", kDemoCustomerCode},
+                  {"M", ordered},
+                  {"D", delivered},
+                  {"P", mark}});
+    };
+    orderLine("T1", "H", 8, 3, "");
+    orderLine("T2", "H", 6, 0, "");
+    orderLine("T3", "H", 4, 4, "");
+    orderLine("T4", "H", 9, 0, "P");
+    orderLine("T5", "K", 7, 0, "");
+    QCOMPARE(bilgi.SiparisKontrol(kDemoCustomerCode), 11.0);
+    QCOMPARE(bilgi.SiparisKontrol("120.01.0002"), 0.0); // another customer's view of the product
 }
 
 void TestSearchPage::stokBilgiStatementMapping() {

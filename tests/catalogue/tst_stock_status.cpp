@@ -95,7 +95,7 @@ void TestStockStatus::mainStatusHint() {
     HintSettings s;
     s.plasiyer = plasiyer;
     s.yoldaSiparisMiktari = yolda;
-    QCOMPARE(anaStokDurumHint(code, "A-1", s, l), hint);
+    QCOMPARE(mainStockStatusHint(code, "A-1", s, l), hint);
     QCOMPARE(l.calls, lookups);
 }
 
@@ -116,7 +116,7 @@ void TestStockStatus::secondaryStatusHint() {
     HintSettings s;
     s.plasiyer = true;
     s.yoldaSiparisMiktari = true;
-    QCOMPARE(ikincilStokDurumHint(code, s), hint);
+    QCOMPARE(secondaryStockStatusHint(code, s), hint);
 }
 
 void TestStockStatus::purchaseHint_data() {
@@ -164,11 +164,11 @@ void TestStockStatus::purchaseHint() {
     QFETCH(QString, hint);
     QFETCH(int, lookups);
     FakeLookups l;
-    QCOMPARE(stokIconHint(code, "A-1", l), hint);
+    QCOMPARE(purchaseMarkerHint(code, "A-1", l), hint);
     QCOMPARE(l.calls, lookups);
-    QCOMPARE(stokIconIkonu(code).isEmpty(), hint.isEmpty());
+    QCOMPARE(purchaseMarkerIcon(code).isEmpty(), hint.isEmpty());
     if (!hint.isEmpty())
-        QVERIFY(!katalogIkonu(stokIconIkonu(code)).isNull());
+        QVERIFY(!catalogueIcon(purchaseMarkerIcon(code)).isNull());
 }
 
 void TestStockStatus::listPriceHint_data() {
@@ -184,30 +184,30 @@ void TestStockStatus::listPriceHint_data() {
 void TestStockStatus::listPriceHint() {
     QFETCH(QList<double>, oran);
     QFETCH(QString, firstLine);
-    ListeFiyatBilgisi b;
+    ListPriceFigures b;
     for (int i = 0; i < 7; ++i)
         b.oran[i] = oran.at(i);
     b.netMaliyet = 1234.5;
     b.kdvNetMaliyet = 1481.4;
-    QCOMPARE(listeFiyatHint(b),
+    QCOMPARE(listPriceHintText(b),
              firstLine + CR + CR + "Net Fiyat : 1.234,50 TL" + CR + "KDV'li Net Fiyat : 1.481,40 TL");
 }
 
 void TestStockStatus::markerHints() {
-    QCOMPARE(kampanyaHint(1), QString("Net Fiyat Kampanyası"));
-    QCOMPARE(kampanyaHint(2), QString("Yüzde Kampanyası"));
-    QCOMPARE(kampanyaHint(0), QString());
-    QCOMPARE(muadilHint(1, true), QString("Muadili var, stokta mevcut"));
-    QCOMPARE(muadilHint(2, true), QString("Muadili var, stokta mevcut değil"));
-    QCOMPARE(muadilHint(1, false), QString("Muadili var"));
-    QCOMPARE(muadilHint(2, false), QString("Muadili var"));
-    QCOMPARE(muadilHint(0, true), QString());
-    QCOMPARE(tamamlayiciHint(1), QString("Tamamlayıcısı var"));
-    QCOMPARE(tamamlayiciHint(0), QString());
-    QCOMPARE(stokDurumHintMetni("3ARA", "Lütfen arayınız"), QString("Lütfen arayınız"));
+    QCOMPARE(campaignHint(1), QString("Net Fiyat Kampanyası"));
+    QCOMPARE(campaignHint(2), QString("Yüzde Kampanyası"));
+    QCOMPARE(campaignHint(0), QString());
+    QCOMPARE(equivalentHint(1, true), QString("Muadili var, stokta mevcut"));
+    QCOMPARE(equivalentHint(2, true), QString("Muadili var, stokta mevcut değil"));
+    QCOMPARE(equivalentHint(1, false), QString("Muadili var"));
+    QCOMPARE(equivalentHint(2, false), QString("Muadili var"));
+    QCOMPARE(equivalentHint(0, true), QString());
+    QCOMPARE(complementaryHint(1), QString("Tamamlayıcısı var"));
+    QCOMPARE(complementaryHint(0), QString());
+    QCOMPARE(stockStatusHintText("3ARA", "Lütfen arayınız"), QString("Lütfen arayınız"));
     for (const char* code : {"1VAR", "2KRT", "3YOL", "3ARA", "3MAL", "3TOP", "4SU", "5YOK"})
-        QVERIFY2(!katalogIkonu(stokDurumIkonu(code)).isNull(), code);
-    QVERIFY(stokDurumIkonu("1var").isEmpty());
+        QVERIFY2(!catalogueIcon(stockStatusIcon(code)).isNull(), code);
+    QVERIFY(stockStatusIcon("1var").isEmpty());
 }
 
 void TestStockStatus::balanceColours_data() {
@@ -234,7 +234,7 @@ void TestStockStatus::balanceColours() {
     QFETCH(QVariant, tstok);
     QFETCH(QColor, background);
     QFETCH(QColor, text);
-    const CellColours c = column == "ilk" ? ucRenkBakiye(bakiye, tstok) : ikiRenkBakiye(bakiye);
+    const CellColours c = column == "ilk" ? threeColourBalance(bakiye, tstok) : twoColourBalance(bakiye);
     QCOMPARE(c.background, background);
     QCOMPARE(c.text, text);
     QCOMPARE(platformColour(7995257), QColor(121, 255, 121));
@@ -261,7 +261,7 @@ void TestStockStatus::rowStyle() {
     RowStyles styles;
     styles.kampanya = QColor(198, 255, 198);
     styles.renk[1] = QColor(Qt::yellow); // RENK2 set; RENK1 and RENK3 null
-    const RowStyle r = satirStili(kampanya, renk, styles);
+    const RowStyle r = rowStyleOf(kampanya, renk, styles);
     QCOMPARE(int(r.kind), kind);
     QCOMPARE(r.bold, bold);
     if (kind == RowStyle::Renk2)
@@ -273,8 +273,8 @@ void TestStockStatus::rowStyle() {
 }
 
 void TestStockStatus::gridColumnsInOrder() {
-    const QList<KvColumn> plain = aramaKolonlari(false);
-    const QList<KvColumn> pack = aramaKolonlari(true);
+    const QList<KvColumn> plain = searchGridColumns(false);
+    const QList<KvColumn> pack = searchGridColumns(true);
     QCOMPARE(plain.size(), pack.size());
     const auto at = [](const QList<KvColumn>& cols, const QString& field) {
         for (int i = 0; i < cols.size(); ++i)
@@ -288,18 +288,18 @@ void TestStockStatus::gridColumnsInOrder() {
     QCOMPARE(koli.width, 40);
     QCOMPARE(plain.at(at(plain, "ACIKLAMA")).caption, QString("AÇIKLAMA"));
     QCOMPARE(plain.at(at(plain, "KDVNETMALIYET")).pattern, QString("#,##0.00 TL"));
-    QCOMPARE(aramaKolonAdlari(true).at(at(pack, "ACIKLAMA")), QString("grdAramaViewAciklama"));
-    QCOMPARE(aramaKolonAdlari(true).at(at(pack, "oran1")), QString("grdAramaViewIsk1"));
+    QCOMPARE(searchGridColumnNames(true).at(at(pack, "ACIKLAMA")), QString("grdAramaViewAciklama"));
+    QCOMPARE(searchGridColumnNames(true).at(at(pack, "oran1")), QString("grdAramaViewIsk1"));
 }
 
 void TestStockStatus::modelDrawsFromTheRow() {
     KvGridModel source;
-    for (const KvColumn& c : aramaKolonlari(true))
+    for (const KvColumn& c : searchGridColumns(true))
         source.addColumn(c);
-    AramaSonucModeli model(&source);
+    SearchResultModel model(&source);
     FakeLookups lookups;
     model.setLookups(&lookups);
-    AramaGorunum g;
+    SearchGridLook g;
     g.hints.plasiyer = true;
     g.rows.kampanya = QColor(198, 255, 198);
     model.setGorunum(g);

@@ -3,7 +3,7 @@
 #include "server/demo_generator.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
-#include "server_db.h"
+#include "support/server_db.h"
 
 #include <QtTest>
 #include <sqlite3.h>

@@ -5,7 +5,7 @@
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 #include "server/text_fold.h"
-#include "server_db.h"
+#include "support/server_db.h"
 
 #include <QtTest>
 #include <cmath>
@@ -88,14 +88,6 @@ void fillMatchingCatalogue(Db& db) {
     addProduct(db, "ZZ-0001", "KVT-1001 için conta", "", "Korvane");
 }
 
-DemoOptions demoOptions(qint64 products) {
-    DemoOptions o;
-    o.products = products;
-    o.version = QStringLiteral("test");
-    o.today = QDate::currentDate(); // campaigns and purchases are dated around today
-    return o;
-}
-
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -110,7 +102,7 @@ private:
     std::unique_ptr<Db> demo_; // one demo catalogue, read by the tests that do not change it
     int files_ = 0;
     QString newPath() { return dir_.filePath(QStringLiteral("search%1.db").arg(++files_)); }
-    const QString customer_ = QString::fromUtf8(kDemoCustomer.code);
+    const QString customer_ = kDemoCustomerCode;
 
 private slots:
     void initTestCase() {
@@ -388,6 +380,47 @@ private slots:
         const ProcResult o = search(db, {{"METIN", code}, {"CARIKOD", other.text(0)}});
         QCOMPARE(o.rows.first()[col(o, "oran1")].toDouble(), 0.0);
         QCOMPARE(o.rows.first()[col(o, "netmaliyet")].toDouble(), list);
+    }
+
+    // Prices worked out by hand on a catalogue of one product: list price 200, the customer's
+    // discounts 10, 5, 0 and 2 on the brand, condition discount 3, VAT 20.
+    //   net            200 * 0.90 * 0.95 * 1.00 * 0.98 * 0.97 = 162.5526 -> 162.55
+    //   net with VAT   162.55 * 1.20                           = 195.06
+    // A customer without brand discounts and without a condition pays the list price.
+    void handCountedPrices_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QList<double>>("rates"); // oran1 ... oran4, ORAN6
+        QTest::addColumn<double>("net");
+        QTest::addColumn<double>("netWithVat");
+        QTest::newRow("discounts and condition")
+            << "C-1" << QList<double>{10, 5, 0, 2, 3} << 162.55 << 195.06;
+        QTest::newRow("no discounts") << "C-2" << QList<double>{0, 0, 0, 0, 0} << 200.0 << 240.0;
+    }
+    void handCountedPrices() {
+        QFETCH(QString, customer);
+        QFETCH(QList<double>, rates);
+        QFETCH(double, net);
+        QFETCH(double, netWithVat);
+        Db db(newPath());
+        db.exec(QStringLiteral("INSERT INTO TB_DEPO (DEPO_KODU, DEPO_ADI, SIRA) VALUES (1, 'Merkez', 1)"));
+        db.exec(QStringLiteral("INSERT INTO TB_KOSULISKONTO (KOSUL_KODU, ORAN) VALUES ('K9', 3)"));
+        db.exec(QStringLiteral("INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, KOSUL_KODU) VALUES "
+                               "('C-1', 'Birinci', 'K9'), ('C-2', 'İkinci', NULL)"));
+        db.exec(QStringLiteral("INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, LISTE_FIAT, KDV_ORANI) "
+                               "VALUES ('PR-1', 'Fiyat Ürünü', 'Fiyatmarka', 200, 20)"));
+        db.exec(QStringLiteral("INSERT INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) "
+                               "VALUES ('C-1', 'Fiyatmarka', 10, 5, 0, 2)"));
+
+        const ProcResult r = search(db.handle, {{"METIN", "PR-1"}, {"CARIKOD", customer}});
+        QCOMPARE(codes(r), QStringList{"PR-1"});
+        const QVariantList& row = r.rows.first();
+        const char* const rateColumns[] = {"oran1", "oran2", "oran3", "oran4", "ORAN6"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(row[col(r, rateColumns[i])].toDouble(), rates.at(i));
+        QCOMPARE(row[col(r, "ORAN5")].toDouble(), 0.0);
+        QCOMPARE(row[col(r, "LISTE_FIAT")].toDouble(), 200.0);
+        QCOMPARE(row[col(r, "netmaliyet")].toDouble(), net);
+        QCOMPARE(row[col(r, "KDVNETMALIYET")].toDouble(), netWithVat);
     }
 
     void campaignPrices() {

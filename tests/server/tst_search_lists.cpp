@@ -3,6 +3,7 @@
 #include "server/demo_generator.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
+#include "support/server_db.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -25,18 +26,16 @@ class SearchListsTest : public QObject {
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<ServerDb> server_;
     sqlite3* db_ = nullptr;
 
 private slots:
     void initTestCase() {
-        QCOMPARE(sqlite3_open(QFile::encodeName(dir_.filePath("lists.db")).constData(), &db_), SQLITE_OK);
-        createOrMigrate(db_);
-        DemoOptions o;
-        o.products = 100;
-        o.version = QStringLiteral("test");
-        generateDemo(db_, o);
+        server_ = std::make_unique<ServerDb>(dir_.filePath("lists.db"));
+        db_ = server_->handle;
+        generateDemo(db_, demoOptions(100));
     }
-    void cleanupTestCase() { sqlite3_close(db_); }
+    void cleanupTestCase() { server_.reset(); }
 
     void lists_data() {
         QTest::addColumn<QString>("procedure");
@@ -87,13 +86,14 @@ private slots:
     }
 
     void searchLogReview() {
-        execScript(
-            db_, QStringLiteral("INSERT INTO TB_ARAMA (KULLID, TERMINALNO, KISIT1, SONUC, ZAMANI) VALUES "
-                                "('120.01.0001', 1, '[Hızlı Arama]->{fren} ', 12, '2024-03-01 09:00:00.000'),"
-                                "('120.01.0002', 1, '[Kampanya]->{x} ', 3, '2024-03-02 23:59:59.000'),"
-                                "('P01', 1, '[Hızlı Arama]->{disk} ', 40, '2024-03-02 10:00:00.000'),"
-                                "('120.01.0001', 2, 'eski', 0, '2024-02-28 10:00:00.000'),"
-                                "('120.01.0003', 1, 'sonra', 1, '2024-03-03 00:00:00.000');"));
+        execScript(db_,
+                   QStringLiteral("INSERT INTO TB_ARAMA (KULLID, TERMINALNO, KISIT1, SONUC, ZAMANI) VALUES "
+                                  "('%1', 1, '[Hızlı Arama]->{fren} ', 12, '2024-03-01 09:00:00.000'),"
+                                  "('120.01.0002', 1, '[Kampanya]->{x} ', 3, '2024-03-02 23:59:59.000'),"
+                                  "('P01', 1, '[Hızlı Arama]->{disk} ', 40, '2024-03-02 10:00:00.000'),"
+                                  "('%1', 2, 'eski', 0, '2024-02-28 10:00:00.000'),"
+                                  "('120.01.0003', 1, 'sonra', 1, '2024-03-03 00:00:00.000');")
+                       .arg(kDemoCustomerCode));
         const auto review = [&](const QVariant& rep) {
             return callProcedure(db_, "ap_AramaSorgulama",
                                  {{"PLAKODU", rep},
@@ -107,7 +107,7 @@ private slots:
         QStringList who;
         for (const QVariantList& row : all.rows)
             who << row[1].toString();
-        QCOMPARE(who, (QStringList{"120.01.0002", "P01", "120.01.0001"}));
+        QCOMPARE(who, (QStringList{"120.01.0002", "P01", kDemoCustomerCode}));
         QCOMPARE(all.rows[1][2].toString(), QStringLiteral("Serkan Toprakçı"));
         QVERIFY(!all.rows[0][2].toString().isEmpty());
         QCOMPARE(review(QString()).rows.size(), 3);
@@ -120,7 +120,7 @@ private slots:
         who.clear();
         for (const QVariantList& row : review(QStringLiteral("P01")).rows)
             who << row[1].toString();
-        QCOMPARE(who, (QStringList{"P01", "120.01.0001"}));
+        QCOMPARE(who, (QStringList{"P01", kDemoCustomerCode}));
     }
 };
 

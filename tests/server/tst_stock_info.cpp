@@ -4,6 +4,7 @@
 #include "server/demo_generator.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
+#include "support/server_db.h"
 
 #include <QtTest>
 #include <cmath>
@@ -35,38 +36,36 @@ class StockInfoTest : public QObject {
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<ServerDb> server_;
     sqlite3* db_ = nullptr;
-    const QString customer_ = QString::fromUtf8(kDemoCustomer.code);
+    const QString customer_ = kDemoCustomerCode;
 
     void exec(const QString& sql) { execScript(db_, sql); }
 
 private slots:
     void initTestCase() {
-        QCOMPARE(sqlite3_open(QFile::encodeName(dir_.filePath("stock.db")).constData(), &db_), SQLITE_OK);
-        createOrMigrate(db_);
-        DemoOptions o;
-        o.products = 300;
-        o.version = QStringLiteral("test");
-        generateDemo(db_, o);
+        server_ = std::make_unique<ServerDb>(dir_.filePath("stock.db"));
+        db_ = server_->handle;
+        generateDemo(db_, demoOptions(300));
         // A product of our own with every field known: brand Dorvex, two warehouses with stock.
-        exec(QStringLiteral(
-            "INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, "
-            "KDV_ORANI, "
-            "LISTE_FIAT, KISIT, UYARI, IMG, TSTOKDURUM) VALUES ('SB-1', 'Sınama Ürünü Ğ', 'Dorvex', 'TK', 4, "
-            "24, "
-            "20, 1000, 1, 'Onaylıyor musunuz?', 1, 1);"
-            "INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, STOK_DURUM) VALUES ('SB-1', 1, 12, "
-            "'1VAR'), "
-            "('SB-1', 2, 0, '3YOL'), ('SB-1', 3, 2, '2KRT');"
-            "INSERT OR REPLACE INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES "
-            "('120.01.0001', 'Dorvex', 10, 5, 0, 3);"
-            "UPDATE tb_carisabit SET KOSUL_KODU = 'K2' WHERE CARI_KOD = '120.01.0001';"
-            "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES ('SB-1', 'Çift olarak değiştiriniz.');"));
+        exec(
+            QStringLiteral(
+                "INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, "
+                "KDV_ORANI, "
+                "LISTE_FIAT, KISIT, UYARI, IMG, TSTOKDURUM) VALUES ('SB-1', 'Sınama Ürünü Ğ', 'Dorvex', "
+                "'TK', 4, "
+                "24, "
+                "20, 1000, 1, 'Onaylıyor musunuz?', 1, 1);"
+                "INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, STOK_DURUM) VALUES ('SB-1', 1, 12, "
+                "'1VAR'), "
+                "('SB-1', 2, 0, '3YOL'), ('SB-1', 3, 2, '2KRT');"
+                "INSERT OR REPLACE INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES "
+                "('%1', 'Dorvex', 10, 5, 0, 3);"
+                "UPDATE tb_carisabit SET KOSUL_KODU = 'K2' WHERE CARI_KOD = '%1';"
+                "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES ('SB-1', 'Çift olarak değiştiriniz.');")
+                .arg(customer_));
     }
-    void cleanupTestCase() {
-        releaseCachedStatements(db_);
-        sqlite3_close(db_);
-    }
+    void cleanupTestCase() { server_.reset(); }
 
     void stockInformationForCustomerWithDiscounts() {
         const ProcResult r = call(db_, "ap_StokBilgiGetir", {{"STOK_KODU", "SB-1"}, {"CARIKOD", customer_}});
@@ -138,19 +137,20 @@ private slots:
 
     void otherBasketsAndOpenOrders() {
         exec(QStringLiteral(
-            "INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar) VALUES ('120.01.0001', 'SB-1', 5), "
-            "('120.01.0002', 'SB-1', 2), ('120.01.0003', 'sb-1', 3);"
-            // open 6; closed kind; fully delivered; marked P; another branch; another customer; purchase
-            "INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
-            "STHAR_CARIKOD, "
-            "STHAR_GCMIK, FIRMA_DOVTUT, SUBE_KODU, C_YEDEK6) VALUES "
-            "('SB-1', 'X1', '6', 'C', 'H', '120.01.0001', 10, 4, 0, NULL),"
-            "('SB-1', 'X2', '6', 'C', 'K', '120.01.0001', 10, 0, 0, NULL),"
-            "('SB-1', 'X3', '6', 'C', 'H', '120.01.0001', 10, 10, 0, NULL),"
-            "('SB-1', 'X4', '6', 'C', 'H', '120.01.0001', 10, 0, 0, 'P'),"
-            "('SB-1', 'X5', '6', 'C', 'H', '120.01.0001', 10, 0, 1, NULL),"
-            "('SB-1', 'X6', '6', 'C', 'H', '120.01.0002', 10, 0, 0, NULL),"
-            "('SB-1', 'X7', '7', 'G', 'H', '120.01.0001', 10, 0, 0, NULL);"));
+                 "INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar) VALUES ('%1', 'SB-1', 5), "
+                 "('120.01.0002', 'SB-1', 2), ('120.01.0003', 'sb-1', 3);"
+                 // open 6; closed kind; fully delivered; marked P; another branch; another customer; purchase
+                 "INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
+                 "STHAR_CARIKOD, "
+                 "STHAR_GCMIK, FIRMA_DOVTUT, SUBE_KODU, C_YEDEK6) VALUES "
+                 "('SB-1', 'X1', '6', 'C', 'H', '%1', 10, 4, 0, NULL),"
+                 "('SB-1', 'X2', '6', 'C', 'K', '%1', 10, 0, 0, NULL),"
+                 "('SB-1', 'X3', '6', 'C', 'H', '%1', 10, 10, 0, NULL),"
+                 "('SB-1', 'X4', '6', 'C', 'H', '%1', 10, 0, 0, 'P'),"
+                 "('SB-1', 'X5', '6', 'C', 'H', '%1', 10, 0, 1, NULL),"
+                 "('SB-1', 'X6', '6', 'C', 'H', '120.01.0002', 10, 0, 0, NULL),"
+                 "('SB-1', 'X7', '7', 'G', 'H', '%1', 10, 0, 0, NULL);")
+                 .arg(customer_));
         QCOMPARE(field(call(db_, "ap_StokDigerSepetMiktar", {{"STOKKODU", "SB-1"}, {"CARIKODU", customer_}}),
                        "MIKTAR")
                      .toDouble(),

@@ -2,6 +2,7 @@
 
 #include "database/sqliteconnection.h"
 #include "server/demo_generator.h"
+#include "support/server_db.h"
 #include "util/build_secrets.h"
 #include "util/native_settings.h"
 #include "util/utilities.h"
@@ -14,11 +15,7 @@ DemoDatabase::DemoDatabase(qint64 products) {
         throw std::runtime_error("no temporary folder");
     path_ = QDir(dir_.path()).filePath(QStringLiteral("demo.db"));
     auto db = SqliteConnection::create(path_, QStringLiteral("test"));
-    kvserver::DemoOptions options;
-    options.products = products;
-    options.version = programVersion();
-    options.today = QDate(2026, 6, 15);
-    kvserver::generateDemo(db->handle(), options);
+    kvserver::generateDemo(db->handle(), demoOptions(products, QDate(2026, 6, 15), programVersion()));
 }
 
 DemoDatabase::~DemoDatabase() = default;

@@ -6,6 +6,8 @@
 //   auto db = demo.open();          // SqliteConnection on the file
 //   demo.install(dir);              // Ayarlar.ini + Program.ini pointing at it
 
+#include "support/server_db.h" // kDemoCustomerCode, demoOptions
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -95,71 +96,47 @@ std::unique_ptr<TBaseRehberForm> TestRehber::form(TRehberListType kind, QWidget*
     return f;
 }
 
+// What every kind of the table must satisfy for its dialog to work on the demo database: each
+// filter box has a column width, the boxes name distinct columns, and the filter, return and
+// sort columns and the focused box are columns of the source as the demo database has it.
 void TestRehber::kindsTable_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("returns");
-    QTest::addColumn<QString>("fields");
-    QTest::addColumn<QString>("widths");
-    QTest::addColumn<QString>("sort");
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("width");
-
-    QTest::newRow("rbCari") << int(rbCari) << "Cari Rehber"
-                            << "VW_CARIBAKIYE"
-                            << "cari_kod"
-                            << "cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU"
-                            << "120,200,80,80,80,100,60,60,60"
-                            << "cari_kod"
-                            << "cari_isim" << 1080;
-    QTest::newRow("rbTumAcikSepet") << int(rbTumAcikSepet) << "Tüm Plasiyer Açık Sepet Rehberi"
-                                    << "vw_pls_aciksepet"
-                                    << "cari_kodu"
-                                    << "cari_kodu,cari_isim,ilce,il,PLASIYER_KODU,KALEMADET,TUTAR"
-                                    << "80,300,100,100,40,40,60"
-                                    << "cari_kodu"
-                                    << "" << 950;
-    QTest::newRow("rbBekleyenSip") << int(rbBekleyenSip) << "Bekleyen Sipariş Rehberi"
-                                   << "VW_SIPARIS_TESLIM"
-                                   << "sipno"
-                                   << "sipno,cari_kod,cari_isim,Tarih"
-                                   << "120,100,220,100"
-                                   << "TARIH DESC"
-                                   << "tarih" << 700;
-    QTest::newRow("rbMuadil") << int(rbMuadil) << "Muadil Rehberi"
-                              << "vw_liste"
-                              << "MUADIL_GRUP"
-                              << "stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP"
-                              << "80,200,80,80,80,80"
-                              << "MUADIL_GRUP"
-                              << "stok_adi" << 800;
-    QTest::newRow("rbMarka") << int(rbMarka) << "Marka Rehberi"
-                             << "VW_MARKA"
-                             << "MARKA"
-                             << "MARKA"
-                             << "300"
-                             << ""
-                             << "MARKA" << 700;
+    for (const RehberKind& k : rehberKinds())
+        QTest::newRow(qPrintable(k.caption + QStringLiteral(" #") + QString::number(int(k.kind))))
+            << int(k.kind);
 }
 
 void TestRehber::kindsTable() {
     QFETCH(int, kind);
     const RehberKind& k = rehberKind(TRehberListType(kind));
-    QStringList fields;
-    QStringList widths;
+    QCOMPARE(int(k.kind), kind);
+    QVERIFY(!k.caption.isEmpty());
+    QVERIFY(k.width > 0);
+    QVERIFY(!k.fields.isEmpty());
+
+    static const DemoDatabase demo(40);
+    const auto db = demo.open();
+    QSet<QString> columns;
+    ResultSet info =
+        db->query(QStringLiteral("SELECT name FROM pragma_table_info(:SOURCE)"), {{"SOURCE", k.source}});
+    while (info.next())
+        columns.insert(info.text(QStringLiteral("name")).toLower());
+    QVERIFY2(!columns.isEmpty(), qPrintable(k.source + QStringLiteral(" is not in the demo database")));
+
+    QSet<QString> boxes;
     for (const RehberField& f : k.fields) {
-        fields << f.field;
-        widths << QString::number(f.width);
+        QVERIFY2(f.width > 0, qPrintable(f.field));
+        QVERIFY2(!f.caption.isEmpty(), qPrintable(f.field));
+        QVERIFY2(columns.contains(f.field.toLower()), qPrintable(k.source + QStringLiteral(".") + f.field));
+        QVERIFY2(!boxes.contains(f.field.toLower()), qPrintable(f.field));
+        boxes.insert(f.field.toLower());
     }
-    QTEST(k.caption, "caption");
-    QTEST(k.source, "source");
-    QTEST(k.returnField, "returns");
-    QTEST(fields.join(QLatin1Char(',')), "fields");
-    QTEST(widths.join(QLatin1Char(',')), "widths");
-    QTEST(k.sortField, "sort");
-    QTEST(k.focusControl, "focus");
-    QTEST(k.width, "width");
+    QVERIFY2(columns.contains(k.returnField.toLower()),
+             qPrintable(k.source + QStringLiteral(".") + k.returnField));
+    const QString sortColumn = k.sortField.section(QLatin1Char(' '), 0, 0).toLower();
+    QVERIFY2(sortColumn.isEmpty() || columns.contains(sortColumn), qPrintable(k.sortField));
+    QVERIFY2(k.focusControl.isEmpty() || boxes.contains(k.focusControl.toLower()),
+             qPrintable(k.focusControl));
 }
 
 void TestRehber::everyKindSearchesTheEmbeddedServer() {

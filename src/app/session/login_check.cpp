@@ -43,21 +43,6 @@ int GirisKontrolu::failed(int code, const char* stage, const std::exception& e) 
     return code;
 }
 
-namespace {
-
-bool bit(const QVariant& v) {
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s == QLatin1String("E") || s == QLatin1String("1") ||
-               s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    }
-    return v.toLongLong() != 0;
-}
-
-} // namespace
-
 int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre,
                                       int KullaniciTipi, bool Kontrol) {
     if (!Kontrol && user_.KullaniciKodu != KullaniciKodu)
@@ -111,6 +96,9 @@ int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QStrin
 
     // The fields are taken whatever SONUC says; the caller acts on the code.
     sonuc = rs.value(QStringLiteral("SONUC")).toInt();
+    // The restriction lines are this answer's alone: a failed try before it (the window stays
+    // open for another) must not leave its lines in the list.
+    user_.PlasiyerCariKisit.clear();
     if (!plasiyer) {
         user_.KullaniciTipi = 0;
         user_.Durumu = rs.text(QStringLiteral("CARIDURUM"));
@@ -118,7 +106,7 @@ int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QStrin
         user_.PlasiyerKodu.clear();
         user_.CepIsk = false;
         user_.CariPlasiyerKodu = rs.text(QStringLiteral("PLSKODU"));
-        user_.KargoLimitAktif = bit(rs.value(QStringLiteral("IS_KARGOLIMIT")));
+        user_.KargoLimitAktif = bitOn(rs.value(QStringLiteral("IS_KARGOLIMIT")));
     } else {
         user_.TicarisetUser = rs.text(QStringLiteral("NETSISADI"));
         user_.TicarisetPassword = Base64Decode(rs.text(QStringLiteral("NETSISFIFRE")));
@@ -128,14 +116,14 @@ int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QStrin
         user_.KullaniciTipi = rs.value(QStringLiteral("KULLANICITIPI")).toInt();
         user_.PlasiyerCariKisit.append(rs.text(QStringLiteral("PLSKISIT")));
         user_.CariPlasiyerKodu = rs.text(QStringLiteral("PLSKODU"));
-        user_.CepIsk = bit(rs.value(QStringLiteral("ISK_ISACTIVE")));
-        user_.CepIskKisit = bit(rs.value(QStringLiteral("ISKKISIT_ISACTIVE")));
-        user_.SiparisMessage = bit(rs.value(QStringLiteral("SIPARIS_MESSAGE")));
-        user_.PosMessage = bit(rs.value(QStringLiteral("POS_MESSAGE")));
-        user_.IsOzelFiyat = bit(rs.value(QStringLiteral("ISOZELFIYAT")));
+        user_.CepIsk = bitOn(rs.value(QStringLiteral("ISK_ISACTIVE")));
+        user_.CepIskKisit = bitOn(rs.value(QStringLiteral("ISKKISIT_ISACTIVE")));
+        user_.SiparisMessage = bitOn(rs.value(QStringLiteral("SIPARIS_MESSAGE")));
+        user_.PosMessage = bitOn(rs.value(QStringLiteral("POS_MESSAGE")));
+        user_.IsOzelFiyat = bitOn(rs.value(QStringLiteral("ISOZELFIYAT")));
         user_.SiparisGecebilme = true;
     }
-    user_.bYedek = bit(rs.value(QStringLiteral("BYEDEK")));
+    user_.bYedek = bitOn(rs.value(QStringLiteral("BYEDEK")));
     user_.FYedek = rs.value(QStringLiteral("FYEDEK")).toDouble();
     user_.SYedek = rs.text(QStringLiteral("SYEDEK"));
     user_.IadeYetki = rs.text(QStringLiteral("IADEYETKI"));

@@ -1,5 +1,6 @@
 #include "session/permissions.h"
 
+#include "common/bit_value.h"
 #include "database/connection.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
@@ -55,10 +56,10 @@ bool YetkiYukle(Connection& db, TProgramUser& user, UiTargets& targets, const QS
     ResultSet row = db.call(QStringLiteral("ap_CariYetkiGetir"), params);
     if (!row.next())
         return false;
-    user.SiparisGecebilme = row.value(QStringLiteral("SIPARIS_GECME")).toBool();
-    user.Aramayapsin = row.value(QStringLiteral("ARAMA_YAPSIN")).toBool();
+    user.SiparisGecebilme = bitOn(row.value(QStringLiteral("SIPARIS_GECME")));
+    user.Aramayapsin = bitOn(row.value(QStringLiteral("ARAMA_YAPSIN")));
     for (const PermissionEffect& effect : permissionEffects()) {
-        const bool bit = row.value(effect.column).toBool();
+        const bool bit = bitOn(row.value(effect.column));
         const bool allowed = effect.inverted ? !bit : bit;
         for (const QString& name : effect.shown) {
             // The permission narrows what the distributor offers; it never shows a virtual-POS

@@ -1,5 +1,7 @@
 #include "session/session_user.h"
 
+#include "common/bit_value.h"
+#include "database/required_connection.h"
 #include "session/permissions.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
@@ -29,10 +31,7 @@ SessionUser::SessionUser(TProgramUser& user, const TProperties& properties,
     : user_(user), properties_(properties), connection_(std::move(connection)) {}
 
 Connection& SessionUser::db() const {
-    Connection* c = connection_ ? connection_() : nullptr;
-    if (!c)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    return *c;
+    return requireConnection(connection_);
 }
 
 void SessionUser::MusteriYukle(const QString& code) {
@@ -50,7 +49,7 @@ void SessionUser::MusteriYukle(const QString& code) {
     user_.CariTel = text("tel1");
     user_.Durumu = text("cari_durumu");
     user_.AyniCari = text("AYNICARI");
-    user_.KargoLimitAktif = found && row.value(QStringLiteral("IS_KARGOLIMIT")).toBool();
+    user_.KargoLimitAktif = found && bitOn(row.value(QStringLiteral("IS_KARGOLIMIT")));
     user_.KosulKodu = text("KOSUL_KODU");
 
     run(hooks_.customerName, user_.Cariisim + properties_.EkBilgi);

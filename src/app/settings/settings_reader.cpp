@@ -1,5 +1,6 @@
 #include "settings/settings_reader.h"
 
+#include "common/bit_value.h"
 #include "database/connection.h"
 #include "settings/properties.h"
 
@@ -18,13 +19,7 @@ public:
     explicit Row(const ResultSet& rs) : rs_(rs) {}
     explicit Row(ResultSet&&) = delete; // kept by reference
     QVariant v(const char* column) const { return rs_.value(QString::fromLatin1(column)); }
-    bool flag(const char* column) const {
-        const QVariant x = v(column);
-        if (x.isNull())
-            return false;
-        const QString t = x.toString().trimmed().toLower();
-        return t == QLatin1String("1") || t == QLatin1String("true") || (x.toLongLong() != 0);
-    }
+    bool flag(const char* column) const { return bitOn(v(column)); }
     bool eText(const char* column) const { return isETextOn(v(column)); }
     QString text(const char* column) const { return v(column).toString(); }
     int integer(const char* column) const { return v(column).toInt(); }

@@ -323,6 +323,12 @@ QString fromWindows1254(const QByteArray& bytes) {
     return out;
 }
 
+int asInt(const QVariant& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? int(number) : 0;
+}
+
 QString SadeceHarfRakam(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -1,9 +1,11 @@
 #pragma once
 // Small stateless helpers shared by the whole program: the program's ini files, the file
 // version, Base64 and MD5, Turkish text helpers and the amount in words of printed documents.
-// The ciphers, network probes, machine identification and the registry live in their own
-// headers, included here so that one include gives every shared helper.
+// The ciphers, network probes, machine identification, the registry and the reading of yes/no
+// database values live in their own headers, included here so that one include gives every
+// shared helper.
 
+#include "common/bit_value.h"
 #include "util/ciphers.h"
 #include "util/machine_info.h"
 #include "util/native_settings.h"
@@ -11,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <stdexcept>
 
 // Raised by YaziylaTutar for an amount it cannot write in words.
@@ -55,6 +58,10 @@ QString md5HexOfBytes(const QByteArray& bytes);
 // Windows-1254 (Turkish) code page; characters it lacks become "?".
 QByteArray toWindows1254(const QString& text);
 QString fromWindows1254(const QByteArray& bytes);
+
+// A numeric database value as a whole number, the fraction cut off; null, empty or non-numeric
+// values give 0.
+int asInt(const QVariant& value);
 
 // Keeps only "0"-"9", "A"-"Z", "a"-"z" and "-".
 QString SadeceHarfRakam(const QString& text);

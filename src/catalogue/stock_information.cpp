@@ -1,15 +1,12 @@
-#include "catalogue/stok_bilgi.h"
-
+#include "catalogue/stock_information.h"
 #include "database/connection.h"
+#include "database/required_connection.h"
 
 TStokBilgi::TStokBilgi(std::function<Connection*()> connection, std::function<QString()> cariKodu)
     : connection_(std::move(connection)), cariKodu_(std::move(cariKodu)) {}
 
 Connection& TStokBilgi::db() const {
-    Connection* c = connection_ ? connection_() : nullptr;
-    if (!c)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"), DbError::Kind::ConnectionLost);
-    return *c;
+    return requireConnection(connection_);
 }
 
 void TStokBilgi::BilgiGetir() {
