@@ -143,11 +143,10 @@ void SqlConnectionBase::beginTransaction() {
 void SqlConnectionBase::commit() {
     if (depth_ == 0)
         throw DbError(QStringLiteral("Kaydedilecek açık bir işlem yok."));
-    if (rollbackOnly_) {
-        if (--depth_ == 0)
-            rollbackOnly_ = false;
+    // A failed commit leaves every level open: the guard that called it rolls its own level back
+    // as it leaves, and the levels around it stay rollback-only until they are left too.
+    if (rollbackOnly_)
         throw DbError(kRolledBack);
-    }
     if (depth_ > 1) {
         --depth_;
         return;
