@@ -105,7 +105,15 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// GCC and Clang check fmt's arguments against its format as they do printf's; MSVC knows no
+// such attribute.
+#if defined(__GNUC__) || defined(__clang__)
+#define KV_PRINTF_LIKE(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+#else
+#define KV_PRINTF_LIKE(formatIndex, firstArg)
+#endif
+
+std::string fmt(const char* format, ...) KV_PRINTF_LIKE(1, 2);
 std::string fmt(const char* format, ...) {
     char buf[256];
     va_list ap;
