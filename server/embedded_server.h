@@ -23,6 +23,13 @@ namespace kvserver {
 class ServerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ServerError(const std::string& message, int sqliteCode)
+        : std::runtime_error(message), code_(sqliteCode) {}
+    // SQLite's extended result code when the engine refused; 0 for the server's own refusals.
+    int sqliteCode() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 enum class ParamDirection { In, Out, InOut };
@@ -44,12 +51,12 @@ struct ProcResult {
 
 // State of a database file before a client opens it.
 enum class FileState {
-    Ready,       // current schema
-    NeedsUpgrade,// an older schema that the forward migrations bring up to date
+    Ready,        // current schema
+    NeedsUpgrade, // an older schema that the forward migrations bring up to date
     Missing,
     Unreadable,
     NotDatabase,
-    Newer,       // written by a newer program: never touched
+    Newer, // written by a newer program: never touched
 };
 
 // The schema version this build creates and migrates to.

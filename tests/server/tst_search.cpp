@@ -561,7 +561,7 @@ private slots:
         db.exec(
             QStringLiteral("INSERT INTO TBLEVRAK (KOD, DOSYAADI, BILGI) VALUES ('KVT-1001', 'a.png', X'00'), "
                            "('KVT-1001', 'on.jpg', ?)"),
-            {jpeg});
+            {QVariant::fromValue(Blob{jpeg})});
         const ProcResult list = search(db.handle, {{"METIN", "KVT-100"}});
         const ProcResult catalogue = search(db.handle, {{"METIN", "KVT-100"}}, "ap_ListeNew");
         QCOMPARE(catalogue.columns.mid(0, list.columns.size()), list.columns);
