@@ -1,49 +1,15 @@
 #include "sqlconnection.h"
 
-#include <QAtomicInteger>
-#include <QSqlDatabase>
-
 namespace {
-
-QString uniqueConnectionName() {
-    // QSqlDatabase keeps connections in a process-wide registry by name; every object
-    // (loader threads included) needs a name of its own.
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("korventa-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
 
 const QString kRolledBack = QStringLiteral("İşlem geri alındı; değişiklikler kaydedilmedi.");
 
 } // namespace
 
-SqlConnectionBase::SqlConnectionBase(const QString& driver) : connectionName_(uniqueConnectionName()) {
-    QSqlDatabase::addDatabase(driver, connectionName_);
-    runner_ = std::make_unique<QtStatementRunner>(connectionName_);
-}
-
-SqlConnectionBase::~SqlConnectionBase() {
-    // close() of a derived engine has already run in its destructor; this one only releases
-    // the registry entry, which requires that no QSqlDatabase copy is alive.
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName_);
-}
-
-bool SqlConnectionBase::isOpen() const {
-    return QSqlDatabase::database(connectionName_, false).isOpen();
-}
+SqlConnectionBase::~SqlConnectionBase() = default;
 
 void SqlConnectionBase::close() {
     resetTransactionState();
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    db.close();
-}
-
-void SqlConnectionBase::setStatementRunner(std::unique_ptr<StatementRunner> runner) {
-    runner_ = std::move(runner);
 }
 
 int SqlConnectionBase::limitMs(Timeout t) const {
@@ -100,11 +66,6 @@ QList<Binding> SqlConnectionBase::bindingsFor(const QString& sql, const Params& 
         out << Binding{name, bindValueOf(*p), dir};
     }
     return out;
-}
-
-StatementOutcome SqlConnectionBase::runStatement(const QString& sql, const QList<Binding>& bindings,
-                                                 Timeout timeout) {
-    return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
 }
 
 void SqlConnectionBase::noteFailure() {
