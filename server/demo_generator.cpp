@@ -502,7 +502,7 @@ void fillCustomers(Context& c) {
             --linkLeft;
         }
         // Lock states: 'B' invoicing locked, 'C' everything locked; the demo customer is open.
-        std::string lock;
+        const char* lock = "";
         if (i != 0) {
             const double u = r.unit();
             lock = u < 0.04 ? "B" : (u < 0.06 ? "C" : "");
