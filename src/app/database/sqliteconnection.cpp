@@ -4,7 +4,6 @@
 #include "sqlite_util.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
