@@ -57,55 +57,15 @@ Rng streamFor(quint64 seed, quint64 kind, quint64 index) {
     return Rng(mixer.next() ^ (index * 0x9E3779B97F4A7C15ULL));
 }
 
-// Prepared insert with positional binds in UTF-8.
-class Insert {
-public:
-    Insert(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw ServerError(sqlite3_errmsg(db));
-    }
-    ~Insert() { sqlite3_finalize(st_); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
+// GCC and Clang check fmt's arguments against its format as they do printf's; MSVC knows no
+// such attribute.
+#if defined(__GNUC__) || defined(__clang__)
+#define KV_PRINTF_LIKE(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+#else
+#define KV_PRINTF_LIKE(formatIndex, firstArg)
+#endif
 
-    Insert& text(int i, const std::string& s) {
-        check(sqlite3_bind_text(st_, i, s.data(), int(s.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Insert& text(int i, const char* s) {
-        check(sqlite3_bind_text(st_, i, s, -1, SQLITE_TRANSIENT));
-        return *this;
-    }
-    Insert& integer(int i, qint64 v) {
-        check(sqlite3_bind_int64(st_, i, v));
-        return *this;
-    }
-    Insert& real(int i, double v) {
-        check(sqlite3_bind_double(st_, i, v));
-        return *this;
-    }
-    Insert& null(int i) {
-        check(sqlite3_bind_null(st_, i));
-        return *this;
-    }
-    Insert& maybeText(int i, const std::string& s) { return s.empty() ? null(i) : text(i, s); }
-    void run() {
-        if (sqlite3_step(st_) != SQLITE_DONE)
-            throw ServerError(sqlite3_errmsg(db_));
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-
-private:
-    void check(int rc) {
-        if (rc != SQLITE_OK)
-            throw ServerError(sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...) KV_PRINTF_LIKE(1, 2);
 std::string fmt(const char* format, ...) {
     char buf[256];
     va_list ap;
@@ -354,7 +314,7 @@ struct Context {
 };
 
 void fillSettings(Context& c) {
-    Insert ins(c.db, R"SQL(INSERT INTO tb_ayarlar (ID, teccat_adres, ISKATALOG, KATALOG_NAME, KATALOG_GORUNUM,
+    Stmt ins(c.db, R"SQL(INSERT INTO tb_ayarlar (ID, teccat_adres, ISKATALOG, KATALOG_NAME, KATALOG_GORUNUM,
         WEBADRESI, VTSUNUCU_ADRES, VTSUNUCU_USER, VTSUNUCU_PASSWORD, vtsunucu_dbase, SERINO, VERSIYON, YAZIHIZI,
         ISK1NAME, ISK2NAME, ISK3NAME, ISK4NAME, ISK5NAME, ISK6NAME, ISK7NAME, KMPISKONTOSU, CEPISKNAME,
         DOVIZ_ISVISIBLE, MUADILGELSIN, ISMINSIPARIS, ISPLSCHANGE,
@@ -391,7 +351,7 @@ void fillSettings(Context& c) {
         'http://kampanya.tervado.example', 'http://duyuru.tervado.example', 1, 1, 1,
         0, 0, 'E', 'E', 'E',
         12648447, 16770508, 15060223, 0, 1, 'Merkez Depo'))SQL");
-    ins.text(1, c.opt.version.toStdString());
+    ins.bindText(1, c.opt.version.toStdString());
     ins.run();
 }
 
@@ -404,64 +364,71 @@ void fillReference(Context& c) {
                    "INSERT INTO TB_SUBELER (SUBE_KODU, DEPO_KODU, SUBE_ADI) VALUES (0, 1, 'Merkez Depo'), "
                    "(1, 2, 'Ankara Şube'), (2, 3, 'İzmir Şube');"));
 
-    Insert rate(
+    Stmt rate(
         c.db,
         "INSERT INTO TB_DOVIZ (DOVIZ_ID, DOVIZ_KODU, DOVIZ_ADI, DOVIZ_DEGER, TARIH) VALUES (?,?,?,?,?)");
-    rate.integer(1, 1).text(2, "EUR").text(3, "Avro").real(4, 37.4125).text(5, isoDate(c.today)).run();
-    rate.integer(1, 2)
-        .text(2, "USD")
-        .text(3, "Amerikan Doları")
-        .real(4, 34.2860)
-        .text(5, isoDate(c.today))
+    rate.bindInteger(1, 1)
+        .bindText(2, "EUR")
+        .bindText(3, "Avro")
+        .bindReal(4, 37.4125)
+        .bindText(5, isoDate(c.today))
         .run();
-    rate.integer(1, 3)
-        .text(2, "GBP")
-        .text(3, "İngiliz Sterlini")
-        .real(4, 44.9031)
-        .text(5, isoDate(c.today))
+    rate.bindInteger(1, 2)
+        .bindText(2, "USD")
+        .bindText(3, "Amerikan Doları")
+        .bindReal(4, 34.2860)
+        .bindText(5, isoDate(c.today))
+        .run();
+    rate.bindInteger(1, 3)
+        .bindText(2, "GBP")
+        .bindText(3, "İngiliz Sterlini")
+        .bindReal(4, 44.9031)
+        .bindText(5, isoDate(c.today))
         .run();
 
-    Insert year(c.db, "INSERT INTO TB_STOKTABLO (YIL, SIRKET) VALUES (?,?)");
+    Stmt year(c.db, "INSERT INTO TB_STOKTABLO (YIL, SIRKET) VALUES (?,?)");
     for (int y = c.today.year() - 2; y <= c.today.year(); ++y)
-        year.integer(1, y).text(2, fmt("TERVADO%d", y)).run();
+        year.bindInteger(1, y).bindText(2, fmt("TERVADO%d", y)).run();
 
-    Insert brand(c.db, "INSERT INTO TB_MARKA (MARKA, ACIKLAMA, ULKE) VALUES (?,?,?)");
+    Stmt brand(c.db, "INSERT INTO TB_MARKA (MARKA, ACIKLAMA, ULKE) VALUES (?,?,?)");
     for (const Brand& b : kBrands)
-        brand.text(1, b.name).text(2, std::string(b.name) + " yedek parça").text(3, b.country).run();
+        brand.bindText(1, b.name)
+            .bindText(2, std::string(b.name) + " yedek parça")
+            .bindText(3, b.country)
+            .run();
 
-    Insert cat(c.db,
-               "INSERT INTO TB_KATEGORI (KATEGORI_KODU, KATEGORI_ADI, SEVIYE, UST_KODU) VALUES (?,?,?,?)");
+    Stmt cat(c.db,
+             "INSERT INTO TB_KATEGORI (KATEGORI_KODU, KATEGORI_ADI, SEVIYE, UST_KODU) VALUES (?,?,?,?)");
     for (const Category& k : kCategories)
-        cat.text(1, k.code).text(2, k.name).integer(3, 1).null(4).run();
+        cat.bindText(1, k.code).bindText(2, k.name).bindInteger(3, 1).bindNull(4).run();
     std::array<int, kCategories.size()> subCount{};
     for (const PartType& t : kPartTypes) {
         const std::string main = kCategories[size_t(t.category)].code;
         const std::string sub = main + fmt("%02d", ++subCount[size_t(t.category)]);
-        cat.text(1, sub).text(2, t.name).integer(3, 2).text(4, main).run();
+        cat.bindText(1, sub).bindText(2, t.name).bindInteger(3, 2).bindText(4, main).run();
     }
     // Second sub-groups: the vehicle class.
     static const std::array<const char*, 3> classes = {"Binek", "Hafif Ticari", "Ağır Vasıta"};
     for (size_t k = 0; k < classes.size(); ++k)
-        cat.text(1, fmt("S%zu", k + 1)).text(2, classes[k]).integer(3, 3).null(4).run();
+        cat.bindText(1, fmt("S%zu", k + 1)).bindText(2, classes[k]).bindInteger(3, 3).bindNull(4).run();
 
-    Insert make(c.db, "INSERT INTO TB_ARACMARKA (ARAC_MARKA) VALUES (?)");
-    Insert model(c.db,
-                 "INSERT INTO TB_ARACMODEL (ARAC_MARKA, ARAC_MODEL, YIL_BAS, YIL_BIT) VALUES (?,?,?,?)");
+    Stmt make(c.db, "INSERT INTO TB_ARACMARKA (ARAC_MARKA) VALUES (?)");
+    Stmt model(c.db, "INSERT INTO TB_ARACMODEL (ARAC_MARKA, ARAC_MODEL, YIL_BAS, YIL_BIT) VALUES (?,?,?,?)");
     for (size_t m = 0; m < kMakes.size(); ++m) {
-        make.text(1, kMakes[m].name).run();
+        make.bindText(1, kMakes[m].name).run();
         for (size_t k = 0; k < kMakes[m].models.size(); ++k) {
             const int from = 2004 + int((m * 3 + k * 4) % 14);
-            model.text(1, kMakes[m].name)
-                .text(2, kMakes[m].models[k])
-                .integer(3, from)
-                .integer(4, from + 8)
+            model.bindText(1, kMakes[m].name)
+                .bindText(2, kMakes[m].models[k])
+                .bindInteger(3, from)
+                .bindInteger(4, from + 8)
                 .run();
         }
     }
 }
 
 void fillPeople(Context& c) {
-    Insert rep(c.db, R"SQL(INSERT INTO tb_plasiyer (PLASIYER_KODU, plasiyer_giris_kodu, PLASIYER_ADI, sifre,
+    Stmt rep(c.db, R"SQL(INSERT INTO tb_plasiyer (PLASIYER_KODU, plasiyer_giris_kodu, PLASIYER_ADI, sifre,
         KULLANICITIPI, CEPTEL, EMAIL, NETSISADI, NETSISFIFRE, PLSKISIT, ISK_ISACTIVE, ISKKISIT_ISACTIVE,
         SIPARIS_MESSAGE, POS_MESSAGE, ISOZELFIYAT, IADEYETKI, kl_baslik)
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
@@ -480,37 +447,37 @@ void fillPeople(Context& c) {
         const std::string name = std::string(kRepresentatives[i].first) + " " + kRepresentatives[i].last;
         // A regular representative sees only his own customers.
         const std::string restriction = support ? std::string() : " AND PLASIYER_KODU = '" + code + "'";
-        rep.text(1, code)
-            .text(2, login)
-            .text(3, name)
-            .text(4, md5Hex(QString::fromStdString(password)).toStdString())
-            .integer(5, support ? 2 : 1)
-            .text(6, fmt("0 5%02zu %03zu %02zu %02zu", 30 + i, 100 + i * 37, 10 + i, 20 + i))
-            .text(7, fmt("plasiyer%zu@tervado.example", i + 1))
-            .text(8, support ? fmt("NETSIS%zu", i + 1) : std::string())
-            .text(9, support ? QByteArray("demo-erp-sifre").toBase64().toStdString() : std::string())
-            .maybeText(10, restriction)
-            .integer(11, 1)
-            .integer(12, support ? 0 : 1)
-            .integer(13, support ? 1 : 0)
-            .integer(14, support ? 1 : 0)
-            .integer(15, support ? 1 : 0)
-            .text(16, support ? "E" : "H")
-            .text(17, "SATIŞ FİYATINIZ")
+        rep.bindText(1, code)
+            .bindText(2, login)
+            .bindText(3, name)
+            .bindText(4, md5Hex(QString::fromStdString(password)).toStdString())
+            .bindInteger(5, support ? 2 : 1)
+            .bindText(6, fmt("0 5%02zu %03zu %02zu %02zu", 30 + i, 100 + i * 37, 10 + i, 20 + i))
+            .bindText(7, fmt("plasiyer%zu@tervado.example", i + 1))
+            .bindText(8, support ? fmt("NETSIS%zu", i + 1) : std::string())
+            .bindText(9, support ? QByteArray("demo-erp-sifre").toBase64().toStdString() : std::string())
+            .bindTextOrNull(10, restriction)
+            .bindInteger(11, 1)
+            .bindInteger(12, support ? 0 : 1)
+            .bindInteger(13, support ? 1 : 0)
+            .bindInteger(14, support ? 1 : 0)
+            .bindInteger(15, support ? 1 : 0)
+            .bindText(16, support ? "E" : "H")
+            .bindText(17, "SATIŞ FİYATINIZ")
             .run();
     }
 }
 
 void fillCustomers(Context& c) {
-    Insert cust(c.db,
-                R"SQL(INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, ADRES1, ADRES2, IL, ILCE, TEL1, TEL2,
+    Stmt cust(c.db,
+              R"SQL(INSERT INTO tb_carisabit (CARI_KOD, CARI_ISIM, ADRES1, ADRES2, IL, ILCE, TEL1, TEL2,
         EMAIL, VERGI_DAIRESI, VERGI_NO, CARI_DURUMU, PLASIYER_KODU, KOSUL_KODU, GRUBU, AYNICARI, IS_KARGOLIMIT,
         BAKIYE, RISK_LIMITI, IADEYETKI, kl_baslik, sifre1, sifre2, sifre3)
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
-    Insert perm(c.db, R"SQL(INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINALNO, SIPARIS_GECME, ARAMA_YAPSIN,
+    Stmt perm(c.db, R"SQL(INSERT INTO TB_CARIYETKI (CARI_KOD, TERMINALNO, SIPARIS_GECME, ARAMA_YAPSIN,
         HAREKET_GORME, YASLANDIRMA_GORME, POS_KULLANIM, BEKLEMEVRAK_GORME, ENCOKSATAN_GORME, REPXPERT_GORME,
         RESIM_GOSTER, MUADIL_GOSTER, MIKTAR_GOSTERME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
-    Insert disc(
+    Stmt disc(
         c.db,
         "INSERT INTO TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) VALUES (?,?,?,?,?,?)");
 
@@ -535,7 +502,7 @@ void fillCustomers(Context& c) {
             --linkLeft;
         }
         // Lock states: 'B' invoicing locked, 'C' everything locked; the demo customer is open.
-        std::string lock;
+        const char* lock = "";
         if (i != 0) {
             const double u = r.unit();
             lock = u < 0.04 ? "B" : (u < 0.06 ? "C" : "");
@@ -548,48 +515,48 @@ void fillCustomers(Context& c) {
                                                          : fmt("b%06u", unsigned(r.next() % 1000000));
             pw[size_t(t)] = md5Hex(QString::fromStdString(plain)).toStdString();
         }
-        cust.text(1, code)
-            .text(2, name)
-            .text(3, fmt("%s Sanayi Sitesi %d. Blok No:%d", district, r.between(1, 12), r.between(1, 90)))
-            .null(4)
-            .text(5, city.name)
-            .text(6, district)
-            .text(7, fmt("0 %s %03d %02d %02d", city.phone, r.between(200, 999), r.between(10, 99),
-                         r.between(10, 99)))
-            .null(8)
-            .text(9, fmt("siparis%d@bayi.example", i + 1))
-            .text(10, std::string(district) + " V.D.")
-            .text(11, fmt("%010llu", (unsigned long long)(r.next() % 10000000000ULL)))
-            .text(12, lock)
-            .text(13, rep)
-            .text(14, fmt("K%d", r.between(1, 5)))
-            .text(15, r.chance(0.3) ? "TOPTAN" : "BAYI")
-            .text(16, aynicari)
-            .integer(17, r.chance(0.7) ? 1 : 0)
-            .real(18, money(r.chance(0.15) ? -r.unit() * 5000 : r.unit() * 250000))
-            .real(19, double(r.between(5, 50)) * 10000)
-            .text(20, r.chance(0.2) ? "E" : "H")
-            .text(21, "SATIŞ FİYATINIZ");
+        cust.bindText(1, code)
+            .bindText(2, name)
+            .bindText(3, fmt("%s Sanayi Sitesi %d. Blok No:%d", district, r.between(1, 12), r.between(1, 90)))
+            .bindNull(4)
+            .bindText(5, city.name)
+            .bindText(6, district)
+            .bindText(7, fmt("0 %s %03d %02d %02d", city.phone, r.between(200, 999), r.between(10, 99),
+                             r.between(10, 99)))
+            .bindNull(8)
+            .bindText(9, fmt("siparis%d@bayi.example", i + 1))
+            .bindText(10, std::string(district) + " V.D.")
+            .bindText(11, fmt("%010llu", (unsigned long long)(r.next() % 10000000000ULL)))
+            .bindText(12, lock)
+            .bindText(13, rep)
+            .bindText(14, fmt("K%d", r.between(1, 5)))
+            .bindText(15, r.chance(0.3) ? "TOPTAN" : "BAYI")
+            .bindText(16, aynicari)
+            .bindInteger(17, r.chance(0.7) ? 1 : 0)
+            .bindReal(18, money(r.chance(0.15) ? -r.unit() * 5000 : r.unit() * 250000))
+            .bindReal(19, double(r.between(5, 50)) * 10000)
+            .bindText(20, r.chance(0.2) ? "E" : "H")
+            .bindText(21, "SATIŞ FİYATINIZ");
         for (int t = 0; t < 3; ++t)
-            pw[size_t(t)].empty() ? cust.null(22 + t) : cust.text(22 + t, pw[size_t(t)]);
+            pw[size_t(t)].empty() ? cust.bindNull(22 + t) : cust.bindText(22 + t, pw[size_t(t)]);
         cust.run();
 
         // A permission row for some accounts: mostly everything allowed, a few narrowed.
         if (i == 0 || r.chance(0.3)) {
             const bool narrow = i != 0 && r.chance(0.3);
-            perm.text(1, code)
-                .integer(2, 0)
-                .integer(3, narrow && r.chance(0.3) ? 0 : 1)
-                .integer(4, 1)
-                .integer(5, 1)
-                .integer(6, narrow ? 0 : 1)
-                .integer(7, narrow ? 0 : 1)
-                .integer(8, 1)
-                .integer(9, 1)
-                .integer(10, narrow ? 0 : 1)
-                .integer(11, 1)
-                .integer(12, 1)
-                .integer(13, narrow ? 1 : 0)
+            perm.bindText(1, code)
+                .bindInteger(2, 0)
+                .bindInteger(3, narrow && r.chance(0.3) ? 0 : 1)
+                .bindInteger(4, 1)
+                .bindInteger(5, 1)
+                .bindInteger(6, narrow ? 0 : 1)
+                .bindInteger(7, narrow ? 0 : 1)
+                .bindInteger(8, 1)
+                .bindInteger(9, 1)
+                .bindInteger(10, narrow ? 0 : 1)
+                .bindInteger(11, 1)
+                .bindInteger(12, 1)
+                .bindInteger(13, narrow ? 1 : 0)
                 .run();
         }
 
@@ -601,12 +568,12 @@ void fillCustomers(Context& c) {
             if (used[b])
                 continue;
             used[b] = true;
-            disc.text(1, code)
-                .text(2, kBrands[b].name)
-                .real(3, double(r.between(2, 8) * 5))
-                .real(4, r.chance(0.6) ? double(r.between(1, 3) * 5) : 0.0)
-                .real(5, r.chance(0.2) ? 3.0 : 0.0)
-                .real(6, 0.0)
+            disc.bindText(1, code)
+                .bindText(2, kBrands[b].name)
+                .bindReal(3, double(r.between(2, 8) * 5))
+                .bindReal(4, r.chance(0.6) ? double(r.between(1, 3) * 5) : 0.0)
+                .bindReal(5, r.chance(0.2) ? 3.0 : 0.0)
+                .bindReal(6, 0.0)
                 .run();
         }
     }
@@ -638,23 +605,23 @@ StockState stockFor(Rng& r, bool firstWarehouse, double critical) {
 }
 
 void fillProducts(Context& c) {
-    Insert prod(c.db,
-                R"SQL(INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, MARKA, GRUP_KODU, KOD_1,
+    Stmt prod(c.db,
+              R"SQL(INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, MARKA, GRUP_KODU, KOD_1,
         KOD_2, ANA_KATEGORI, ALT_KATEGORI, ALT_KATEGORI2, ARAC_MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, ACIKLAMA,
         ACIKLAMA1, ACIKLAMA2, RAF_KODU, KDV_ORANI, LISTE_FIAT, ALIS_FIAT1, DOV_FIAT, DOVIZ_ID, MUADILID,
         ONCEKI_KOD, YENI, FIRSAT, KISIT, UYARI, IMG, STOKPUAN, RENK1, TSTOKDURUM, KAYIT_TARIHI)
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
-    Insert fit(c.db, "INSERT OR IGNORE INTO TB_STOKARAC (STOK_KODU, ARAC_MARKA, ARAC_MODEL) VALUES (?,?,?)");
-    Insert stock(c.db,
-                 R"SQL(INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, KRITIK, GIRISMIK, CIKISMIK,
+    Stmt fit(c.db, "INSERT OR IGNORE INTO TB_STOKARAC (STOK_KODU, ARAC_MARKA, ARAC_MODEL) VALUES (?,?,?)");
+    Stmt stock(c.db,
+               R"SQL(INSERT INTO TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, KRITIK, GIRISMIK, CIKISMIK,
         STOK_DURUM) VALUES (?,?,?,?,?,?,?))SQL");
-    Insert campaign(c.db, R"SQL(INSERT INTO TB_KAMPANYA (STOK_KODU, KAMPANYA_TIPI, KMP_FIAT, ORAN5, ACIKLAMA,
+    Stmt campaign(c.db, R"SQL(INSERT INTO TB_KAMPANYA (STOK_KODU, KAMPANYA_TIPI, KMP_FIAT, ORAN5, ACIKLAMA,
         BASLANGIC, BITIS) VALUES (?,?,?,?,?,?,?))SQL");
-    Insert note(c.db, "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES (?,?)");
-    Insert orderHead(c.db, R"SQL(INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA,
+    Stmt note(c.db, "INSERT INTO TBLSTOKBIL (STOK_KODU, BILGI) VALUES (?,?)");
+    Stmt orderHead(c.db, R"SQL(INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA,
         SUBE_KODU) VALUES (?,?,?,?,?,?,0))SQL");
-    Insert orderLine(c.db,
-                     R"SQL(INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR,
+    Stmt orderLine(c.db,
+                   R"SQL(INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR,
         STHAR_TARIH, STHAR_TESTAR, STHAR_CARIKOD, STHAR_ACIKLAMA, STHAR_GCMIK, STHAR_GCMIK2, FIRMA_DOVTUT,
         STHAR_NF, STHAR_BF, STHAR_KDV, SUBE_KODU, DEPO_KODU, PLASIYER_KODU, L_YEDEK9)
         VALUES (?,?,?,?,'H',?,?,?,?,?,?,?,?,?,20,0,1,?,0))SQL");
@@ -697,141 +664,141 @@ void fillProducts(Context& c) {
             const bool isNew = ageDays <= 30;
             const double critical = double(r.between(2, 15));
 
-            prod.text(1, code)
-                .text(2, baseName)
-                .text(3, fmt("%d %03d %03d %03d", r.between(0, 9), r.between(0, 999), r.between(0, 999),
-                             r.between(0, 999)))
-                .text(4, brand.name)
-                .text(5, brand.group)
-                .text(6, mainCode)
-                .text(7, subCode)
-                .text(8, mainCode)
-                .text(9, subCode)
-                .text(10, fmt("S%d", vehicleClass))
-                .text(11, make.name)
-                .text(12, type.unit)
-                .integer(13, type.minOrder)
-                .integer(14, pack)
-                .text(15, std::to_string(pack))
-                .text(16, std::string(make.name) + " " + model)
-                .text(17, brand.country)
-                .text(18, fmt("%c-%02d-%02d", 'A' + r.below(8), r.between(1, 40), r.between(1, 12)))
-                .real(19, 20.0)
-                .real(20, list)
-                .real(21, money(list * (0.45 + r.unit() * 0.2)))
-                .real(22, dov)
-                .integer(23, brand.euro ? 1 : 0)
-                .integer(24, equivalence);
+            prod.bindText(1, code)
+                .bindText(2, baseName)
+                .bindText(3, fmt("%d %03d %03d %03d", r.between(0, 9), r.between(0, 999), r.between(0, 999),
+                                 r.between(0, 999)))
+                .bindText(4, brand.name)
+                .bindText(5, brand.group)
+                .bindText(6, mainCode)
+                .bindText(7, subCode)
+                .bindText(8, mainCode)
+                .bindText(9, subCode)
+                .bindText(10, fmt("S%d", vehicleClass))
+                .bindText(11, make.name)
+                .bindText(12, type.unit)
+                .bindInteger(13, type.minOrder)
+                .bindInteger(14, pack)
+                .bindText(15, std::to_string(pack))
+                .bindText(16, std::string(make.name) + " " + model)
+                .bindText(17, brand.country)
+                .bindText(18, fmt("%c-%02d-%02d", 'A' + r.below(8), r.between(1, 40), r.between(1, 12)))
+                .bindReal(19, 20.0)
+                .bindReal(20, list)
+                .bindReal(21, money(list * (0.45 + r.unit() * 0.2)))
+                .bindReal(22, dov)
+                .bindInteger(23, brand.euro ? 1 : 0)
+                .bindInteger(24, equivalence);
             if (r.chance(0.05))
-                prod.text(25, productCode(quint64(i) + 0x100000000ULL, c.opt.seed));
+                prod.bindText(25, productCode(quint64(i) + 0x100000000ULL, c.opt.seed));
             else
-                prod.null(25);
+                prod.bindNull(25);
             const double renk = r.unit();
-            prod.integer(26, isNew ? 1 : 0)
-                .integer(27, r.chance(0.01) ? 1 : 0)
-                .integer(28, r.chance(0.05) ? 1 : 0);
+            prod.bindInteger(26, isNew ? 1 : 0)
+                .bindInteger(27, r.chance(0.01) ? 1 : 0)
+                .bindInteger(28, r.chance(0.05) ? 1 : 0);
             if (r.chance(0.01))
-                prod.text(29, kWarning);
+                prod.bindText(29, kWarning);
             else
-                prod.null(29);
-            prod.integer(30, r.chance(0.4) ? 1 : 0)
-                .real(31, r.chance(0.1) ? double(r.between(1, 20)) : 0.0)
-                .integer(32, renk < 0.02 ? 1 : (renk < 0.04 ? 2 : (renk < 0.06 ? 3 : 0)))
-                .integer(33, r.chance(0.2) ? 1 : 0)
-                .text(34, isoDate(c.today.addDays(-ageDays)))
+                prod.bindNull(29);
+            prod.bindInteger(30, r.chance(0.4) ? 1 : 0)
+                .bindReal(31, r.chance(0.1) ? double(r.between(1, 20)) : 0.0)
+                .bindInteger(32, renk < 0.02 ? 1 : (renk < 0.04 ? 2 : (renk < 0.06 ? 3 : 0)))
+                .bindInteger(33, r.chance(0.2) ? 1 : 0)
+                .bindText(34, isoDate(c.today.addDays(-ageDays)))
                 .run();
 
-            fit.text(1, code).text(2, make.name).text(3, model).run();
+            fit.bindText(1, code).bindText(2, make.name).bindText(3, model).run();
             if (r.chance(0.4)) {
                 const VehicleMake& other = r.pick(kMakes);
-                fit.text(1, code).text(2, other.name).text(3, r.pick(other.models)).run();
+                fit.bindText(1, code).bindText(2, other.name).bindText(3, r.pick(other.models)).run();
             }
 
             bool onTheWay = false;
             for (int depot = 1; depot <= 3; ++depot) {
                 const StockState s = stockFor(r, depot == 1, critical);
                 onTheWay = onTheWay || (depot == 1 && s.status == "3YOL");
-                stock.text(1, code)
-                    .integer(2, depot)
-                    .real(3, s.balance)
-                    .real(4, critical)
-                    .real(5, r.chance(0.05) ? double(r.between(1, 50)) : 0.0)
-                    .real(6, r.chance(0.08) ? double(r.between(1, 20)) : 0.0)
-                    .text(7, s.status)
+                stock.bindText(1, code)
+                    .bindInteger(2, depot)
+                    .bindReal(3, s.balance)
+                    .bindReal(4, critical)
+                    .bindReal(5, r.chance(0.05) ? double(r.between(1, 50)) : 0.0)
+                    .bindReal(6, r.chance(0.08) ? double(r.between(1, 20)) : 0.0)
+                    .bindText(7, s.status)
                     .run();
             }
 
             if (r.chance(0.03)) {
                 const bool net = r.chance(0.5);
-                campaign.text(1, code)
-                    .integer(2, net ? 1 : 2)
-                    .real(3, net ? money(list * 0.8) : 0.0)
-                    .real(4, net ? 0.0 : double(r.between(2, 4) * 5))
-                    .text(5, net ? "Net fiyat kampanyası: stoklarla sınırlıdır."
-                                 : "Ek yüzde iskonto kampanyası.")
-                    .text(6, isoDate(c.today.addDays(-r.between(1, 20))))
-                    .text(7, isoDate(c.today.addDays(r.between(10, 60))))
+                campaign.bindText(1, code)
+                    .bindInteger(2, net ? 1 : 2)
+                    .bindReal(3, net ? money(list * 0.8) : 0.0)
+                    .bindReal(4, net ? 0.0 : double(r.between(2, 4) * 5))
+                    .bindText(5, net ? "Net fiyat kampanyası: stoklarla sınırlıdır."
+                                     : "Ek yüzde iskonto kampanyası.")
+                    .bindText(6, isoDate(c.today.addDays(-r.between(1, 20))))
+                    .bindText(7, isoDate(c.today.addDays(r.between(10, 60))))
                     .run();
             }
             if (r.chance(0.05))
-                note.text(1, code).text(2, r.pick(kNotes)).run();
+                note.bindText(1, code).bindText(2, r.pick(kNotes)).run();
 
             // Open purchase orders for what is on the way, some open customer orders.
             if (onTheWay) {
                 if (purchaseLines++ % 20 == 0) {
                     purchaseNo = fmt("A%014lld", ++purchaseOrders);
-                    orderHead.text(1, purchaseNo)
-                        .text(2, "7")
-                        .text(3, "320.01.0001")
-                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
-                        .integer(5, 1)
-                        .text(6, "Tedarikçi siparişi")
+                    orderHead.bindText(1, purchaseNo)
+                        .bindText(2, "7")
+                        .bindText(3, "320.01.0001")
+                        .bindText(4, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
+                        .bindInteger(5, 1)
+                        .bindText(6, "Tedarikçi siparişi")
                         .run();
                 }
                 const double qty = double(r.between(10, 200));
-                orderLine.text(1, code)
-                    .text(2, purchaseNo)
-                    .text(3, "7")
-                    .text(4, "G")
-                    .text(5, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
-                    .text(6, isoDate(c.today.addDays(r.between(3, 30))))
-                    .text(7, "320.01.0001")
-                    .text(8, "320.01.0001")
-                    .real(9, qty)
-                    .real(10, qty)
-                    .real(11, std::floor(qty * r.unit() * 0.5))
-                    .real(12, money(list * 0.5))
-                    .real(13, money(list * 0.5))
-                    .null(14)
+                orderLine.bindText(1, code)
+                    .bindText(2, purchaseNo)
+                    .bindText(3, "7")
+                    .bindText(4, "G")
+                    .bindText(5, isoDateTime(c.today.addDays(-r.between(1, 30)), 540))
+                    .bindText(6, isoDate(c.today.addDays(r.between(3, 30))))
+                    .bindText(7, "320.01.0001")
+                    .bindText(8, "320.01.0001")
+                    .bindReal(9, qty)
+                    .bindReal(10, qty)
+                    .bindReal(11, std::floor(qty * r.unit() * 0.5))
+                    .bindReal(12, money(list * 0.5))
+                    .bindReal(13, money(list * 0.5))
+                    .bindNull(14)
                     .run();
             }
             if (c.customers > 0 && r.chance(0.02)) {
                 if (customerLines++ % 5 == 0) {
                     customerNo = fmt("S%014lld", ++customerOrders);
                     orderingCustomer = c.customerCodes[size_t(r.below(c.customers))];
-                    orderHead.text(1, customerNo)
-                        .text(2, "6")
-                        .text(3, orderingCustomer)
-                        .text(4, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
-                        .integer(5, 1)
-                        .text(6, "Bayi siparişi")
+                    orderHead.bindText(1, customerNo)
+                        .bindText(2, "6")
+                        .bindText(3, orderingCustomer)
+                        .bindText(4, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
+                        .bindInteger(5, 1)
+                        .bindText(6, "Bayi siparişi")
                         .run();
                 }
                 const double qty = double(r.between(1, 20));
-                orderLine.text(1, code)
-                    .text(2, customerNo)
-                    .text(3, "6")
-                    .text(4, "C")
-                    .text(5, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
-                    .text(6, isoDate(c.today.addDays(r.between(1, 10))))
-                    .text(7, orderingCustomer)
-                    .text(8, orderingCustomer)
-                    .real(9, qty)
-                    .real(10, qty)
-                    .real(11, std::floor(qty * r.unit() * 0.5))
-                    .real(12, money(list * 0.8))
-                    .real(13, list)
-                    .text(14, fmt("P%02d", r.between(1, 8)))
+                orderLine.bindText(1, code)
+                    .bindText(2, customerNo)
+                    .bindText(3, "6")
+                    .bindText(4, "C")
+                    .bindText(5, isoDateTime(c.today.addDays(-r.between(1, 45)), 600))
+                    .bindText(6, isoDate(c.today.addDays(r.between(1, 10))))
+                    .bindText(7, orderingCustomer)
+                    .bindText(8, orderingCustomer)
+                    .bindReal(9, qty)
+                    .bindReal(10, qty)
+                    .bindReal(11, std::floor(qty * r.unit() * 0.5))
+                    .bindReal(12, money(list * 0.8))
+                    .bindReal(13, list)
+                    .bindText(14, fmt("P%02d", r.between(1, 8)))
                     .run();
             }
         }
@@ -844,7 +811,7 @@ void fillProducts(Context& c) {
 // What the search reads besides the catalogue: condition discounts of the customers'
 // payment terms and complementary groups of products that are bought together.
 void fillSearchData(Context& c) {
-    Insert condition(c.db, "INSERT INTO TB_KOSULISKONTO (KOSUL_KODU, ACIKLAMA, ORAN) VALUES (?,?,?)");
+    Stmt condition(c.db, "INSERT INTO TB_KOSULISKONTO (KOSUL_KODU, ACIKLAMA, ORAN) VALUES (?,?,?)");
     static const struct {
         const char* code;
         const char* name;
@@ -853,25 +820,25 @@ void fillSearchData(Context& c) {
         {"K1", "Peşin", 5}, {"K2", "30 Gün", 3}, {"K3", "60 Gün", 0}, {"K4", "90 Gün", 0}, {"K5", "Özel", 2},
     };
     for (const auto& k : conditions)
-        condition.text(1, k.code).text(2, k.name).real(3, k.rate).run();
+        condition.bindText(1, k.code).bindText(2, k.name).bindReal(3, k.rate).run();
 
-    Insert group(c.db, "INSERT INTO TB_TAMAMLAYICI_URUN (TAMAMLAYICI_ID, ACIKLAMA) VALUES (?,?)");
-    Insert member(c.db,
-                  "INSERT OR IGNORE INTO tb_tamamlayici_urundetay (tamamlayici_id, stok_kodu) VALUES (?,?)");
+    Stmt group(c.db, "INSERT INTO TB_TAMAMLAYICI_URUN (TAMAMLAYICI_ID, ACIKLAMA) VALUES (?,?)");
+    Stmt member(c.db,
+                "INSERT OR IGNORE INTO tb_tamamlayici_urundetay (tamamlayici_id, stok_kodu) VALUES (?,?)");
     static const std::array<const char*, 6> kits = {"Fren Bakım Seti",     "Periyodik Bakım Seti",
                                                     "Triger Değişim Seti", "Süspansiyon Yenileme Seti",
                                                     "Soğutma Bakım Seti",  "Debriyaj Değişim Seti"};
     const qint64 groups = std::clamp<qint64>(c.opt.products / 20, 1, 200);
     for (qint64 g = 0; g < groups; ++g) {
         Rng r = streamFor(c.opt.seed, 5, quint64(g));
-        group.integer(1, g + 1)
-            .text(2, fmt("%s %lld", kits[size_t(g) % kits.size()], g / qint64(kits.size()) + 1))
+        group.bindInteger(1, g + 1)
+            .bindText(2, fmt("%s %lld", kits[size_t(g) % kits.size()], g / qint64(kits.size()) + 1))
             .run();
         const int members = r.between(2, 5);
         for (int m = 0; m < members; ++m)
-            member.integer(1, g + 1)
-                .text(2, productCode(quint64(r.below(int(std::min<qint64>(c.opt.products, 1 << 30)))),
-                                     c.opt.seed))
+            member.bindInteger(1, g + 1)
+                .bindText(2, productCode(quint64(r.below(int(std::min<qint64>(c.opt.products, 1 << 30)))),
+                                         c.opt.seed))
                 .run();
     }
 }

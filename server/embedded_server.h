@@ -23,6 +23,13 @@ namespace kvserver {
 class ServerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ServerError(const std::string& message, int sqliteCode)
+        : std::runtime_error(message), code_(sqliteCode) {}
+    // SQLite's extended result code when the engine refused; 0 for the server's own refusals.
+    int sqliteCode() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 enum class ParamDirection { In, Out, InOut };

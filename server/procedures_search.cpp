@@ -182,74 +182,12 @@ QStringList quotedCodes(const QString& list) {
 
 // ----------------------------------------------------------------- kept statements
 
-// A statement of this file kept on the connection (CachedStatement), with the binds and reads
-// its loops use.
-class Kept {
+// The statements of the search run on every call: kept on the connection.
+class Kept final : public Stmt {
 public:
-    Kept(sqlite3* db, const QByteArray& sql) : db_(db), st_(db, sql) {}
-    Kept(sqlite3* db, const char* sql) : Kept(db, QByteArray(sql)) {}
-    sqlite3_stmt* get() const { return st_.get(); }
-    Kept& bind(int i, const QVariant& v) {
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(get(), i);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(get(), i, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(get(), i, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_text(get(), i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(get(), i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        check(rc);
-        return *this;
-    }
-    Kept& bind(const char* name, const QVariant& v) {
-        const int i = sqlite3_bind_parameter_index(get(), name);
-        if (i == 0)
-            throw ServerError(std::string("no parameter ") + name);
-        return bind(i, v);
-    }
-    bool step() {
-        const int rc = sqlite3_step(get());
-        if (rc == SQLITE_ROW)
-            return true;
-        check(rc);
-        return false;
-    }
-    qint64 integer(int i) const { return sqlite3_column_int64(get(), i); }
-    double number(int i) const { return sqlite3_column_double(get(), i); }
-    QString text(int i) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(get(), i)),
-                                 sqlite3_column_bytes(get(), i));
-    }
-    QByteArray bytes(int i) const {
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(get(), i)),
-                          sqlite3_column_bytes(get(), i));
-    }
-
-private:
-    void check(int rc) const {
-        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw ServerError(sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    CachedStatement st_;
+    Kept(sqlite3* db, const QByteArray& sql) : Stmt(db, sql, Stmt::Cached) {}
+    Kept(sqlite3* db, const char* sql) : Stmt(db, sql, Stmt::Cached) {}
+    Kept(sqlite3* db, const QString& sql) : Stmt(db, sql, Stmt::Cached) {}
 };
 
 // A JSON array of the given numbers or texts, read back by json_each: the lists of products a

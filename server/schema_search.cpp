@@ -116,55 +116,6 @@ std::string columnText(sqlite3_stmt* st, int i) {
     return p ? std::string(p, size_t(sqlite3_column_bytes(st, i))) : std::string();
 }
 
-void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw ServerError(sqlite3_errmsg(db));
-}
-
-// A prepared statement with positional text binds, for the loops over many products.
-class Prepared {
-public:
-    Prepared(sqlite3* db, const char* sql) : db_(db) {
-        check(db, sqlite3_prepare_v2(db, sql, -1, &st_, nullptr));
-    }
-    ~Prepared() { sqlite3_finalize(st_); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-    sqlite3_stmt* get() const { return st_; }
-    Prepared& text(int i, const std::string& s) {
-        check(db_, sqlite3_bind_text(st_, i, s.data(), int(s.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Prepared& integer(int i, qint64 v) {
-        check(db_, sqlite3_bind_int64(st_, i, v));
-        return *this;
-    }
-    Prepared& null(int i) {
-        check(db_, sqlite3_bind_null(st_, i));
-        return *this;
-    }
-    bool step() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW)
-            return true;
-        check(db_, rc);
-        return false;
-    }
-    void run() {
-        while (step()) {
-        }
-        reset();
-    }
-    void reset() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
 // The indexed texts of one product.
 struct IndexedTexts {
     std::string kodSade, metin, kod;
@@ -190,15 +141,20 @@ void rebuildSearchIndex(sqlite3* db) {
                                   "INSERT INTO TB_STOKARAMA_FTS (TB_STOKARAMA_FTS) VALUES ('delete-all');"
                                   "DELETE FROM TB_STOKARAMA;"));
     {
-        Prepared products(db, "SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), COALESCE(MARKA, '') "
-                              "FROM TB_STOKSABIT ORDER BY rowid");
-        Prepared insert(db, kInsertIndexed);
+        Stmt products(db, "SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), COALESCE(MARKA, '') "
+                          "FROM TB_STOKSABIT ORDER BY rowid");
+        Stmt insert(db, kInsertIndexed);
         qint64 id = 0;
         while (products.step()) {
             sqlite3_stmt* p = products.get();
             const std::string code = columnText(p, 0);
             const IndexedTexts t = textsOf(code, columnText(p, 1), columnText(p, 2), columnText(p, 3));
-            insert.integer(1, ++id).text(2, code).text(3, t.kodSade).text(4, t.metin).text(5, t.kod).run();
+            insert.bindInteger(1, ++id)
+                .bindText(2, code)
+                .bindText(3, t.kodSade)
+                .bindText(4, t.metin)
+                .bindText(5, t.kod)
+                .run();
         }
     }
     // One pass over the content table builds the index in large sorted segments; 'optimize'
@@ -208,53 +164,56 @@ void rebuildSearchIndex(sqlite3* db) {
 }
 
 bool searchIndexPending(sqlite3* db) {
-    Prepared queued(db, "SELECT 1 FROM TB_STOKARAMA_KUYRUK LIMIT 1");
+    Stmt queued(db, "SELECT 1 FROM TB_STOKARAMA_KUYRUK LIMIT 1");
     return queued.step();
 }
 
 void refreshSearchIndex(sqlite3* db) {
     std::vector<std::string> codes;
     {
-        Prepared queued(db, "SELECT DISTINCT STOK_KODU FROM TB_STOKARAMA_KUYRUK");
+        Stmt queued(db, "SELECT DISTINCT STOK_KODU FROM TB_STOKARAMA_KUYRUK");
         while (queued.step())
             codes.push_back(columnText(queued.get(), 0));
     }
     if (codes.empty())
         return;
-    Prepared old(db, "SELECT ARAMA_ID, METIN, KOD FROM TB_STOKARAMA WHERE STOK_KODU = ?");
-    Prepared forget(db, "INSERT INTO TB_STOKARAMA_FTS (TB_STOKARAMA_FTS, rowid, METIN, KOD) "
-                        "VALUES ('delete', ?, ?, ?)");
-    Prepared remove(db, "DELETE FROM TB_STOKARAMA WHERE ARAMA_ID = ?");
-    Prepared product(db, "SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), COALESCE(MARKA, '') "
-                         "FROM TB_STOKSABIT WHERE STOK_KODU = ?");
-    Prepared insert(db, kInsertIndexed);
-    Prepared insertFts(db, kInsertFts);
+    Stmt old(db, "SELECT ARAMA_ID, METIN, KOD FROM TB_STOKARAMA WHERE STOK_KODU = ?");
+    Stmt forget(db, "INSERT INTO TB_STOKARAMA_FTS (TB_STOKARAMA_FTS, rowid, METIN, KOD) "
+                    "VALUES ('delete', ?, ?, ?)");
+    Stmt remove(db, "DELETE FROM TB_STOKARAMA WHERE ARAMA_ID = ?");
+    Stmt product(db, "SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), COALESCE(MARKA, '') "
+                     "FROM TB_STOKSABIT WHERE STOK_KODU = ?");
+    Stmt insert(db, kInsertIndexed);
+    Stmt insertFts(db, kInsertFts);
     for (const std::string& code : codes) {
         // The index row of the code as it was indexed: its stored texts are exactly what the
         // FTS table holds for it, which is what a 'delete' of external content needs.
         qint64 id = 0;
-        old.text(1, code);
+        old.bindText(1, code);
         if (old.step()) {
             id = sqlite3_column_int64(old.get(), 0);
             const std::string metin = columnText(old.get(), 1), kod = columnText(old.get(), 2);
             old.reset();
-            forget.integer(1, id).text(2, metin).text(3, kod).run();
-            remove.integer(1, id).run();
+            forget.bindInteger(1, id).bindText(2, metin).bindText(3, kod).run();
+            remove.bindInteger(1, id).run();
         } else {
             old.reset();
         }
-        product.text(1, code);
+        product.bindText(1, code);
         if (product.step()) {
             sqlite3_stmt* p = product.get();
             const std::string current = columnText(p, 0);
             const IndexedTexts t = textsOf(current, columnText(p, 1), columnText(p, 2), columnText(p, 3));
             product.reset();
             if (id)
-                insert.integer(1, id);
+                insert.bindInteger(1, id);
             else
-                insert.null(1);
-            insert.text(2, current).text(3, t.kodSade).text(4, t.metin).text(5, t.kod).run();
-            insertFts.integer(1, sqlite3_last_insert_rowid(db)).text(2, t.metin).text(3, t.kod).run();
+                insert.bindNull(1);
+            insert.bindText(2, current).bindText(3, t.kodSade).bindText(4, t.metin).bindText(5, t.kod).run();
+            insertFts.bindInteger(1, sqlite3_last_insert_rowid(db))
+                .bindText(2, t.metin)
+                .bindText(3, t.kod)
+                .run();
         } else {
             product.reset();
         }

@@ -4,6 +4,10 @@
 #include "seam_fixture.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QtTest>
 
 namespace {
@@ -33,6 +37,71 @@ private:
     QList<Sent>* log_;
 };
 
+// The result sets of one statement, as a driver hands them out one after the other.
+class SetsResult final : public QSqlResult {
+public:
+    explicit SetsResult(const QSqlDriver* d) : QSqlResult(d) {}
+
+protected:
+    bool prepare(const QString&) override { return true; }
+    bool exec() override {
+        set_ = 0;
+        setAt(QSql::BeforeFirstRow);
+        setSelect(true);
+        setActive(true);
+        return true;
+    }
+    bool nextResult() override {
+        if (++set_ < kSets.size()) {
+            setAt(QSql::BeforeFirstRow);
+            setSelect(true);
+            return true;
+        }
+        // Past the last set: the server's outputs have arrived.
+        bindValue(QStringLiteral(":DAHA_FAZLA"), qint64(1), QSql::Out);
+        setSelect(false);
+        return false;
+    }
+    QVariant data(int i) override { return kSets.at(set_).at(at()).at(i); }
+    bool isNull(int i) override { return data(i).isNull(); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override {
+        if (i < 0 || i >= kSets.at(set_).size())
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(int(kSets.at(set_).size()) - 1); }
+    int size() override { return -1; }
+    int numRowsAffected() override { return -1; }
+    QSqlRecord record() const override {
+        QSqlRecord r;
+        r.append(QSqlField(set_ == 0 ? QStringLiteral("STOK_KODU") : QStringLiteral("ADET")));
+        return r;
+    }
+
+private:
+    inline static const QList<QList<QVariantList>> kSets = {
+        {{QVariant("A-1")}, {QVariant("A-2")}},
+        {{QVariant(7)}},
+    };
+    int set_ = 0;
+};
+
+class SetsDriver final : public QSqlDriver {
+public:
+    bool hasFeature(DriverFeature f) const override {
+        return f == PreparedQueries || f == NamedPlaceholders || f == MultipleResultSets;
+    }
+    bool open(const QString&, const QString&, const QString&, const QString&, int, const QString&) override {
+        setOpen(true);
+        return true;
+    }
+    void close() override { setOpen(false); }
+    QSqlResult* createResult() const override { return new SetsResult(this); }
+};
+
 QString describe(const Binding& b) {
     const char* dir = b.direction == QSql::In ? "in" : b.direction == QSql::Out ? "out" : "inout";
     QString value = b.value.isNull() ? QStringLiteral("NULL") : b.value.toString();
@@ -55,6 +124,9 @@ private slots:
     void applicationNameInConnectionString_data();
     void applicationNameInConnectionString();
     void bindsThroughOdbcDriver();
+    void laterResultSetsDrained();
+    void errorKindFromSqlState_data();
+    void errorKindFromSqlState();
 };
 
 void TestOdbc::callSends_data() {
@@ -203,6 +275,51 @@ void TestOdbc::bindsThroughOdbcDriver() {
     // Errors carry the driver's text.
     const DbError e = expectDbError([&] { c.query("SELECT * FROM YOK_TABLO"); });
     QVERIFY2(e.message().contains("YOK_TABLO"), qPrintable(e.message()));
+}
+
+void TestOdbc::laterResultSetsDrained() {
+    // A driver that answers as SQL Server does: the procedure's rows, then a second result set,
+    // and the output only once the last set has been read.
+    const QString name = QStringLiteral("korventa-test-sets");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(new SetsDriver, name);
+        QVERIFY(db.open());
+        QtStatementRunner runner(name);
+        const StatementOutcome out = runner.run(
+            "EXEC ap_Liste @METIN=:METIN, @DAHA_FAZLA=:DAHA_FAZLA OUTPUT",
+            {{"METIN", QVariant(QStringLiteral("balata"))}, {"DAHA_FAZLA", QVariant(qint64(0)), QSql::Out}},
+            30);
+        QCOMPARE(out.columns, QStringList{"STOK_KODU"});
+        QCOMPARE(out.rows.size(), 2);
+        QCOMPARE(out.rows.at(1).at(0).toString(), QStringLiteral("A-2"));
+        QCOMPARE(out.outputs.value("DAHA_FAZLA").toLongLong(), qint64(1));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TestOdbc::errorKindFromSqlState_data() {
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<int>("kind");
+    const int statement = int(DbError::Kind::Statement), timeout = int(DbError::Kind::Timeout),
+              lost = int(DbError::Kind::ConnectionLost);
+    QTest::newRow("query time-out") << "HYT00" << timeout;
+    QTest::newRow("connection time-out") << "HYT01" << timeout;
+    QTest::newRow("communication link failure") << "08S01" << lost;
+    QTest::newRow("connection does not exist") << "08003" << lost;
+    QTest::newRow("lower case") << "hyt00" << timeout;
+    QTest::newRow("unknown table") << "42S02" << statement;
+    QTest::newRow("constraint") << "23000" << statement;
+    QTest::newRow("general error") << "HY000" << statement;
+    QTest::newRow("none") << "" << statement;
+    QTest::newRow("warning before a lost link") << "01000;08S01" << lost;
+    QTest::newRow("time-out among others") << "01000; HYT00" << timeout;
+    QTest::newRow("lost link outweighs time-out") << "HYT00;08S01" << lost;
+}
+
+void TestOdbc::errorKindFromSqlState() {
+    QFETCH(QString, states);
+    QFETCH(int, kind);
+    QCOMPARE(errorKindOfSqlState(states), kind);
 }
 
 QTEST_GUILESS_MAIN(TestOdbc)

@@ -1,5 +1,7 @@
 // Named parameters of the five types, NULLs, and reading results by column name.
 #include "seam_fixture.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QtTest>
 
@@ -24,6 +26,15 @@ private:
 
 void TestParameters::initTestCase() {
     QVERIFY(dir_.isValid());
+    // The value as a procedure receives it and binds it in its own statement.
+    kvserver::registerProcedure(
+        "tst_Yanki",
+        [](sqlite3* db, const kvserver::ProcArgs& args) {
+            kvserver::Stmt s(db, "SELECT :V AS V, typeof(:V) AS T");
+            s.bind(":V", args.value("V"));
+            return s.fetchAll();
+        },
+        kvserver::ProcedureAccess::ReadsOnly);
     db_ = freshDatabase(dir_);
 }
 
@@ -56,16 +67,19 @@ void TestParameters::roundTrip() {
     QFETCH(QString, storage);
     QFETCH(QVariant, expected);
 
-    ResultSet rs = db_->query("SELECT :V AS V, typeof(:V) AS T", {param});
-    QVERIFY(rs.next());
-    QCOMPARE(rs.text("T"), storage);
-    const QVariant got = rs.value("V");
-    if (!expected.isValid())
-        QVERIFY(got.isNull());
-    else if (expected.typeId() == QMetaType::Double)
-        QCOMPARE(got.toDouble(), expected.toDouble());
-    else
-        QCOMPARE(got.toString(), expected.toString());
+    // Bound by the connection into a statement, and by a procedure that was given it.
+    for (ResultSet rs :
+         {db_->query("SELECT :V AS V, typeof(:V) AS T", {param}), db_->call("tst_Yanki", {param})}) {
+        QVERIFY(rs.next());
+        QCOMPARE(rs.text("T"), storage);
+        const QVariant got = rs.value("V");
+        if (!expected.isValid())
+            QVERIFY(got.isNull());
+        else if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(got.toDouble(), expected.toDouble());
+        else
+            QCOMPARE(got.toString(), expected.toString());
+    }
 }
 
 void TestParameters::sameNameTwice() {

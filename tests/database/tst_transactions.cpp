@@ -13,6 +13,8 @@ private slots:
     void exceptionRollsBack();
     void innerGuardJoinsOuter();
     void innerRollbackUndoesEverything();
+    void nestedLevels_data();
+    void nestedLevels();
     void badStatementCarriesServerText_data();
     void badStatementCarriesServerText();
     void constraintErrorLeavesTransactionUsable();
@@ -87,6 +89,73 @@ void TestTransactions::innerRollbackUndoesEverything() {
     QCOMPARE(rows(), 0);
     db_->exec("INSERT INTO T_DENEME (AD) VALUES ('yeni')"); // the connection works again
     QCOMPARE(rows(), 1);
+}
+
+void TestTransactions::nestedLevels_data() {
+    // How each level, outer first, ends: "commit", or "leave" (the guard rolls back). Every level
+    // writes a row when it opens; a level with an inner one writes again after the inner level
+    // has ended and carries on whatever happened there. The log names each later write (w) and
+    // commit (c) by level, + when it went through and - when it raised.
+    QTest::addColumn<QStringList>("ends");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("inner fails, middle commits, outer commits")
+        << QStringList{"commit", "commit", "leave"} << "w1- c1- w0- c0-" << 0;
+    QTest::newRow("inner fails, middle commits, outer leaves")
+        << QStringList{"leave", "commit", "leave"} << "w1- c1- w0-" << 0;
+    QTest::newRow("inner fails, middle leaves, outer commits")
+        << QStringList{"commit", "leave", "leave"} << "w1- w0- c0-" << 0;
+    QTest::newRow("inner commits, middle leaves, outer commits")
+        << QStringList{"commit", "leave", "commit"} << "c2+ w1+ w0- c0-" << 0;
+    QTest::newRow("three levels commit")
+        << QStringList{"commit", "commit", "commit"} << "c2+ w1+ c1+ w0+ c0+" << 5;
+    QTest::newRow("two levels, inner fails, outer commits")
+        << QStringList{"commit", "leave"} << "w0- c0-" << 0;
+    QTest::newRow("two levels commit") << QStringList{"commit", "commit"} << "c1+ w0+ c0+" << 3;
+    QTest::newRow("inner commits, outer leaves") << QStringList{"leave", "commit"} << "c1+ w0+" << 0;
+}
+
+void TestTransactions::nestedLevels() {
+    QFETCH(QStringList, ends);
+    QFETCH(QString, log);
+    QFETCH(int, rows);
+    QStringList got;
+    const auto attempt = [&](const QString& what, auto&& fn) {
+        try {
+            fn();
+            got << what + QLatin1Char('+');
+        } catch (const DbError&) {
+            got << what + QLatin1Char('-');
+        }
+    };
+    const auto level = [&](int i, auto&& self) -> void {
+        TransactionGuard tx(*db_);
+        db_->exec("INSERT INTO T_DENEME (AD) VALUES (:AD)", {{"AD", QStringLiteral("L%1").arg(i)}});
+        if (i + 1 < ends.size()) {
+            self(i + 1, self);
+            attempt(QStringLiteral("w%1").arg(i), [&] {
+                db_->exec("INSERT INTO T_DENEME (AD) VALUES (:AD)", {{"AD", QStringLiteral("w%1").arg(i)}});
+            });
+        }
+        if (ends.at(i) == QLatin1String("commit"))
+            attempt(QStringLiteral("c%1").arg(i), [&] { tx.commit(); });
+    };
+    level(0, level);
+    QCOMPARE(got.join(QLatin1Char(' ')), log);
+    QVERIFY(!db_->inTransaction());
+
+    // What reached the file, read by a second connection: nothing written on the side in
+    // autocommit while a level that had failed still counted as open.
+    {
+        SqliteConnection other;
+        other.open(db_->path(), QStringLiteral("okuyan"));
+        ResultSet rs = other.query("SELECT count(*) AS N FROM T_DENEME");
+        QVERIFY(rs.next());
+        QCOMPARE(rs.value("N").toInt(), rows);
+    }
+    // The connection works again.
+    db_->exec("INSERT INTO T_DENEME (AD) VALUES ('yeni')");
+    QCOMPARE(this->rows(), rows + 1);
 }
 
 void TestTransactions::badStatementCarriesServerText_data() {

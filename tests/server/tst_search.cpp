@@ -590,11 +590,11 @@ private slots:
     void catalogueViewAddsPicture() {
         Db db(newPath());
         fillMatchingCatalogue(db);
-        const QByteArray jpeg("\xFF\xD8\xFF\xE0 picture bytes", 20);
+        const QByteArray jpeg = QByteArrayLiteral("\xFF\xD8\xFF\xE0 picture bytes");
         db.exec(
             QStringLiteral("INSERT INTO TBLEVRAK (KOD, DOSYAADI, BILGI) VALUES ('KVT-1001', 'a.png', X'00'), "
                            "('KVT-1001', 'on.jpg', ?)"),
-            {jpeg});
+            {QVariant::fromValue(Blob{jpeg})});
         const ProcResult list = search(db.handle, {{"METIN", "KVT-100"}});
         const ProcResult catalogue = search(db.handle, {{"METIN", "KVT-100"}}, "ap_ListeNew");
         QCOMPARE(catalogue.columns.mid(0, list.columns.size()), list.columns);

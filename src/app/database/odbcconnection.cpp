@@ -1,34 +1,58 @@
 #include "database/odbcconnection.h"
 
+#include <QAtomicInteger>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 
-#ifdef KORVENTA_HAVE_ODBC_HEADERS
 #ifdef _WIN32
 #include <windows.h>
 #endif
 #include <sql.h>
 #include <sqlext.h>
-#endif
 
 namespace {
 
-void setQueryTimeout(QSqlQuery& q, int seconds) {
-#ifdef KORVENTA_HAVE_ODBC_HEADERS
+QString uniqueConnectionName() {
+    // QSqlDatabase keeps connections in a process-wide registry by name; every object
+    // (loader threads included) needs a name of its own.
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("korventa-odbc-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+SQLHANDLE statementHandle(QSqlQuery& q) {
     const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
-        SQLHANDLE stmt = *static_cast<const SQLHANDLE*>(h.constData());
-        if (stmt)
-            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0)
+        return *static_cast<const SQLHANDLE*>(h.constData());
+    return nullptr;
+}
+
+void setQueryTimeout(QSqlQuery& q, int seconds) {
+    if (SQLHANDLE stmt = statementHandle(q))
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+// The SQLSTATEs the driver recorded on the statement for its last failure. Qt's error carries
+// the server's text but not (in every Qt version) the state, which tells a time-out or a lost
+// link from a refused statement.
+QString sqlStatesOf(QSqlQuery& q) {
+    SQLHANDLE stmt = statementHandle(q);
+    if (!stmt)
+        return QString();
+    QStringList states;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRecA(SQL_HANDLE_STMT, stmt, i, state, &native, nullptr, 0, &length);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+            break;
+        states << QString::fromLatin1(reinterpret_cast<const char*>(state));
     }
-#else
-    Q_UNUSED(q);
-    Q_UNUSED(seconds);
-#endif
+    return states.join(QLatin1Char(';'));
 }
 
 // Splits "KEY=value;KEY={va;lue}" into its pairs, keeping braced values whole.
@@ -84,12 +108,33 @@ bool isProcedureName(const QString& name) {
 
 } // namespace
 
-OdbcConnection::OdbcConnection() : SqlConnectionBase(QStringLiteral("QODBC")) {
-    setStatementRunner(std::make_unique<QtStatementRunner>(connectionName(), setQueryTimeout));
+OdbcConnection::OdbcConnection() : connectionName_(uniqueConnectionName()) {
+    QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+    runner_ = std::make_unique<QtStatementRunner>(connectionName_, setQueryTimeout, sqlStatesOf);
 }
 
 OdbcConnection::~OdbcConnection() {
     close();
+    // Releasing the registry entry requires that no QSqlDatabase copy is alive.
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool OdbcConnection::isOpen() const {
+    return QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+void OdbcConnection::setStatementRunner(std::unique_ptr<StatementRunner> runner) {
+    runner_ = std::move(runner);
+}
+
+StatementOutcome OdbcConnection::runStatement(const QString& sql, const QList<Binding>& bindings,
+                                              Timeout timeout) {
+    return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
 }
 
 QString OdbcConnection::withApplicationName(const QString& connectionString, const QString& applicationName) {
@@ -133,6 +178,8 @@ void OdbcConnection::close() {
         }
     }
     SqlConnectionBase::close();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    db.close();
 }
 
 void OdbcConnection::reopen() {

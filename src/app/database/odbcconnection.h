@@ -1,5 +1,6 @@
 #pragma once
-// A distributor's SQL Server through Qt's ODBC driver (FreeTDS or Microsoft's driver).
+// A distributor's SQL Server through Qt's ODBC driver (FreeTDS or Microsoft's driver), on a
+// QSqlDatabase connection of its own (unique name, removed on destruction).
 
 #include "database/sqlconnection.h"
 #include "database/sqldialect.h"
@@ -18,7 +19,13 @@ public:
                    Timeout timeout = Timeout::DataSet) override;
     void reopen() override;
     void close() override;
+    bool isOpen() const override;
     const SqlDialect& dialect() const override { return dialect_; }
+
+    // The QSqlDatabase connection name this object owns.
+    QString connectionName() const { return connectionName_; }
+    // Replaces the driver path (tests record what would be sent).
+    void setStatementRunner(std::unique_ptr<StatementRunner> runner);
 
     // The statement text a call sends.
     static QString callStatement(const QString& procedure, const Params& params);
@@ -27,8 +34,12 @@ public:
 
 protected:
     QString beginStatement() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+    StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings,
+                                  Timeout timeout) override;
 
 private:
     SqlServerDialect dialect_;
+    QString connectionName_;
+    std::unique_ptr<StatementRunner> runner_;
     QString connectionString_;
 };

@@ -1,49 +1,15 @@
 #include "database/sqlconnection.h"
 
-#include <QAtomicInteger>
-#include <QSqlDatabase>
-
 namespace {
-
-QString uniqueConnectionName() {
-    // QSqlDatabase keeps connections in a process-wide registry by name; every object
-    // (loader threads included) needs a name of its own.
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("korventa-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
 
 const QString kRolledBack = QStringLiteral("İşlem geri alındı; değişiklikler kaydedilmedi.");
 
 } // namespace
 
-SqlConnectionBase::SqlConnectionBase(const QString& driver) : connectionName_(uniqueConnectionName()) {
-    QSqlDatabase::addDatabase(driver, connectionName_);
-    runner_ = std::make_unique<QtStatementRunner>(connectionName_);
-}
-
-SqlConnectionBase::~SqlConnectionBase() {
-    // close() of a derived engine has already run in its destructor; this one only releases
-    // the registry entry, which requires that no QSqlDatabase copy is alive.
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName_);
-}
-
-bool SqlConnectionBase::isOpen() const {
-    return QSqlDatabase::database(connectionName_, false).isOpen();
-}
+SqlConnectionBase::~SqlConnectionBase() = default;
 
 void SqlConnectionBase::close() {
     resetTransactionState();
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    db.close();
-}
-
-void SqlConnectionBase::setStatementRunner(std::unique_ptr<StatementRunner> runner) {
-    runner_ = std::move(runner);
 }
 
 int SqlConnectionBase::limitMs(Timeout t) const {
@@ -102,11 +68,6 @@ QList<Binding> SqlConnectionBase::bindingsFor(const QString& sql, const Params& 
     return out;
 }
 
-StatementOutcome SqlConnectionBase::runStatement(const QString& sql, const QList<Binding>& bindings,
-                                                 Timeout timeout) {
-    return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
-}
-
 void SqlConnectionBase::noteFailure() {
     if (depth_ > 0 && !serverInTransaction())
         rollbackOnly_ = true;
@@ -143,11 +104,10 @@ void SqlConnectionBase::beginTransaction() {
 void SqlConnectionBase::commit() {
     if (depth_ == 0)
         throw DbError(QStringLiteral("Kaydedilecek açık bir işlem yok."));
-    if (rollbackOnly_) {
-        if (--depth_ == 0)
-            rollbackOnly_ = false;
+    // A failed commit leaves every level open: the guard that called it rolls its own level back
+    // as it leaves, and the levels around it stay rollback-only until they are left too.
+    if (rollbackOnly_)
         throw DbError(kRolledBack);
-    }
     if (depth_ > 1) {
         --depth_;
         return;

@@ -1,7 +1,7 @@
 #pragma once
-// The part of a connection both engines share: a QSqlDatabase connection of its own (unique
-// name, removed on destruction), typed named parameters, fully fetched results, time-outs and
-// nested transactions.
+// The part of a connection both engines share: typed named parameters, fully fetched results,
+// time-outs and nested transactions. Each engine runs the statements its own way: the embedded
+// engine on its own SQLite handle, SQL Server through Qt's ODBC driver.
 
 #include "database/connection.h"
 #include "database/statementrunner.h"
@@ -24,14 +24,8 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
     QString applicationName() const override { return applicationName_; }
-    bool isOpen() const override;
     void close() override;
 
-    // The QSqlDatabase connection name this object owns.
-    QString connectionName() const { return connectionName_; }
-
-    // Replaces the driver path (tests record what would be sent).
-    void setStatementRunner(std::unique_ptr<StatementRunner> runner);
     // Every limit becomes this many milliseconds; 0 restores the real limits. Tests only.
     void overrideTimeoutForTests(int milliseconds) { timeoutOverrideMs_ = milliseconds; }
 
@@ -40,20 +34,19 @@ public:
     QList<Binding> bindingsFor(const QString& sql, const Params& params) const;
 
 protected:
-    explicit SqlConnectionBase(const QString& driver);
+    SqlConnectionBase() = default;
 
     // The limit of a statement in milliseconds, test override applied.
     int limitMs(Timeout t) const;
-    // Runs one statement on this engine; the SQLite engine adds its own time-out watch.
+    // Runs one statement on this engine within the statement's limit.
     virtual StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings,
-                                          Timeout timeout);
+                                          Timeout timeout) = 0;
     // A parameter value as the engine's driver binds it.
     virtual QVariant bindValueOf(const Param& p) const;
     virtual QString beginStatement() const = 0;
     // False when the server has already ended the transaction (SQLite rolls back on some errors).
     virtual bool serverInTransaction() const { return true; }
     void checkUsable() const;
-    StatementRunner& runner() { return *runner_; }
     void setApplicationName(const QString& name) { applicationName_ = name; }
     void resetTransactionState();
     // After a failed statement: when the server has ended the transaction on its own, the
@@ -61,9 +54,7 @@ protected:
     void noteFailure();
 
 private:
-    QString connectionName_;
     QString applicationName_;
-    std::unique_ptr<StatementRunner> runner_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
     int timeoutOverrideMs_ = 0;

@@ -5,9 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -37,8 +34,7 @@ int progressCallback(void* arg) {
 
 } // namespace
 
-SqliteConnection::SqliteConnection()
-    : SqlConnectionBase(QStringLiteral("QSQLITE")), watch_(std::make_unique<StatementWatch>()) {}
+SqliteConnection::SqliteConnection() : watch_(std::make_unique<StatementWatch>()) {}
 
 SqliteConnection::~SqliteConnection() {
     close();
@@ -64,37 +60,33 @@ std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path,
 }
 
 void SqliteConnection::openFile(const QString& path, const QString& applicationName, bool create) {
-    QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
     // A URI with mode=rw: the file is never created by an open, even if it vanished after
-    // it was inspected.
+    // it was inspected. Only create() may make one.
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(create ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kDefaultBusyMs));
-    if (!db.open()) {
-        const QString text = db.lastError().databaseText();
-        db.close();
+    const QByteArray uriText = uri.toString(QUrl::FullyEncoded).toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uriText.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
         throw DbError(QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(path, text), DbError::Kind::Open);
     }
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 ||
-        !*static_cast<sqlite3* const*>(h.constData())) {
-        db.close();
-        throw DbError(QStringLiteral("Veritabanı açılamadı: %1").arg(path), DbError::Kind::Open);
-    }
-    handle_ = *static_cast<sqlite3* const*>(h.constData());
+    handle_ = db;
     path_ = path;
     setApplicationName(applicationName);
     try {
-        kvserver::execScript(handle_, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
+        sqlite3_extended_result_codes(handle_, 1);
         sqlite3_busy_timeout(handle_, kDefaultBusyMs);
+        kvserver::execScript(handle_, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
         sqlite3_progress_handler(handle_, 1000, progressCallback, watch_.get());
         kvserver::createOrMigrate(handle_);
         kvserver::attachConnection(handle_, applicationName);
     } catch (const std::exception& e) {
+        kvserver::releaseCachedStatements(handle_);
         sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+        sqlite3_close_v2(handle_);
         handle_ = nullptr;
-        db.close();
         throw DbError(
             QStringLiteral("Veritabanı hazırlanamadı: %1 (%2)").arg(path, QString::fromUtf8(e.what())),
             DbError::Kind::DatabaseFile);
@@ -111,7 +103,10 @@ void SqliteConnection::close() {
         } catch (const std::exception&) {
             // Closing a broken connection goes on; the server forgets it with the file handle.
         }
+        kvserver::releaseCachedStatements(handle_);
         sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+        // close_v2: a statement still held somewhere ends the handle when it is finalized.
+        sqlite3_close_v2(handle_);
         handle_ = nullptr;
     }
     SqlConnectionBase::close();
@@ -125,14 +120,6 @@ void SqliteConnection::reopen() {
 
 bool SqliteConnection::serverInTransaction() const {
     return handle_ && !sqlite3_get_autocommit(handle_);
-}
-
-QVariant SqliteConnection::bindValueOf(const Param& p) const {
-    QVariant v = SqlConnectionBase::bindValueOf(p);
-    // Date-times are kept as text that SQLite's date functions read and that sorts by time.
-    if (p.type == ParamType::DateTime && !v.isNull())
-        return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-    return v;
 }
 
 template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) {
@@ -156,7 +143,12 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
     } catch (const std::exception& e) {
         if (w.interrupted)
             throw DbError(QStringLiteral("Sorgu zaman aşımına uğradı."), DbError::Kind::Timeout);
-        if ((sqlite3_extended_errcode(handle_) & 0xff) == SQLITE_BUSY)
+        // The code the engine refused with travels with the error: a rollback after it may
+        // already have replaced the handle's own.
+        const auto* server = dynamic_cast<const kvserver::ServerError*>(&e);
+        const int code =
+            server && server->sqliteCode() != 0 ? server->sqliteCode() : sqlite3_extended_errcode(handle_);
+        if ((code & 0xff) == SQLITE_BUSY)
             throw DbError(
                 QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini "
                                "bekliyor (%1).")
@@ -170,7 +162,35 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
 
 StatementOutcome SqliteConnection::runStatement(const QString& sql, const QList<Binding>& bindings,
                                                 Timeout timeout) {
-    return watched(timeout, [&] { return SqlConnectionBase::runStatement(sql, bindings, timeout); });
+    return watched(timeout, [&] {
+        kvserver::Stmt st(handle_, sql);
+        if (st.hasMoreText())
+            throw DbError(QStringLiteral("Tek seferde yalnız bir deyim çalıştırılabilir."));
+        for (const Binding& b : bindings) {
+            const QByteArray name = ':' + b.name.toUtf8();
+            // A name the engine does not see as a parameter (placeholderNames is a shade more
+            // generous than SQLite's parser) has nothing to receive.
+            if (const int index = st.parameterIndex(name.constData()))
+                st.bind(index, b.value);
+        }
+        StatementOutcome out;
+        const int n = st.columnCount();
+        for (int i = 0; i < n; ++i)
+            out.columns << st.columnName(i);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << st.column(i);
+            out.rows << row;
+        }
+        out.rowsAffected = n == 0 ? sqlite3_changes(handle_) : -1;
+        // SQLite has no output parameters: an output reads back what it was given.
+        for (const Binding& b : bindings)
+            if (b.direction != QSql::In)
+                out.outputs.insert(b.name, b.value);
+        return out;
+    });
 }
 
 ResultSet SqliteConnection::call(const QString& procedure, const Params& params, Timeout timeout) {

@@ -1,6 +1,8 @@
 #pragma once
 // The embedded engine: a SQLite database file shared by several client processes, whose
-// server side (schema, functions, procedures) runs in this process on the same handle.
+// server side (schema, functions, procedures) runs in this process on the same handle. The
+// connection opens the file itself through SQLite's C interface, the same library the server
+// code links, and runs its statements through the server's statement wrapper.
 
 #include "database/sqlconnection.h"
 #include "database/sqldialect.h"
@@ -22,18 +24,16 @@ public:
                    Timeout timeout = Timeout::DataSet) override;
     void reopen() override;
     void close() override;
+    bool isOpen() const override { return handle_ != nullptr; }
 
     const SqlDialect& dialect() const override { return dialect_; }
     QString path() const { return path_; }
-    // The engine's handle, for server code and tools that work below the seam.
-    sqlite3* handle() const { return handle_; }
 
     struct StatementWatch; // the deadline of the running statement (defined with the engine)
 
 protected:
     StatementOutcome runStatement(const QString& sql, const QList<Binding>& bindings,
                                   Timeout timeout) override;
-    QVariant bindValueOf(const Param& p) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool serverInTransaction() const override;
 

@@ -56,13 +56,31 @@ QStringList placeholderNames(const QString& sql) {
     return names;
 }
 
-QtStatementRunner::QtStatementRunner(QString connectionName, PreparedHook prepared)
-    : connectionName_(std::move(connectionName)), prepared_(std::move(prepared)) {}
+QtStatementRunner::QtStatementRunner(QString connectionName, PreparedHook prepared, FailureHook failed)
+    : connectionName_(std::move(connectionName)), prepared_(std::move(prepared)), failed_(std::move(failed)) {
+}
 
 static QString serverText(const QSqlError& e) {
     // The database text is the server's own message; the driver text only says which call failed.
     const QString db = e.databaseText().trimmed();
     return db.isEmpty() ? e.driverText().trimmed() : db;
+}
+
+int errorKindOfSqlState(const QString& sqlStates) {
+    DbError::Kind kind = DbError::Kind::Statement;
+    for (const QString& part : sqlStates.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString state = part.trimmed().toUpper();
+        if (state.startsWith(QLatin1String("08")))
+            return int(DbError::Kind::ConnectionLost); // nothing else matters once the link is gone
+        if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01"))
+            kind = DbError::Kind::Timeout;
+    }
+    return int(kind);
+}
+
+void QtStatementRunner::fail(QSqlQuery& q) const {
+    const QString states = failed_ ? failed_(q) : QString();
+    throw DbError(serverText(q.lastError()), DbError::Kind(errorKindOfSqlState(states)));
 }
 
 StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings,
@@ -73,31 +91,45 @@ StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(serverText(q.lastError()));
+        fail(q);
     for (const Binding& b : bindings)
         q.bindValue(QLatin1Char(':') + b.name, b.value, b.direction);
     if (prepared_)
         prepared_(q, timeoutSeconds);
     if (!q.exec())
-        throw DbError(serverText(q.lastError()));
+        fail(q);
 
     StatementOutcome out;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        for (int i = 0; i < n; ++i)
-            out.columns << rec.fieldName(i);
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(n);
+    out.rowsAffected = q.numRowsAffected();
+    // The rows are those of the first result set that has columns (row counts of statements
+    // before it come as sets of their own); the sets after it are read to their end, so that
+    // the statements behind them run and a procedure's outputs arrive.
+    bool haveRows = false;
+    do {
+        if (!q.isSelect())
+            continue;
+        if (haveRows) {
+            while (q.next()) {
+            }
+        } else {
+            haveRows = true;
+            const QSqlRecord rec = q.record();
+            const int n = rec.count();
             for (int i = 0; i < n; ++i)
-                row << q.value(i);
-            out.rows << row;
+                out.columns << rec.fieldName(i);
+            while (q.next()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row << q.value(i);
+                out.rows << row;
+            }
         }
         if (q.lastError().isValid())
-            throw DbError(serverText(q.lastError()));
-    }
-    out.rowsAffected = q.numRowsAffected();
+            fail(q);
+    } while (q.nextResult());
+    if (q.lastError().isValid())
+        fail(q);
     for (const Binding& b : bindings)
         if (b.direction != QSql::In)
             out.outputs.insert(b.name, q.boundValue(QLatin1Char(':') + b.name));

@@ -34,19 +34,30 @@ public:
     virtual StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) = 0;
 };
 
-// Runs statements through QSqlQuery on a named QSqlDatabase connection: forward-only, every
-// row fetched, outputs read once the result has been fetched to its end.
+// Runs statements through QSqlQuery on a named QSqlDatabase connection: forward-only, the first
+// result set's rows fetched, every later result set drained, and only then the outputs read
+// (SQL Server sends a procedure's outputs after its last result set).
 class QtStatementRunner final : public StatementRunner {
 public:
     // prepared is called between prepare and exec (the ODBC statement time-out is set there).
     using PreparedHook = std::function<void(QSqlQuery&, int timeoutSeconds)>;
-    explicit QtStatementRunner(QString connectionName, PreparedHook prepared = {});
+    // failed names the SQLSTATEs of a failed statement (';' between several), from which the
+    // error's kind is told.
+    using FailureHook = std::function<QString(QSqlQuery&)>;
+    explicit QtStatementRunner(QString connectionName, PreparedHook prepared = {}, FailureHook failed = {});
     StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) override;
 
 private:
+    [[noreturn]] void fail(QSqlQuery& q) const;
+
     QString connectionName_;
     PreparedHook prepared_;
+    FailureHook failed_;
 };
+
+// The kind of error an ODBC failure is, from its SQLSTATEs (';' between several): HYT00 and HYT01
+// are time-outs, class 08 a lost link, anything else the statement's own fault.
+int errorKindOfSqlState(const QString& sqlStates); // a DbError::Kind
 
 // The distinct :NAME placeholders of a statement (each spelling once) in order of first
 // appearance, ignoring quoted text, bracketed names and comments.
