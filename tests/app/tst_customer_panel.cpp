@@ -89,30 +89,30 @@ void TestCustomerPanel::statementPerEngine_data() {
 
     const QString head = QStringLiteral("SELECT CARI_KOD,CARI_ISIM,KOSUL_KODU,BAKIYE,");
     QTest::newRow("sqlite all")
-        << false << int(CariPaneliFiltresi::Tumu)
+        << false << int(CustomerPanelFilter::Tumu)
         << QStringList{head + "af_YaslandirmaToplami(CARI_KOD, BAKIYE, :VADE, 720) as GECIKME "
                               "from VW_CARIBAKIYE WHERE 1=1"}
         << QStringList{"VADE=30"};
     QTest::newRow("server all")
-        << true << int(CariPaneliFiltresi::Tumu)
+        << true << int(CustomerPanelFilter::Tumu)
         << QStringList{"dbo.af_YaslandirmaToplami(CARI_KOD, BAKIYE, :VADE, 720) as GECIKME"}
         << QStringList{"VADE=30"};
-    QTest::newRow("basket") << false << int(CariPaneliFiltresi::Sepet)
+    QTest::newRow("basket") << false << int(CustomerPanelFilter::Sepet)
                             << QStringList{"AND CARI_KOD IN (SELECT CARI_KODU FROM TB_SEPET)"}
                             << QStringList{"VADE=30"};
-    QTest::newRow("sqlite online") << false << int(CariPaneliFiltresi::Online)
+    QTest::newRow("sqlite online") << false << int(CustomerPanelFilter::Online)
                                    << QStringList{"FROM TB_BAGLANTI b", "c.CARI_KOD || '.t'"}
                                    << QStringList{"DBFILTER=TERVADO2024", "VADE=30"};
-    QTest::newRow("server online") << true << int(CariPaneliFiltresi::Online)
+    QTest::newRow("server online") << true << int(CustomerPanelFilter::Online)
                                    << QStringList{"sys.dm_exec_sessions", "program_name", "DB_ID(:DBFILTER)",
                                                   "TB_CARISABIT.CARI_KOD + '.t'"}
                                    << QStringList{"DBFILTER=TERVADO2024", "VADE=30"};
     // The typed text is bound, whatever it holds.
     QTest::newRow("sqlite search")
-        << false << int(CariPaneliFiltresi::Ara)
+        << false << int(CustomerPanelFilter::Ara)
         << QStringList{"af_EngChange(CARI_KOD || CARI_ISIM, '') LIKE af_EngChange(:ARAMA, '')"}
         << QStringList{"ARAMA=%x' OR 1=1 --%", "VADE=30"};
-    QTest::newRow("server search") << true << int(CariPaneliFiltresi::Ara)
+    QTest::newRow("server search") << true << int(CustomerPanelFilter::Ara)
                                    << QStringList{"dbo.af_EngChange(CARI_KOD + CARI_ISIM, '') LIKE "
                                                   "dbo.af_EngChange(:ARAMA, '')"}
                                    << QStringList{"ARAMA=%x' OR 1=1 --%", "VADE=30"};
@@ -124,18 +124,18 @@ void TestCustomerPanel::statementPerEngine() {
     QFETCH(QStringList, contains);
     QFETCH(QStringList, params);
 
-    CariPaneliFiltresi f;
-    switch (CariPaneliFiltresi::Filtre(filter)) {
-    case CariPaneliFiltresi::Tumu:
+    CustomerPanelFilter f;
+    switch (CustomerPanelFilter::Filtre(filter)) {
+    case CustomerPanelFilter::Tumu:
         f.tumu();
         break;
-    case CariPaneliFiltresi::Sepet:
+    case CustomerPanelFilter::Sepet:
         f.sepet();
         break;
-    case CariPaneliFiltresi::Online:
+    case CustomerPanelFilter::Online:
         f.online();
         break;
-    case CariPaneliFiltresi::Ara:
+    case CustomerPanelFilter::Ara:
         QVERIFY(f.ara(QStringLiteral("x' OR 1=1 --")));
         break;
     }
@@ -144,7 +144,7 @@ void TestCustomerPanel::statementPerEngine() {
     const SqlDialect& dialect = sqlServer ? static_cast<const SqlDialect&>(server) : sqlite;
     const QStringList kisit = {QStringLiteral(" AND PLASIYER_KODU = 'P1'"),
                                QStringLiteral(" AND GRUBU = 'A'")};
-    const CariPaneliSorgu q = cariPaneliSorgusu(dialect, f, kisit, QStringLiteral("TERVADO2024"), 30);
+    const CustomerPanelQuery q = customerPanelQuery(dialect, f, kisit, QStringLiteral("TERVADO2024"), 30);
 
     for (const QString& part : contains)
         QVERIFY2(q.sql.contains(part), qPrintable(q.sql));

@@ -37,8 +37,8 @@ struct Harness {
     QStringList openedNames;
     int machineReads = 0;
 
-    GirisKontrolu make(bool vexaHost = true) {
-        GirisOrtami o;
+    LoginCheck make(bool vexaHost = true) {
+        LoginEnvironment o;
         o.vexaHost = vexaHost;
         o.servisHostuAcik = [this] { return hostAnswers; };
         o.baglantiAc = [this](const QString& name) {
@@ -47,13 +47,13 @@ struct Harness {
                 throw DbError(QStringLiteral("[DBNETLIB][ConnectionOpen] sunucu yok"), DbError::Kind::Open);
         };
         o.baglanti = [this]() -> Connection* { return &db; };
-        o.makineKimlikleri = [this] {
+        o.machineIdentifiers = [this] {
             ++machineReads;
             return MachineIds{QStringLiteral("HDD"), QStringLiteral("CPU"), QStringLiteral("PID"),
                               QStringLiteral("198.51.100.1"), QStringLiteral("10.1.1.1")};
         };
         o.versiyon = QStringLiteral("2.0.0.7");
-        return GirisKontrolu(user, baglantiId, o);
+        return LoginCheck(user, baglantiId, o);
     }
 };
 
@@ -84,7 +84,7 @@ private slots:
 void TestLoginCheck::codeOtherThanBoundIsRefusedBeforeConnecting() {
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("120.01.0001");
-    GirisKontrolu k = h.make(false);
+    LoginCheck k = h.make(false);
     h.hostAnswers = false;
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("120.01.0002"), QStringLiteral("x"), 1, false), 6);
     QVERIFY(h.openedNames.isEmpty());
@@ -126,7 +126,7 @@ void TestLoginCheck::clientSideCodes() {
         h.db.failWith(QStringLiteral("Bağlantı başarısız oldu"), DbError::Kind::ConnectionLost);
     else if (!noRow)
         h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
-    GirisKontrolu k = h.make(vexaHost);
+    LoginCheck k = h.make(vexaHost);
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), result);
 }
 
@@ -144,7 +144,7 @@ void TestLoginCheck::sendsTheLoginCall() {
     h.user.KullaniciKodu = QStringLiteral("kod1");
     h.user.TerninalNo = 5;
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
-    GirisKontrolu k = h.make();
+    LoginCheck k = h.make();
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("kod1"), QString::fromUtf8("Şifre1"), mode, false), 0);
     // The application name carries the installation's terminal, also for a representative.
     QCOMPARE(h.openedNames, QStringList{QStringLiteral("kod1.t5.v2.0.0.7")});
@@ -173,7 +173,7 @@ void TestLoginCheck::customerFields() {
     h.user.CepIsk = true;
     h.user.PlasiyerKodu = QStringLiteral("eski");
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
-    GirisKontrolu k = h.make();
+    LoginCheck k = h.make();
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("120.01.0001"), QStringLiteral("s"), 1, false), 0);
     QCOMPARE(h.user.KullaniciTipi, 0);
     QCOMPARE(h.user.Durumu, QStringLiteral("C"));
@@ -198,7 +198,7 @@ void TestLoginCheck::representativeFields() {
     h.user.KullaniciKodu = QStringLiteral("temsilci");
     h.user.TerninalNo = 9;
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
-    GirisKontrolu k = h.make();
+    LoginCheck k = h.make();
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("s"), 0, false), 0);
     QCOMPARE(h.openedNames.first(), QStringLiteral("temsilci.t9.v2.0.0.7"));
     QCOMPARE(h.user.TerninalNo, 1);
@@ -223,7 +223,7 @@ void TestLoginCheck::fieldsAreTakenWhateverTheResult() {
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("temsilci");
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(7));
-    GirisKontrolu k = h.make();
+    LoginCheck k = h.make();
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("temsilci"), QStringLiteral("s"), 0, false), 7);
     QCOMPARE(h.user.PlasiyerKodu, QStringLiteral("temsilci"));
     QCOMPARE(h.baglantiId, 4711);
@@ -234,7 +234,7 @@ void TestLoginCheck::fieldsAreTakenWhateverTheResult() {
 void TestLoginCheck::eachAttemptStartsFromACleanRestrictionList() {
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("temsilci");
-    GirisKontrolu k = h.make();
+    LoginCheck k = h.make();
     const QString p07 = QStringLiteral(" AND PLASIYER_KODU = 'P07'");
     const QString p08 = QStringLiteral(" AND PLASIYER_KODU = 'P08'");
 
@@ -261,7 +261,7 @@ void TestLoginCheck::machineIdentifiersNeverStopTheLogin() {
         return address == QLatin1String("echo.example") ? QStringLiteral("203.0.113.250 and far too long")
                                                         : QString();
     };
-    const MachineIds ids = makineKimlikleri(QStringLiteral(" echo.example "), r);
+    const MachineIds ids = machineIdentifiers(QStringLiteral(" echo.example "), r);
     QVERIFY(ids.HDDID.isEmpty());
     QCOMPARE(ids.CPUID, QStringLiteral("0F-AB"));
     QVERIFY(ids.PRODUCTID.isEmpty());
@@ -269,10 +269,10 @@ void TestLoginCheck::machineIdentifiersNeverStopTheLogin() {
     QCOMPARE(ids.WANIP, QStringLiteral("203.0.113.250 and fa"));
     QCOMPARE(publicCalls, 1);
     // No echo address: no call at all.
-    QVERIFY(makineKimlikleri(QString(), r).WANIP.isEmpty());
+    QVERIFY(machineIdentifiers(QString(), r).WANIP.isEmpty());
     QCOMPARE(publicCalls, 1);
     // What this machine offers never raises.
-    const MachineIds real = makineKimlikleri(QString());
+    const MachineIds real = machineIdentifiers(QString());
     QVERIFY(real.WANIP.isEmpty());
     QVERIFY(!real.LANIP.startsWith(QLatin1String("127.")));
 }
@@ -307,7 +307,7 @@ void TestLoginCheck::reactionTable() {
     QFETCH(QString, message);
     QFETCH(bool, stays);
     QFETCH(bool, success);
-    const GirisTepkisi t = girisTepkisi(code);
+    const LoginReaction t = loginReaction(code);
     QCOMPARE(t.mesaj, message);
     QCOMPARE(t.pencereKalir, stays);
     QCOMPARE(t.basarili, success);
@@ -337,12 +337,12 @@ void TestLoginCheck::failureCauseIsKept() {
     QFETCH(int, result);
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("bayi");
-    GirisOrtami failing = h.make().ortam();
+    LoginEnvironment failing = h.make().ortam();
     if (stage == QLatin1String("open"))
         failing.baglantiAc = [cause, kind](const QString&) { throw DbError(cause, DbError::Kind(kind)); };
     else
         h.db.failWith(cause, DbError::Kind(kind));
-    GirisKontrolu k(h.user, h.baglantiId, failing);
+    LoginCheck k(h.user, h.baglantiId, failing);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(cause)));
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("gizli-sifre-42"), 1, false),
              result);
@@ -352,10 +352,10 @@ void TestLoginCheck::failureCauseIsKept() {
     // The next attempt that reaches the server starts without the old cause.
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
     h.db.clearFailure();
-    GirisOrtami o = k.ortam();
+    LoginEnvironment o = k.ortam();
     o.baglantiAc = [](const QString&) {};
     o.baglanti = [&h]() -> Connection* { return &h.db; };
-    GirisKontrolu again(h.user, h.baglantiId, o);
+    LoginCheck again(h.user, h.baglantiId, o);
     QCOMPARE(again.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), 0);
     QVERIFY(again.lastFailureCause().isEmpty());
 }
@@ -381,12 +381,12 @@ void TestLoginCheck::damagedDatabaseFileIsToldApart() {
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("bayi");
     std::unique_ptr<SqliteConnection> opened;
-    GirisOrtami o = h.make().ortam();
+    LoginEnvironment o = h.make().ortam();
     o.baglantiAc = [&](const QString& name) {
         opened = std::make_unique<SqliteConnection>();
         opened->open(path, name);
     };
-    GirisKontrolu k(h.user, h.baglantiId, o);
+    LoginCheck k(h.user, h.baglantiId, o);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log-in failed")));
     QCOMPARE(k.KullaniciGirisTest(QStringLiteral("bayi"), QStringLiteral("s"), 1, false), 101);
     QVERIFY2(k.lastFailureCause().contains(path), qPrintable(k.lastFailureCause()));

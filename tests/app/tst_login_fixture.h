@@ -64,8 +64,8 @@ public:
     std::unique_ptr<SqliteConnection> open() const { return demo_.open(QStringLiteral("check")); }
 
     // The login's context over the demo database; the connection it opens is kept here.
-    GirisBaglami baglam() {
-        GirisBaglami b;
+    LoginContext baglam() {
+        LoginContext b;
         b.user = &user;
         b.session = &session;
         b.ortam.vexaHost = true;
@@ -74,7 +74,7 @@ public:
             connection = demo_.open(name);
         };
         b.ortam.baglanti = [this]() -> Connection* { return connection.get(); };
-        b.ortam.makineKimlikleri = [] {
+        b.ortam.machineIdentifiers = [] {
             return MachineIds{QStringLiteral("DISK-1"),
                               QStringLiteral("CPU-1"),
                               QStringLiteral("PROD-1"),

@@ -119,13 +119,13 @@ void TestLoginWindow::outcomes() {
     FakeConnection fake;
     if (how == QLatin1String("server"))
         fake.setResult(QStringLiteral("ap_LoginKontrolNew"), serverAnswer(code));
-    GirisBaglami b = inst.baglam();
+    LoginContext b = inst.baglam();
     b.ortam.baglantiAc = [&](const QString&) {
         if (how == QLatin1String("open fails"))
             throw DbError(QStringLiteral("unable to open database file"), DbError::Kind::Open);
     };
     b.ortam.baglanti = [&]() -> Connection* { return &fake; };
-    GirisIslemi islem(b);
+    LoginController islem(b);
     TfrmGirisEkrani w(islem);
     QVERIFY(w.identityRead());
     ScriptedPresenter presenter;
@@ -148,7 +148,7 @@ void TestLoginWindow::outcomes() {
 
 void TestLoginWindow::wrongPasswordKeepsTheBoxes() {
     LoginInstallation inst;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -169,7 +169,7 @@ void TestLoginWindow::wrongPasswordKeepsTheBoxes() {
 
 void TestLoginWindow::successfulLoginOnTheDemoDatabase() {
     LoginInstallation inst;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -215,7 +215,7 @@ void TestLoginWindow::initialPasswordForcesTheChange() {
     inst.saveIdentity();
     inst.open()->exec(QStringLiteral("UPDATE tb_carisabit SET sifre1 = :S WHERE CARI_KOD = :K"),
                       {Param(QStringLiteral("S"), Md5Hex(typed)), Param(QStringLiteral("K"), kCode)});
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -226,7 +226,7 @@ void TestLoginWindow::initialPasswordForcesTheChange() {
 
 void TestLoginWindow::cancelLeavesTheSessionLoggedOut() {
     LoginInstallation inst;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     inst.session.GirisBasarili = true;
     ScriptedPresenter presenter;
@@ -243,7 +243,7 @@ void TestLoginWindow::cancelLeavesTheSessionLoggedOut() {
 
 void TestLoginWindow::windowShape() {
     LoginInstallation inst;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -264,7 +264,7 @@ void TestLoginWindow::windowShape() {
 
 void TestLoginWindow::enterMovesOn() {
     LoginInstallation inst;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -295,7 +295,7 @@ void TestLoginWindow::localBoxOnlyForRepresentatives() {
     QFETCH(int, role);
     QFETCH(bool, visible);
     LoginInstallation inst{LoginInstallation::Role(role)};
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     ScriptedPresenter presenter;
     w.show();
@@ -306,7 +306,7 @@ void TestLoginWindow::boxesAreRememberedInTheIniFile() {
     LoginInstallation inst(LoginInstallation::Representative);
     ScriptedPresenter presenter;
     {
-        GirisIslemi islem(inst.baglam());
+        LoginController islem(inst.baglam());
         TfrmGirisEkrani w(islem);
         w.show();
         QVERIFY(!child<QCheckBox>(w, "chkLocal")->isChecked());
@@ -322,7 +322,7 @@ void TestLoginWindow::boxesAreRememberedInTheIniFile() {
     QCOMPARE(giris(QStringLiteral("Pass")), QString());
     QCOMPARE(giris(QStringLiteral("bayi_kodu")), QStringLiteral("<none>"));
     {
-        GirisIslemi islem(inst.baglam());
+        LoginController islem(inst.baglam());
         TfrmGirisEkrani w(islem);
         w.show();
         QVERIFY(child<QCheckBox>(w, "chkLocal")->isChecked());
@@ -338,7 +338,7 @@ void TestLoginWindow::passwordLivesInTheKeychainOnly() {
            QStringLiteral("-1"));
     ScriptedPresenter presenter;
     {
-        GirisIslemi islem(inst.baglam());
+        LoginController islem(inst.baglam());
         TfrmGirisEkrani w(islem);
         w.show();
         QVERIFY(child<QCheckBox>(w, "chkSifre")->isEnabled());
@@ -349,12 +349,12 @@ void TestLoginWindow::passwordLivesInTheKeychainOnly() {
     }
     QCOMPARE(giris(QStringLiteral("Pass")), QString());
     QCOMPARE(giris(QStringLiteral("PassChk")), QStringLiteral("-1"));
-    QCOMPARE(inst.vault.entries.value(anahtarligiGirdisi(kCode, 1)), kPassword);
+    QCOMPARE(inst.vault.entries.value(keychainEntry(kCode, 1)), kPassword);
     QVERIFY(!QFile(QDir(programFolder()).filePath(QStringLiteral("Ayarlar.ini")))
                  .readAll()
                  .contains(kPassword.toUtf8()));
     {
-        GirisIslemi islem(inst.baglam());
+        LoginController islem(inst.baglam());
         TfrmGirisEkrani w(islem);
         w.show();
         QCOMPARE(child<QLineEdit>(w, "edtKullaniciKodu")->text(), kCode);
@@ -373,20 +373,20 @@ void TestLoginWindow::withoutKeychainNothingIsRemembered() {
     IniYaz(QString::fromLatin1(kAyarlarIni), QStringLiteral("Giris"), QStringLiteral("PassChk"),
            QStringLiteral("-1"));
     ScriptedPresenter presenter;
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     w.show();
     auto* box = child<QCheckBox>(w, "chkSifre");
     QVERIFY(!box->isEnabled());
     QVERIFY(!box->isChecked());
-    QCOMPARE(box->toolTip(), anahtarlikYokAciklamasi());
+    QCOMPARE(box->toolTip(), keychainMissingText());
     login(w, kCode, kPassword);
     QVERIFY(!w.isVisible());
     QCOMPARE(giris(QStringLiteral("PassChk")), QStringLiteral("0"));
     QCOMPARE(giris(QStringLiteral("Pass")), QString());
     QVERIFY(inst.vault.entries.isEmpty());
     // This machine's own keychain: offscreen runs have none, and then the box says so.
-    std::unique_ptr<PasswordVault> system = sistemAnahtarligi();
+    std::unique_ptr<PasswordVault> system = systemKeychain();
     if (!system->available())
         QVERIFY(!system->write(QStringLiteral("korventa-test"), QStringLiteral("x")));
 }
@@ -427,7 +427,7 @@ void TestLoginWindow::identityProblems() {
                          line.section(QLatin1Char('='), 1));
         QVERIFY(doc.save(file));
     }
-    GirisIslemi islem(inst.baglam());
+    LoginController islem(inst.baglam());
     TfrmGirisEkrani w(islem);
     QVERIFY(!w.identityRead());
     QVERIFY2(w.identityProblem().contains(problem), qPrintable(w.identityProblem()));
@@ -442,11 +442,11 @@ void TestLoginWindow::portCheckMarksEachPort() {
     });
     QCOMPARE(frm.windowTitle(), QStringLiteral("Port Kontrol"));
     QVERIFY(frm.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    frm.PortlariKontrolEt();
+    frm.checkPorts();
     QCOMPARE(probed, (QList<QPair<QString, int>>{{QStringLiteral("db.example"), 10255},
                                                  {QStringLiteral("db.example"), 2500}}));
-    QCOMPARE(frm.vexaPortDurumu(), 0);
-    QCOMPARE(frm.sqlPortDurumu(), 1);
+    QCOMPARE(frm.presencePortState(), 0);
+    QCOMPARE(frm.sqlPortState(), 1);
     QVERIFY(frm.findChild<QLabel*>(QStringLiteral("shpSqlPort"))
                 ->styleSheet()
                 .contains(QStringLiteral("#1fa32e")));
@@ -456,7 +456,7 @@ void TestLoginWindow::portCheckMarksEachPort() {
 
     // From the login window: the installation's host and port, shown modally.
     LoginInstallation inst;
-    GirisBaglami b = inst.baglam();
+    LoginContext b = inst.baglam();
     b.hostAdi = [] { return QStringLiteral("10.9.8.7"); };
     b.veritabaniPortu = [] { return 1433; };
     probed.clear();
@@ -464,7 +464,7 @@ void TestLoginWindow::portCheckMarksEachPort() {
         probed.append({host, port});
         return true;
     };
-    GirisIslemi islem(b);
+    LoginController islem(b);
     TfrmGirisEkrani w(islem);
     int shown = 0;
     const ModalRunner previous = setModalRunner([&](QDialog& d) {
@@ -472,7 +472,7 @@ void TestLoginWindow::portCheckMarksEachPort() {
         if (!transfer)
             return int(QDialog::Rejected);
         ++shown;
-        transfer->PortlariKontrolEt();
+        transfer->checkPorts();
         QPushButton* ok = transfer->findChild<QPushButton*>(QStringLiteral("btnTamam"));
         ok->click();
         return transfer->result();
@@ -487,31 +487,31 @@ void TestLoginWindow::portCheckMarksEachPort() {
 void TestLoginWindow::remoteHelpStartsFromTheProgramFolder() {
     LoginInstallation inst;
     QStringList started;
-    GirisBaglami b = inst.baglam();
+    LoginContext b = inst.baglam();
     b.programBaslat = [&](const QString& program) {
         started << program;
         return true;
     };
-    GirisIslemi islem(b);
+    LoginController islem(b);
     ScriptedPresenter presenter;
     // A program of that name in the current folder is never taken.
     QTemporaryDir current;
     const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(current.path());
-    QFile decoy(QDir(current.path()).filePath(uzakYardimProgrami()));
+    QFile decoy(QDir(current.path()).filePath(remoteHelpProgram()));
     QVERIFY(decoy.open(QIODevice::WriteOnly));
     decoy.close();
-    islem.uzakYardim();
+    islem.remoteHelp();
     QVERIFY(started.isEmpty());
     QCOMPARE(presenter.messages().size(), 1);
-    QVERIFY(presenter.messages().first().contains(uzakYardimProgrami()));
+    QVERIFY(presenter.messages().first().contains(remoteHelpProgram()));
 
-    QFile help(QDir(inst.folder()).filePath(uzakYardimProgrami()));
+    QFile help(QDir(inst.folder()).filePath(remoteHelpProgram()));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    islem.uzakYardim();
+    islem.remoteHelp();
     QDir::setCurrent(oldCurrent);
-    QCOMPARE(started, QStringList{QDir(inst.folder()).absoluteFilePath(uzakYardimProgrami())});
+    QCOMPARE(started, QStringList{QDir(inst.folder()).absoluteFilePath(remoteHelpProgram())});
     QCOMPARE(presenter.messages().size(), 1);
 }
 

@@ -175,15 +175,15 @@ void TestPasswordChange::customerChangesOnlyTheTerminalLoggedInOn() {
     const QString before1 = stored(*db_, QStringLiteral("sifre1"));
     const QString before2 = stored(*db_, QStringLiteral("sifre2"));
     const TProgramUser user = customer(terminal);
-    const SifreDegisimSonucu r =
-        SifreDegistirme(*db_, user).Degistir(oldPw, QStringLiteral("yeni5"), QStringLiteral("yeni5"));
+    const PasswordChangeResult r =
+        AccountPasswordChange(*db_, user).Degistir(oldPw, QStringLiteral("yeni5"), QStringLiteral("yeni5"));
     QCOMPARE(r.basarili, accepted);
     if (accepted) {
         QCOMPARE(r.mesaj, QStringLiteral("Şifreniz başarıyla değiştirildi...."));
         QCOMPARE(r.ikon, int(ikonOlumlu));
     } else {
         QCOMPARE(r.mesaj, QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz..."));
-        QVERIFY(r.odak == SifreKutusu::Eski);
+        QVERIFY(r.odak == PasswordBox::Eski);
     }
     const QString digest = Md5Hex(QStringLiteral("yeni5"));
     QCOMPARE(stored(*db_, QStringLiteral("sifre1")), accepted && terminal == 1 ? digest : before1);
@@ -206,8 +206,8 @@ void TestPasswordChange::representativePath() {
     const QString before = repStored(*db_);
     const QString customers = stored(*db_, QStringLiteral("sifre1"));
     const TProgramUser user = representative(type);
-    const SifreDegisimSonucu r =
-        SifreDegistirme(*db_, user).Degistir(oldPw, QStringLiteral("Yeni!1"), QStringLiteral("Yeni!1"));
+    const PasswordChangeResult r =
+        AccountPasswordChange(*db_, user).Degistir(oldPw, QStringLiteral("Yeni!1"), QStringLiteral("Yeni!1"));
     QCOMPARE(r.basarili, accepted);
     QCOMPARE(repStored(*db_), accepted ? Md5Hex(QStringLiteral("Yeni!1")) : before);
     QCOMPARE(stored(*db_, QStringLiteral("sifre1")), customers);
@@ -224,14 +224,15 @@ void TestPasswordChange::terminalOutsideTheRangeIsRefused() {
     QFETCH(int, terminal);
     FakeConnection fake;
     const TProgramUser user = customer(terminal);
-    const SifreDegisimSonucu r =
-        SifreDegistirme(fake, user).Degistir(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
+    const PasswordChangeResult r =
+        AccountPasswordChange(fake, user)
+            .Degistir(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
     QVERIFY(!r.basarili);
-    QCOMPARE(r.mesaj, gecersizTerminalMesaji(terminal));
+    QCOMPARE(r.mesaj, invalidTerminalMessage(terminal));
     QVERIFY(r.mesaj.contains(QString::number(terminal)));
     QVERIFY(fake.recorded().isEmpty());
-    QCOMPARE(hesapSifresiniDogrula(fake, customer(terminal), QStringLiteral("a")),
-             SifreOnayi::GecersizTerminal);
+    QCOMPARE(checkAccountPassword(fake, customer(terminal), QStringLiteral("a")),
+             PasswordCheck::GecersizTerminal);
     QVERIFY(fake.recorded().isEmpty());
     QCOMPARE(terminalSifreKolonu(12), std::optional<QString>(QStringLiteral("sifre12")));
 }
@@ -247,7 +248,7 @@ void TestPasswordChange::codesAreBoundNeverSpliced() {
         ResultSet({QStringLiteral("sifre3")}, {{Md5Hex(QStringLiteral("eski"))}}));
     TProgramUser u = customer(3);
     u.CariKodu = oddCode;
-    QVERIFY(SifreDegistirme(fake, u)
+    QVERIFY(AccountPasswordChange(fake, u)
                 .Degistir(QStringLiteral("eski"), QStringLiteral("yeni"), QStringLiteral("yeni"))
                 .basarili);
     QCOMPARE(fake.recorded().size(), 2);
@@ -261,7 +262,7 @@ void TestPasswordChange::codesAreBoundNeverSpliced() {
     FakeConnection repFake;
     TProgramUser r = representative();
     r.KullaniciKodu = oddCode;
-    SifreDegistirme(repFake, r)
+    AccountPasswordChange(repFake, r)
         .Degistir(QStringLiteral("eski"), QStringLiteral("yeni"), QStringLiteral("yeni"));
     QCOMPARE(repFake.recorded().size(), 1); // no row: the old password is wrong, nothing written
     QVERIFY(!repFake.recorded().first().text.contains(oddCode));
@@ -297,7 +298,7 @@ void TestPasswordChange::mandatoryChangeCannotBeLeft() {
         mandatoryAfterChange = frm.Zorunlu;
         return frm.result();
     });
-    zorunluSifreDegisimi(*db_, user, nullptr);
+    forcedPasswordChange(*db_, user, nullptr);
     setModalRunner(previous);
     QCOMPARE(rounds, 1);
     QVERIFY(mandatory);

@@ -284,9 +284,9 @@ void TestPermissions::sayfalariHazirlaByRole() {
 
     UiTargetState roles;
     QStringList started;
-    RolAdimlari(user, roles,
-                {[&] { started << QStringLiteral("tmrSiparisOnay"); },
-                 [&] { started << QStringLiteral("TimerPos"); }});
+    applyRoleSteps(user, roles,
+                   {[&] { started << QStringLiteral("tmrSiparisOnay"); },
+                    [&] { started << QStringLiteral("TimerPos"); }});
     QStringList visible;
     for (const QString& name : roles.names())
         if (roles.visible(name) == true)

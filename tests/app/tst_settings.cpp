@@ -138,17 +138,17 @@ private slots:
     void currencyAndBranches() {
         db->exec(QStringLiteral("UPDATE TB_DOVIZ SET DOVIZ_DEGER=:V WHERE DOVIZ_ID=1"),
                  {{QStringLiteral("V"), 1234.56789}});
-        QCOMPARE(dovizText(DovizKuru(*db, 1)), QStringLiteral("1234,5679"));
+        QCOMPARE(currencyText(DovizKuru(*db, 1)), QStringLiteral("1234,5679"));
         QCOMPARE(DovizKuru(*db, 999), 0.0);
 
-        const QList<SevkiyatYeri> single = SubeListesiDoldur(*db, false);
+        const QList<ShippingPlace> single = SubeListesiDoldur(*db, false);
         QCOMPARE(single.size(), 1);
         ResultSet rs = db->query(QStringLiteral("SELECT SUBE_KODU, DEPO_KODU FROM tb_ayarlar"));
         QVERIFY(rs.next());
         QCOMPARE(single.first().value,
                  rs.text(QStringLiteral("SUBE_KODU")) + rs.text(QStringLiteral("DEPO_KODU")));
         QCOMPARE(single.first().tag, rs.value(QStringLiteral("DEPO_KODU")).toInt());
-        const QList<SevkiyatYeri> multi = SubeListesiDoldur(*db, true);
+        const QList<ShippingPlace> multi = SubeListesiDoldur(*db, true);
         QCOMPARE(multi.size(), db->query(QStringLiteral("SELECT * FROM TB_SUBELER")).rowCount());
     }
 

@@ -24,15 +24,15 @@ namespace {
 
 // The keychain is asked once per run.
 PasswordVault& vault() {
-    static std::unique_ptr<PasswordVault> v = sistemAnahtarligi();
+    static std::unique_ptr<PasswordVault> v = systemKeychain();
     return *v;
 }
 
 } // namespace
 
-GirisBaglami girisBaglami(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
+LoginContext loginContext(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
                           const LoginHooks& hooks) {
-    GirisBaglami b;
+    LoginContext b;
     b.user = &objects.user();
     b.session = &main.session();
     const TProperties& p = objects.properties();
@@ -45,7 +45,7 @@ GirisBaglami girisBaglami(TfrmListeMain& main, ProgramObjects& objects, TDataLis
     };
     b.ortam.baglantiAc = [&data](const QString& name) { data.openCompanyConnection(name); };
     b.ortam.baglanti = [&data] { return data.connection(); };
-    b.ortam.makineKimlikleri = [] { return makineKimlikleri(disIpServisi()); };
+    b.ortam.machineIdentifiers = [] { return machineIdentifiers(externalIpService()); };
     b.ortam.versiyon = programVersion();
     b.setLocalConnection = [&cs](bool local) { cs.SetLocalConnection(local); };
     b.musteriYukle = hooks.musteriYukle;
@@ -67,16 +67,16 @@ LoginFeature::LoginFeature(TfrmListeMain& main, ProgramObjects& objects, TDataLi
     : Feature(QStringLiteral("login")) {
     main.firstShowing().add(ShowStep::Login, name(), [&main, &objects, &data, hooks] {
         main.session().GirisBasarili = false;
-        GirisIslemi islem(girisBaglami(main, objects, data, hooks));
+        LoginController islem(loginContext(main, objects, data, hooks));
         TfrmGirisEkrani frmGirisEkrani(islem, &main);
         if (!frmGirisEkrani.identityRead()) {
             MesajGoster(frmGirisEkrani.identityProblem(), ikonDikkat);
             return;
         }
-        modalCalistir(frmGirisEkrani);
+        runModal(frmGirisEkrani);
     });
     main.firstShowing().add(ShowStep::PasswordChange, name(), [&main, &objects, &data] {
         if (main.session().SifreDegismeli && data.connection())
-            zorunluSifreDegisimi(*data.connection(), objects.user(), &main);
+            forcedPasswordChange(*data.connection(), objects.user(), &main);
     });
 }

@@ -11,7 +11,7 @@
 class ProgramObjects;
 class TDataListeModul;
 class TfrmListeMain;
-struct GirisBaglami;
+struct LoginContext;
 
 struct LoginHooks {
     // MusteriYukle(code) of the session user's feature, for a customer after log-in.
@@ -21,7 +21,7 @@ struct LoginHooks {
 };
 
 // The login's context over the program's own objects (what ShowStep::Login uses).
-GirisBaglami girisBaglami(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
+LoginContext loginContext(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
                           const LoginHooks& hooks);
 
 // Subscribes to ShowStep::Login (TfrmGirisEkrani) and ShowStep::PasswordChange

@@ -9,7 +9,7 @@ ModalRunner& runnerSlot() {
 }
 } // namespace
 
-int modalCalistir(QDialog& dialog) {
+int runModal(QDialog& dialog) {
     if (const ModalRunner& runner = runnerSlot())
         return runner(dialog);
     return dialog.exec();

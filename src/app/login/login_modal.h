@@ -9,6 +9,6 @@ class QDialog;
 using ModalRunner = std::function<int(QDialog&)>;
 
 // Runs the dialog through the installed runner (exec() when none is installed).
-int modalCalistir(QDialog& dialog);
+int runModal(QDialog& dialog);
 // Installs a runner and returns the previous one; an empty function restores exec().
 ModalRunner setModalRunner(ModalRunner runner);

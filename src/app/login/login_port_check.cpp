@@ -38,10 +38,10 @@ TfrmTransfer::TfrmTransfer(QString host, int sqlPort, Probe probe, QWidget* pare
 void TfrmTransfer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!probed_)
-        QMetaObject::invokeMethod(this, &TfrmTransfer::PortlariKontrolEt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TfrmTransfer::checkPorts, Qt::QueuedConnection);
 }
 
-void TfrmTransfer::PortlariKontrolEt() {
+void TfrmTransfer::checkPorts() {
     probed_ = true;
     BusyScope busy(this);
     const auto open = [&](int port) { return probe_ && !host_.isEmpty() && probe_(host_, port); };

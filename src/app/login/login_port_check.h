@@ -17,10 +17,10 @@ public:
     TfrmTransfer(QString host, int sqlPort, Probe probe, QWidget* parent = nullptr);
 
     // Probes both ports and sets the markers (also run when the window is first shown).
-    void PortlariKontrolEt();
+    void checkPorts();
     // The state of a marker after the probe: 1 open, 0 closed, -1 not probed yet.
-    int vexaPortDurumu() const { return vexa_; }
-    int sqlPortDurumu() const { return sql_; }
+    int presencePortState() const { return vexa_; }
+    int sqlPortState() const { return sql_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -62,7 +62,7 @@ QLabel* linkLabel(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-TfrmGirisEkrani::TfrmGirisEkrani(GirisIslemi& islem, QWidget* parent)
+TfrmGirisEkrani::TfrmGirisEkrani(LoginController& islem, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), islem_(islem) {
     setObjectName(QStringLiteral("TfrmGirisEkrani"));
     setWindowTitle(QStringLiteral("Kullanıcı Girişi"));
@@ -160,7 +160,7 @@ TfrmGirisEkrani::~TfrmGirisEkrani() = default;
 
 void TfrmGirisEkrani::FormCreate() {
     lblVersiyon->setText(QStringLiteral("Versiyon: ") + programVersion());
-    identityRead_ = islem_.kimligiOku(&identityProblem_);
+    identityRead_ = islem_.readIdentity(&identityProblem_);
     if (identityRead_)
         chkLocal->setVisible(islem_.plasiyerKurulumu());
 }
@@ -183,14 +183,14 @@ void TfrmGirisEkrani::showEvent(QShowEvent* event) {
 // The installation's bound code and terminal, not the session's (a representative's terminal
 // becomes 1 at log-in).
 QString TfrmGirisEkrani::rememberKey() const {
-    return anahtarligiGirdisi(islem_.kimlik().KullaniciKodu, islem_.kimlik().TerminalNo);
+    return keychainEntry(islem_.kimlik().KullaniciKodu, islem_.kimlik().TerminalNo);
 }
 
 void TfrmGirisEkrani::FormShow() {
     armed_ = true;
     loadLogo();
 
-    const GirisAyarlari ayar = girisAyarlariniOku();
+    const LoginSettings ayar = readLoginSettings();
     edtKullaniciKodu->setText(ayar.bayi_kodu);
     chkLocal->setChecked(ayar.local);
     const TProgramUser& user = *islem_.baglam().user;
@@ -207,13 +207,13 @@ void TfrmGirisEkrani::FormShow() {
     } else {
         chkSifre->setChecked(false);
         chkSifre->setEnabled(false);
-        chkSifre->setToolTip(anahtarlikYokAciklamasi());
+        chkSifre->setToolTip(keychainMissingText());
     }
     (edtKullaniciKodu->text().isEmpty() ? edtKullaniciKodu : edtKullaniciSifre)->setFocus();
 }
 
 void TfrmGirisEkrani::loadLogo() {
-    const GirisBaglami& b = islem_.baglam();
+    const LoginContext& b = islem_.baglam();
     if (b.GirisResmi && !b.FCompanyWeb.isEmpty()) {
         const QString address = b.FCompanyWeb + QStringLiteral("/vexa/giris.jpg");
         if (UrlVarMi(address)) {
@@ -282,8 +282,8 @@ bool TfrmGirisEkrani::FormCloseQuery(int result) {
     bool allow = true;
     {
         BusyScope busy(this);
-        allow = islem_.kapanisSorgusu(result == QDialog::Accepted, edtKullaniciKodu->text(),
-                                      edtKullaniciSifre->text(), chkLocal->isChecked());
+        allow = islem_.loginWindowCloses(result == QDialog::Accepted, edtKullaniciKodu->text(),
+                                         edtKullaniciSifre->text(), chkLocal->isChecked());
     }
     armed_ = true;
     return allow;
@@ -308,15 +308,15 @@ void TfrmGirisEkrani::btnHayirClick() {
 }
 
 void TfrmGirisEkrani::lblPortKontrolClick() {
-    const GirisBaglami& b = islem_.baglam();
+    const LoginContext& b = islem_.baglam();
     TfrmTransfer frm(
         b.hostAdi ? b.hostAdi() : QString(), b.veritabaniPortu ? b.veritabaniPortu() : 0,
         b.portAcikMi ? b.portAcikMi
                      : [](const QString& host, int port) { return PortAcikMi(host, port, 3000); },
         this);
-    modalCalistir(frm);
+    runModal(frm);
 }
 
 void TfrmGirisEkrani::LinkLabelClick() {
-    islem_.uzakYardim();
+    islem_.remoteHelp();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // TfrmGirisEkrani: the login window shown modally by the main window's first showing. The
-// decisions live in GirisIslemi; the window shows, remembers its boxes and forwards.
+// decisions live in LoginController; the window shows, remembers its boxes and forwards.
 
 #include <QDialog>
 #include <memory>
 
-class GirisIslemi;
+class LoginController;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ public:
     static constexpr int designHeight = 463;
 
     // Runs FormCreate; check identityRead() before showing the window.
-    explicit TfrmGirisEkrani(GirisIslemi& islem, QWidget* parent = nullptr);
+    explicit TfrmGirisEkrani(LoginController& islem, QWidget* parent = nullptr);
     ~TfrmGirisEkrani() override;
 
     bool identityRead() const { return identityRead_; }
@@ -50,7 +50,7 @@ private:
     void loadLogo();
     QString rememberKey() const;
 
-    GirisIslemi& islem_;
+    LoginController& islem_;
     bool identityRead_ = false;
     QString identityProblem_;
     bool armed_ = false;

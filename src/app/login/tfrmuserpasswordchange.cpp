@@ -89,9 +89,9 @@ bool TfrmUserPasswordChange::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmUserPasswordChange::btnOkClick() {
-    SifreDegisimSonucu r;
+    PasswordChangeResult r;
     try {
-        r = SifreDegistirme(db_, user_)
+        r = AccountPasswordChange(db_, user_)
                 .Degistir(edtOldPassword->text(), edtNewPassword->text(), edtConfirmPassword->text());
     } catch (const std::exception& e) {
         showError(e);
@@ -99,16 +99,16 @@ void TfrmUserPasswordChange::btnOkClick() {
     }
     MesajGoster(r.mesaj, r.ikon);
     switch (r.odak) {
-    case SifreKutusu::Eski:
+    case PasswordBox::Eski:
         edtOldPassword->setFocus();
         break;
-    case SifreKutusu::Yeni:
+    case PasswordBox::Yeni:
         edtNewPassword->setFocus();
         break;
-    case SifreKutusu::Tekrar:
+    case PasswordBox::Tekrar:
         edtConfirmPassword->setFocus();
         break;
-    case SifreKutusu::Yok:
+    case PasswordBox::Yok:
         break;
     }
     if (r.basarili) {
@@ -155,41 +155,41 @@ void TfrmNetsisSifre::showEvent(QShowEvent* event) {
 }
 
 void TfrmNetsisSifre::btnTamamClick() {
-    SifreOnayi onay = SifreOnayi::KayitYok;
+    PasswordCheck onay = PasswordCheck::KayitYok;
     try {
-        onay = hesapSifresiniDogrula(db_, user_, edtSifre->text());
+        onay = checkAccountPassword(db_, user_, edtSifre->text());
     } catch (const std::exception& e) {
         showError(e);
         return;
     }
     switch (onay) {
-    case SifreOnayi::Dogru:
+    case PasswordCheck::Dogru:
         accept();
         break;
-    case SifreOnayi::Yanlis:
+    case PasswordCheck::Yanlis:
         MesajGoster(QStringLiteral("Gridiğiniz bilgiler yanlış tekrar deneyiniz.."), ikonDikkat);
         break;
-    case SifreOnayi::GecersizTerminal:
-        MesajGoster(gecersizTerminalMesaji(user_.TerninalNo), ikonDikkat);
+    case PasswordCheck::GecersizTerminal:
+        MesajGoster(invalidTerminalMessage(user_.TerninalNo), ikonDikkat);
         break;
-    case SifreOnayi::KayitYok:
+    case PasswordCheck::KayitYok:
         break; // stays open without a message
     }
 }
 
 bool IslemSorgu(Connection& db, const TProgramUser& user, QWidget* parent) {
     TfrmNetsisSifre frm(db, user, parent);
-    return modalCalistir(frm) == QDialog::Accepted;
+    return runModal(frm) == QDialog::Accepted;
 }
 
 void btnPasswordChangeClick(Connection& db, const TProgramUser& user, QWidget* parent) {
     TfrmUserPasswordChange frm(db, user, parent);
     frm.Zorunlu = false;
-    modalCalistir(frm);
+    runModal(frm);
 }
 
-void zorunluSifreDegisimi(Connection& db, const TProgramUser& user, QWidget* parent) {
+void forcedPasswordChange(Connection& db, const TProgramUser& user, QWidget* parent) {
     TfrmUserPasswordChange frm(db, user, parent);
     frm.Zorunlu = true;
-    modalCalistir(frm);
+    runModal(frm);
 }

@@ -60,4 +60,4 @@ bool IslemSorgu(Connection& db, const TProgramUser& user, QWidget* parent);
 // "Şifre değiştir": the change dialog, not mandatory.
 void btnPasswordChangeClick(Connection& db, const TProgramUser& user, QWidget* parent);
 // The mandatory change after a log-in with the initial password.
-void zorunluSifreDegisimi(Connection& db, const TProgramUser& user, QWidget* parent);
+void forcedPasswordChange(Connection& db, const TProgramUser& user, QWidget* parent);

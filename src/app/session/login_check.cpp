@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-GirisTepkisi girisTepkisi(int sonuc) {
+LoginReaction loginReaction(int sonuc) {
     switch (sonuc) {
     case girisBasarili:
         return {{}, false, true};
@@ -32,10 +32,10 @@ GirisTepkisi girisTepkisi(int sonuc) {
     }
 }
 
-GirisKontrolu::GirisKontrolu(TProgramUser& user, int& fBaglantiID, GirisOrtami ortam)
+LoginCheck::LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment ortam)
     : user_(user), fBaglantiID_(fBaglantiID), ortam_(std::move(ortam)) {}
 
-int GirisKontrolu::failed(int code, const char* stage, const std::exception& e) {
+int LoginCheck::failed(int code, const char* stage, const std::exception& e) {
     // The engine's and the server's messages name files, hosts and procedures, never the
     // password typed (it is bound as a digest, and connection strings are not echoed).
     lastFailureCause_ = QString::fromUtf8(e.what());
@@ -43,8 +43,8 @@ int GirisKontrolu::failed(int code, const char* stage, const std::exception& e) 
     return code;
 }
 
-int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre,
-                                      int KullaniciTipi, bool Kontrol) {
+int LoginCheck::KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre,
+                                   int KullaniciTipi, bool Kontrol) {
     if (!Kontrol && user_.KullaniciKodu != KullaniciKodu)
         return girisKodFarkli;
 
@@ -72,7 +72,7 @@ int GirisKontrolu::KullaniciGirisTest(const QString& KullaniciKodu, const QStrin
     if (!db)
         return girisBaglantiYok;
 
-    const MachineIds ids = ortam_.makineKimlikleri ? ortam_.makineKimlikleri() : MachineIds{};
+    const MachineIds ids = ortam_.machineIdentifiers ? ortam_.machineIdentifiers() : MachineIds{};
     const bool plasiyer = KullaniciTipi == 0;
     ResultSet rs;
     try {

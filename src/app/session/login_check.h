@@ -12,7 +12,7 @@ class TProgramUser;
 struct MachineIds;
 
 // Result codes of a log-in, from the client (1, 6, 8; 3 from the probe) or the server.
-enum GirisSonucu : int {
+enum LoginResultCode : int {
     girisBasarili = 0,
     girisBaglantiYok = 1,  // the company connection could not be opened
     girisTanimSorunu = 2,  // the server does not know this installation's user or terminal
@@ -25,36 +25,36 @@ enum GirisSonucu : int {
 };
 
 // What the login window does with a result code.
-struct GirisTepkisi {
+struct LoginReaction {
     QString mesaj;     // shown with the attention icon; empty: no message
     bool pencereKalir; // the window stays open for another try
     bool basarili;     // the log-in succeeded
 };
-GirisTepkisi girisTepkisi(int sonuc);
+LoginReaction loginReaction(int sonuc);
 
 // What KullaniciGirisTest needs of the program around it.
-struct GirisOrtami {
+struct LoginEnvironment {
     // Setting VexaHost: when off, the service host is probed on the database port first.
     bool vexaHost = true;
     std::function<bool()> servisHostuAcik;
     // Opens (or reopens) the company connection under an application name; raises on failure.
     std::function<void(const QString& applicationName)> baglantiAc;
     std::function<Connection*()> baglanti;
-    std::function<MachineIds()> makineKimlikleri;
+    std::function<MachineIds()> machineIdentifiers;
     QString versiyon; // the program's file version, for the application name
 };
 
-class GirisKontrolu {
+class LoginCheck {
 public:
     // The results go into user (the fields of the log-in) and fBaglantiID (the log-in number).
-    GirisKontrolu(TProgramUser& user, int& fBaglantiID, GirisOrtami ortam);
+    LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment ortam);
 
     // KullaniciTipi is the installation's login mode: 1 customer, 0 representative. Kontrol
     // false: the code must be the installation's bound code (KullaniciKodu of the user).
     int KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre, int KullaniciTipi,
                            bool Kontrol);
 
-    const GirisOrtami& ortam() const { return ortam_; }
+    const LoginEnvironment& ortam() const { return ortam_; }
     // Why the last attempt could not reach the server's answer (the engine's or server's own
     // text; it never holds the password), empty when it did. It is also written to the log.
     const QString& lastFailureCause() const { return lastFailureCause_; }
@@ -65,5 +65,5 @@ private:
     QString lastFailureCause_;
     TProgramUser& user_;
     int& fBaglantiID_;
-    GirisOrtami ortam_;
+    LoginEnvironment ortam_;
 };

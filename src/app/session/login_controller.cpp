@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-QString uzakYardimProgrami() {
+QString remoteHelpProgram() {
 #ifdef Q_OS_WIN
     return QStringLiteral("vexayazilimCMXD.exe");
 #else
@@ -19,10 +19,10 @@ QString uzakYardimProgrami() {
 #endif
 }
 
-GirisIslemi::GirisIslemi(GirisBaglami baglam) : baglam_(std::move(baglam)) {}
-GirisIslemi::~GirisIslemi() = default;
+LoginController::LoginController(LoginContext baglam) : baglam_(std::move(baglam)) {}
+LoginController::~LoginController() = default;
 
-bool GirisIslemi::kimligiOku(QString* mesaj) {
+bool LoginController::readIdentity(QString* mesaj) {
     QString problem;
     const std::optional<InstallationIdentity> id =
         baglam_.kimlikOku ? baglam_.kimlikOku(&problem)
@@ -35,11 +35,11 @@ bool GirisIslemi::kimligiOku(QString* mesaj) {
     kimlik_ = *id;
     baglam_.user->TerninalNo = kimlik_.TerminalNo;
     baglam_.user->KullaniciKodu = kimlik_.KullaniciKodu;
-    kontrol_ = std::make_unique<GirisKontrolu>(*baglam_.user, baglam_.session->fBaglantiID, baglam_.ortam);
+    kontrol_ = std::make_unique<LoginCheck>(*baglam_.user, baglam_.session->fBaglantiID, baglam_.ortam);
     return true;
 }
 
-bool GirisIslemi::kapanisSorgusu(bool ok, const QString& kod, const QString& sifre, bool local) {
+bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local) {
     ShellSession& session = *baglam_.session;
     session.GirisBasarili = false;
     if (baglam_.setLocalConnection)
@@ -57,14 +57,14 @@ bool GirisIslemi::kapanisSorgusu(bool ok, const QString& kod, const QString& sif
         MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
         return false;
     }
-    const GirisTepkisi tepki = girisTepkisi(sonSonuc_);
+    const LoginReaction tepki = loginReaction(sonSonuc_);
     // A database file the program cannot use says why: the user can do nothing else about it.
     if (sonSonuc_ == girisVeritabaniDosyasi && !kontrol_->lastFailureCause().isEmpty())
         MesajGoster(tepki.mesaj + QLatin1Char('\n') + kontrol_->lastFailureCause(), ikonDikkat);
     else if (!tepki.mesaj.isEmpty())
         MesajGoster(tepki.mesaj, ikonDikkat);
     if (tepki.basarili) {
-        girisBasariliYaz(kod, baglam_.user->TerninalNo);
+        writeSuccessfulLogin(kod, baglam_.user->TerninalNo);
         session.GirisBasarili = true;
         if (!plasiyerKurulumu() && baglam_.musteriYukle)
             baglam_.musteriYukle(kod);
@@ -75,12 +75,12 @@ bool GirisIslemi::kapanisSorgusu(bool ok, const QString& kod, const QString& sif
     return !tepki.pencereKalir;
 }
 
-void GirisIslemi::uzakYardim() {
+void LoginController::remoteHelp() {
     const QString folder = baglam_.programKlasoru.isEmpty() ? programFolder() : baglam_.programKlasoru;
-    const QString program = QDir(folder).absoluteFilePath(uzakYardimProgrami());
+    const QString program = QDir(folder).absoluteFilePath(remoteHelpProgram());
     if (!QFileInfo(program).isFile()) {
         MesajGoster(QStringLiteral("Uzaktan yardım programı (%1) programın klasöründe bulunamadı.")
-                        .arg(uzakYardimProgrami()),
+                        .arg(remoteHelpProgram()),
                     ikonDikkat);
         return;
     }
@@ -88,6 +88,6 @@ void GirisIslemi::uzakYardim() {
         return QProcess::startDetached(p, QStringList(), QFileInfo(p).absolutePath());
     };
     if (!start(program))
-        MesajGoster(QStringLiteral("Uzaktan yardım programı (%1) başlatılamadı.").arg(uzakYardimProgrami()),
+        MesajGoster(QStringLiteral("Uzaktan yardım programı (%1) başlatılamadı.").arg(remoteHelpProgram()),
                     ikonDikkat);
 }

@@ -15,10 +15,10 @@ class TProgramUser;
 struct ShellSession;
 
 // Everything the login needs from the program around it.
-struct GirisBaglami {
+struct LoginContext {
     TProgramUser* user = nullptr;
     ShellSession* session = nullptr;
-    GirisOrtami ortam;
+    LoginEnvironment ortam;
     // SetLocalConnection of the connection settings: Host_Local when true, else Host.
     std::function<void(bool local)> setLocalConnection;
     // MusteriYukle for a customer installation after a successful log-in.
@@ -42,35 +42,35 @@ struct GirisBaglami {
     QString FCompanyWeb;
 };
 
-class GirisIslemi {
+class LoginController {
 public:
-    explicit GirisIslemi(GirisBaglami baglam);
-    ~GirisIslemi();
+    explicit LoginController(LoginContext baglam);
+    ~LoginController();
 
     // FormCreate's part: the identity into the session user. false (and the message to show)
     // when it cannot be read; the program then ends.
-    bool kimligiOku(QString* mesaj);
+    bool readIdentity(QString* mesaj);
     const InstallationIdentity& kimlik() const { return kimlik_; }
     bool plasiyerKurulumu() const { return kimlik_.isRepresentativeInstallation(); }
 
     // FormCloseQuery's part after the busy window is up: ok is the window's result ("Giriş").
     // Returns whether the window may close. Shows the result code's message.
-    bool kapanisSorgusu(bool ok, const QString& kod, const QString& sifre, bool local);
+    bool loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local);
     // The last result code of KullaniciGirisTest (-1 before the first, or when none ran).
     int sonSonuc() const { return sonSonuc_; }
 
     // "Yardım": starts the remote-help program from the program's own folder; says so when it
     // is missing or does not start.
-    void uzakYardim();
+    void remoteHelp();
 
-    GirisBaglami& baglam() { return baglam_; }
+    LoginContext& baglam() { return baglam_; }
 
 private:
-    GirisBaglami baglam_;
+    LoginContext baglam_;
     InstallationIdentity kimlik_;
-    std::unique_ptr<GirisKontrolu> kontrol_;
+    std::unique_ptr<LoginCheck> kontrol_;
     int sonSonuc_ = -1;
 };
 
 // The remote-help program's file name on this platform ("vexayazilimCMXD.exe" on Windows).
-QString uzakYardimProgrami();
+QString remoteHelpProgram();

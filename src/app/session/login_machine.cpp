@@ -10,7 +10,7 @@
 #include <QSettings>
 #endif
 
-QString IsletimSistemiUrunNo() {
+QString operatingSystemProductId() {
 #ifdef Q_OS_WIN
     const QSettings reg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
                         QSettings::NativeFormat);
@@ -28,7 +28,7 @@ QString IsletimSistemiUrunNo() {
 #endif
 }
 
-QString YerelIpAdresi() {
+QString localIpAddress() {
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         const auto flags = nic.flags();
         if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
@@ -46,8 +46,8 @@ MachineIdReaders MachineIdReaders::system() {
     MachineIdReaders r;
     r.disk = [] { return DiskSeriNo(); };
     r.processor = [] { return IslemciKimligi(); };
-    r.product = [] { return IsletimSistemiUrunNo(); };
-    r.lan = [] { return YerelIpAdresi(); };
+    r.product = [] { return operatingSystemProductId(); };
+    r.lan = [] { return localIpAddress(); };
     r.publicAddress = [](const QString& address) { return DisIpAl(address); };
     return r;
 }
@@ -66,7 +66,7 @@ QString safely(const std::function<QString()>& read) {
 
 } // namespace
 
-MachineIds makineKimlikleri(const QString& echoAddress, const MachineIdReaders& readers) {
+MachineIds machineIdentifiers(const QString& echoAddress, const MachineIdReaders& readers) {
     MachineIds ids;
     ids.HDDID = safely(readers.disk);
     ids.CPUID = safely(readers.processor);

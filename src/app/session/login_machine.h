@@ -16,9 +16,9 @@ struct MachineIds {
 
 // The operating system's product id: the registry's ProductId on Windows, /etc/machine-id
 // (or /var/lib/dbus/machine-id) elsewhere. Empty when none can be read.
-QString IsletimSistemiUrunNo();
+QString operatingSystemProductId();
 // The first non-loopback IPv4 address of an interface that is up; empty when there is none.
-QString YerelIpAdresi();
+QString localIpAddress();
 
 // Every identifier; the public address is asked of echoAddress only when it is not empty.
 // The readers are replaceable so that a failing one can be shown not to stop the others.
@@ -27,5 +27,5 @@ struct MachineIdReaders {
     std::function<QString(const QString&)> publicAddress;
     static MachineIdReaders system();
 };
-MachineIds makineKimlikleri(const QString& echoAddress,
-                            const MachineIdReaders& readers = MachineIdReaders::system());
+MachineIds machineIdentifiers(const QString& echoAddress,
+                              const MachineIdReaders& readers = MachineIdReaders::system());

@@ -100,15 +100,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<PasswordVault> sistemAnahtarligi() {
+std::unique_ptr<PasswordVault> systemKeychain() {
     return std::make_unique<KeychainVault>();
 }
 
-QString anahtarligiGirdisi(const QString& kullaniciKodu, int terminal) {
+QString keychainEntry(const QString& kullaniciKodu, int terminal) {
     return QStringLiteral("%1.t%2").arg(kullaniciKodu).arg(terminal);
 }
 
-QString anahtarlikYokAciklamasi() {
+QString keychainMissingText() {
     return QStringLiteral("Bu bilgisayarda şifre saklama hizmeti (anahtarlık) çalışmıyor; şifre "
                           "hatırlanamaz.");
 }

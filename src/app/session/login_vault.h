@@ -18,10 +18,10 @@ public:
 };
 
 // The keychain through qtkeychain; each job waits at most a few seconds.
-std::unique_ptr<PasswordVault> sistemAnahtarligi();
+std::unique_ptr<PasswordVault> systemKeychain();
 
 // The entry of one installation's bound user: code and terminal.
-QString anahtarligiGirdisi(const QString& kullaniciKodu, int terminal);
+QString keychainEntry(const QString& kullaniciKodu, int terminal);
 
 // The tooltip of the disabled box.
-QString anahtarlikYokAciklamasi();
+QString keychainMissingText();

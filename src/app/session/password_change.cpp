@@ -9,7 +9,7 @@ namespace {
 const QString kBos = QStringLiteral("Şifre Boş Bırakılamaz");
 const QString kEskiYanlis = QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz...");
 
-SifreDegisimSonucu refuse(const QString& mesaj, SifreKutusu odak) {
+PasswordChangeResult refuse(const QString& mesaj, PasswordBox odak) {
     return {false, mesaj, 1, odak};
 }
 
@@ -33,73 +33,74 @@ std::optional<QString> terminalSifreKolonu(int terminalNo) {
     return QStringLiteral("sifre%1").arg(terminalNo);
 }
 
-QString gecersizTerminalMesaji(int terminalNo) {
+QString invalidTerminalMessage(int terminalNo) {
     return QStringLiteral("Terminal numarası (%1) geçersiz; 1 ile 12 arasında olmalı. Satıcı firma ile "
                           "görüşünüz.")
         .arg(terminalNo);
 }
 
-SifreDegistirme::SifreDegistirme(Connection& db, const TProgramUser& user) : db_(db), user_(user) {}
+AccountPasswordChange::AccountPasswordChange(Connection& db, const TProgramUser& user)
+    : db_(db), user_(user) {}
 
-SifreDegisimSonucu SifreDegistirme::Degistir(const QString& eski, const QString& yeni,
-                                             const QString& tekrar) {
+PasswordChangeResult AccountPasswordChange::Degistir(const QString& eski, const QString& yeni,
+                                                     const QString& tekrar) {
     if (eski.isEmpty())
-        return refuse(kBos, SifreKutusu::Eski);
+        return refuse(kBos, PasswordBox::Eski);
     if (yeni.isEmpty())
-        return refuse(kBos, SifreKutusu::Yeni);
+        return refuse(kBos, PasswordBox::Yeni);
     if (tekrar.isEmpty())
-        return refuse(kBos, SifreKutusu::Tekrar);
+        return refuse(kBos, PasswordBox::Tekrar);
     if (tekrar != yeni)
-        return refuse(QStringLiteral("Şifreler Uyuşmuyor...."), SifreKutusu::Tekrar);
+        return refuse(QStringLiteral("Şifreler Uyuşmuyor...."), PasswordBox::Tekrar);
     if (yeni == eski)
         return refuse(QStringLiteral("Aynı Şifreyi koyamazsınız. Farklı şifre yazınız..."),
-                      SifreKutusu::Yeni);
-    SifreDegisimSonucu r =
+                      PasswordBox::Yeni);
+    PasswordChangeResult r =
         musteriSifresiMi(user_.KullaniciTipi) ? musteriSifresi(eski, yeni) : plasiyerSifresi(eski, yeni);
     if (r.basarili)
-        r = {true, QStringLiteral("Şifreniz başarıyla değiştirildi...."), 0, SifreKutusu::Yok};
+        r = {true, QStringLiteral("Şifreniz başarıyla değiştirildi...."), 0, PasswordBox::Yok};
     return r;
 }
 
-SifreDegisimSonucu SifreDegistirme::plasiyerSifresi(const QString& eski, const QString& yeni) {
+PasswordChangeResult AccountPasswordChange::plasiyerSifresi(const QString& eski, const QString& yeni) {
     ResultSet rs = db_.query(QStringLiteral("select sifre from tb_plasiyer where plasiyer_giris_kodu=:kodu"),
                              {Param(QStringLiteral("kodu"), user_.KullaniciKodu)});
     const QString stored = rs.next() ? rs.text(QStringLiteral("sifre")) : QString();
     if (!sameDigest(stored, eski))
-        return refuse(kEskiYanlis, SifreKutusu::Eski);
+        return refuse(kEskiYanlis, PasswordBox::Eski);
     db_.exec(
         QStringLiteral("update tb_plasiyer set sifre=:sifre where plasiyer_giris_kodu=:kodu"),
         {Param(QStringLiteral("sifre"), Md5Hex(yeni)), Param(QStringLiteral("kodu"), user_.KullaniciKodu)});
-    return {true, {}, 0, SifreKutusu::Yok};
+    return {true, {}, 0, PasswordBox::Yok};
 }
 
-SifreDegisimSonucu SifreDegistirme::musteriSifresi(const QString& eski, const QString& yeni) {
+PasswordChangeResult AccountPasswordChange::musteriSifresi(const QString& eski, const QString& yeni) {
     // The column comes from the session's terminal number checked against the twelve that
     // exist; nothing typed reaches the statement text.
     const std::optional<QString> column = terminalSifreKolonu(user_.TerninalNo);
     if (!column)
-        return refuse(gecersizTerminalMesaji(user_.TerninalNo), SifreKutusu::Eski);
+        return refuse(invalidTerminalMessage(user_.TerninalNo), PasswordBox::Eski);
     ResultSet rs = db_.query(QStringLiteral("select ") + kTerminalColumns +
                                  QStringLiteral(" from tb_carisabit where cari_kod=:cari_kod"),
                              {Param(QStringLiteral("cari_kod"), user_.CariKodu)});
     const QString stored = rs.next() ? rs.text(*column) : QString();
     if (!sameDigest(stored, eski))
-        return refuse(kEskiYanlis, SifreKutusu::Eski);
+        return refuse(kEskiYanlis, PasswordBox::Eski);
     db_.exec(
         QStringLiteral("update tb_carisabit set ") + *column +
             QStringLiteral("=:sifre where cari_kod=:cari_kod"),
         {Param(QStringLiteral("sifre"), Md5Hex(yeni)), Param(QStringLiteral("cari_kod"), user_.CariKodu)});
-    return {true, {}, 0, SifreKutusu::Yok};
+    return {true, {}, 0, PasswordBox::Yok};
 }
 
-SifreOnayi hesapSifresiniDogrula(Connection& db, const TProgramUser& user, const QString& sifre) {
+PasswordCheck checkAccountPassword(Connection& db, const TProgramUser& user, const QString& sifre) {
     const std::optional<QString> column = terminalSifreKolonu(user.TerninalNo);
     if (!column)
-        return SifreOnayi::GecersizTerminal;
+        return PasswordCheck::GecersizTerminal;
     ResultSet rs = db.query(QStringLiteral("SELECT ") + kTerminalColumns +
                                 QStringLiteral(" from tb_carisabit WHERE tb_carisabit.cari_kod=:cari_kod"),
                             {Param(QStringLiteral("cari_kod"), user.KullaniciKodu)});
     if (!rs.next())
-        return SifreOnayi::KayitYok;
-    return sameDigest(rs.text(*column), sifre) ? SifreOnayi::Dogru : SifreOnayi::Yanlis;
+        return PasswordCheck::KayitYok;
+    return sameDigest(rs.text(*column), sifre) ? PasswordCheck::Dogru : PasswordCheck::Yanlis;
 }

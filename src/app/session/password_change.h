@@ -11,13 +11,13 @@ class Connection;
 class TProgramUser;
 
 // The box a failed check sends the focus to.
-enum class SifreKutusu { Yok, Eski, Yeni, Tekrar };
+enum class PasswordBox { Yok, Eski, Yeni, Tekrar };
 
-struct SifreDegisimSonucu {
+struct PasswordChangeResult {
     bool basarili = false;
     QString mesaj; // shown through MesajGoster
     int ikon = 1;
-    SifreKutusu odak = SifreKutusu::Yok;
+    PasswordBox odak = PasswordBox::Yok;
 };
 
 // Customers are KullaniciTipi 0, 3 and 4; every other type is a representative.
@@ -25,25 +25,25 @@ bool musteriSifresiMi(int KullaniciTipi);
 // The column of a terminal's password ("sifre3"); empty outside 1-12.
 std::optional<QString> terminalSifreKolonu(int terminalNo);
 // The refusal of a terminal number that names no password column.
-QString gecersizTerminalMesaji(int terminalNo);
+QString invalidTerminalMessage(int terminalNo);
 
-class SifreDegistirme {
+class AccountPasswordChange {
 public:
-    SifreDegistirme(Connection& db, const TProgramUser& user);
-    SifreDegistirme(Connection& db, TProgramUser&& user) = delete; // kept by reference
+    AccountPasswordChange(Connection& db, const TProgramUser& user);
+    AccountPasswordChange(Connection& db, TProgramUser&& user) = delete; // kept by reference
 
     // The checks in order, then the update. Database errors raise DbError; the stored password
     // stays as it was unless the update ran.
-    SifreDegisimSonucu Degistir(const QString& eski, const QString& yeni, const QString& tekrar);
+    PasswordChangeResult Degistir(const QString& eski, const QString& yeni, const QString& tekrar);
 
 private:
-    SifreDegisimSonucu plasiyerSifresi(const QString& eski, const QString& yeni);
-    SifreDegisimSonucu musteriSifresi(const QString& eski, const QString& yeni);
+    PasswordChangeResult plasiyerSifresi(const QString& eski, const QString& yeni);
+    PasswordChangeResult musteriSifresi(const QString& eski, const QString& yeni);
 
     Connection& db_;
     const TProgramUser& user_;
 };
 
 // TfrmNetsisSifre's check of a customer's password for the terminal logged in on.
-enum class SifreOnayi { KayitYok, Yanlis, Dogru, GecersizTerminal };
-SifreOnayi hesapSifresiniDogrula(Connection& db, const TProgramUser& user, const QString& sifre);
+enum class PasswordCheck { KayitYok, Yanlis, Dogru, GecersizTerminal };
+PasswordCheck checkAccountPassword(Connection& db, const TProgramUser& user, const QString& sifre);

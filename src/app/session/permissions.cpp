@@ -203,7 +203,7 @@ void SayfalariHazirla(const TProperties& p, const TProgramUser& user, UiTargets&
             targets.setImageIndex(QString::fromLatin1(button), index);
 }
 
-void RolAdimlari(const TProgramUser& user, UiTargets& targets, const RoleTimers& timers) {
+void applyRoleSteps(const TProgramUser& user, UiTargets& targets, const RoleTimers& timers) {
     if (user.KullaniciTipi == 2) {
         for (const char* name :
              {"mnItemArama_Excel", "mnItemSepet_Excel", "grdEvrakViewCiroAdi", "btnSatisDestek"})

@@ -102,4 +102,4 @@ struct RoleTimers {
 };
 
 // The role steps that end the settings reader: what privileged users and representatives see.
-void RolAdimlari(const TProgramUser& user, UiTargets& targets, const RoleTimers& timers = {});
+void applyRoleSteps(const TProgramUser& user, UiTargets& targets, const RoleTimers& timers = {});

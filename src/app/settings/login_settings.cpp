@@ -17,21 +17,21 @@ QString iniBool(bool value) {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-bool iniBoolOku(const QString& text) {
+bool readIniBool(const QString& text) {
     const QString t = text.trimmed();
     return t == QLatin1String("-1") || t == QLatin1String("1") ||
            t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-GirisAyarlari girisAyarlariniOku() {
-    GirisAyarlari a;
+LoginSettings readLoginSettings() {
+    LoginSettings a;
     a.bayi_kodu = IniOku(file(), section(), QStringLiteral("bayi_kodu"));
-    a.local = iniBoolOku(IniOku(file(), section(), QStringLiteral("local"), QStringLiteral("False")));
-    a.PassChk = iniBoolOku(IniOku(file(), section(), QStringLiteral("PassChk"), QStringLiteral("False")));
+    a.local = readIniBool(IniOku(file(), section(), QStringLiteral("local"), QStringLiteral("False")));
+    a.PassChk = readIniBool(IniOku(file(), section(), QStringLiteral("PassChk"), QStringLiteral("False")));
     return a;
 }
 
-void girisBasariliYaz(const QString& kod, int terminal) {
+void writeSuccessfulLogin(const QString& kod, int terminal) {
     IniYaz(file(), section(), QStringLiteral("bayi_kodu"), kod);
     IniYaz(file(), section(), QStringLiteral("Terminal"), QString::number(terminal));
 }
@@ -42,6 +42,6 @@ void girisKutulariniYaz(bool local, bool passChk) {
     IniYaz(file(), section(), QStringLiteral("Pass"), QString());
 }
 
-QString disIpServisi() {
+QString externalIpService() {
     return IniOku(file(), section(), QStringLiteral("DisIpServisi")).trimmed();
 }

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-struct GirisAyarlari {
+struct LoginSettings {
     QString bayi_kodu;
     bool local = false;
     bool PassChk = false;
@@ -19,13 +19,13 @@ struct GirisAyarlari {
 
 inline constexpr const char* kAyarlarIni = "Ayarlar.ini";
 
-GirisAyarlari girisAyarlariniOku();
+LoginSettings readLoginSettings();
 // After a successful log-in.
-void girisBasariliYaz(const QString& kod, int terminal);
+void writeSuccessfulLogin(const QString& kod, int terminal);
 // When the window closes, whatever the outcome.
 void girisKutulariniYaz(bool local, bool passChk);
-QString disIpServisi();
+QString externalIpService();
 
 // "-1" / "0" as the program writes booleans; "-1", "1" and "True" (any case) read as true.
 QString iniBool(bool value);
-bool iniBoolOku(const QString& text);
+bool readIniBool(const QString& text);

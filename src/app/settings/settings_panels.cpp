@@ -10,18 +10,18 @@ double DovizKuru(Connection& db, int dovizId) {
     return rs.next() ? rs.value(QStringLiteral("DOVIZ_DEGER")).toDouble() : 0.0;
 }
 
-QString dovizText(double rate) {
+QString currencyText(double rate) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(rate, 'f', 4);
 }
 
-QList<SevkiyatYeri> SubeListesiDoldur(Connection& db, bool multi) {
+QList<ShippingPlace> SubeListesiDoldur(Connection& db, bool multi) {
     ResultSet rs = db.query(multi ? QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER")
                                   : QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR"));
-    QList<SevkiyatYeri> items;
+    QList<ShippingPlace> items;
     while (rs.next()) {
-        SevkiyatYeri item;
+        ShippingPlace item;
         item.caption = rs.text(QStringLiteral("SUBE_ADI"));
         item.value = rs.text(QStringLiteral("SUBE_KODU")) + rs.text(QStringLiteral("DEPO_KODU"));
         item.tag = rs.value(QStringLiteral("DEPO_KODU")).toInt();
@@ -30,11 +30,11 @@ QList<SevkiyatYeri> SubeListesiDoldur(Connection& db, bool multi) {
     return items;
 }
 
-std::optional<TemsilciKaydi> TemsilciBilgisi(Connection& db, const QString& kod) {
+std::optional<SalesContact> TemsilciBilgisi(Connection& db, const QString& kod) {
     ResultSet rs =
         db.query(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}});
     if (!rs.next())
         return std::nullopt;
-    return TemsilciKaydi{rs.text(QStringLiteral("ACIKLAMA")), rs.text(QStringLiteral("CEPTEL")),
-                         rs.text(QStringLiteral("EMAIL"))};
+    return SalesContact{rs.text(QStringLiteral("ACIKLAMA")), rs.text(QStringLiteral("CEPTEL")),
+                        rs.text(QStringLiteral("EMAIL"))};
 }

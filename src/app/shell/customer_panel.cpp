@@ -15,7 +15,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-bool CariPaneliFiltresi::ara(const QString& text) {
+bool CustomerPanelFilter::ara(const QString& text) {
     if (text.isEmpty())
         return false;
     active_ = Ara;
@@ -23,10 +23,10 @@ bool CariPaneliFiltresi::ara(const QString& text) {
     return true;
 }
 
-CariPaneliSorgu cariPaneliSorgusu(const SqlDialect& dialect, const CariPaneliFiltresi& filtre,
-                                  const QStringList& plasiyerCariKisit, const QString& kDatabase,
-                                  int vadeGecmisGun) {
-    CariPaneliSorgu q;
+CustomerPanelQuery customerPanelQuery(const SqlDialect& dialect, const CustomerPanelFilter& filtre,
+                                      const QStringList& plasiyerCariKisit, const QString& kDatabase,
+                                      int vadeGecmisGun) {
+    CustomerPanelQuery q;
     QStringList lines;
     lines << QStringLiteral("SELECT CARI_KOD,CARI_ISIM,KOSUL_KODU,BAKIYE,") +
                  dialect.functionCall(QStringLiteral("af_YaslandirmaToplami"),
@@ -34,12 +34,12 @@ CariPaneliSorgu cariPaneliSorgusu(const SqlDialect& dialect, const CariPaneliFil
                                        QStringLiteral(":VADE"), QStringLiteral("720")}) +
                  QStringLiteral(" as GECIKME from VW_CARIBAKIYE WHERE 1=1");
     switch (filtre.active()) {
-    case CariPaneliFiltresi::Tumu:
+    case CustomerPanelFilter::Tumu:
         break;
-    case CariPaneliFiltresi::Sepet:
+    case CustomerPanelFilter::Sepet:
         lines << QStringLiteral("AND CARI_KOD IN (SELECT CARI_KODU FROM TB_SEPET)");
         break;
-    case CariPaneliFiltresi::Ara: {
+    case CustomerPanelFilter::Ara: {
         // The typed text is bound; both sides are folded so that Turkish and legacy letters
         // match alike.
         const QString joined = dialect.concat({QStringLiteral("CARI_KOD"), QStringLiteral("CARI_ISIM")});
@@ -52,7 +52,7 @@ CariPaneliSorgu cariPaneliSorgusu(const SqlDialect& dialect, const CariPaneliFil
                            QLatin1Char('%') + TurkceKarakterCevir(filtre.aramaMetni()) + QLatin1Char('%')));
         break;
     }
-    case CariPaneliFiltresi::Online:
+    case CustomerPanelFilter::Online:
         lines << QStringLiteral("AND CARI_KOD IN (") + dialect.connectedCustomerCodes() + QLatin1Char(')');
         // Bound whether or not the engine's form names it.
         q.params.add(Param(QStringLiteral("DBFILTER"), kDatabase));
@@ -140,16 +140,16 @@ TCariPaneli::TCariPaneli(TProgramUser& user, const TProperties& properties,
 }
 
 void TCariPaneli::syncTags() {
-    const std::pair<QPushButton*, CariPaneliFiltresi::Filtre> buttons[] = {
-        {btnSepetCari_, CariPaneliFiltresi::Sepet},
-        {btnOnlineCari_, CariPaneliFiltresi::Online},
-        {btnAraCari_, CariPaneliFiltresi::Ara},
+    const std::pair<QPushButton*, CustomerPanelFilter::Filtre> buttons[] = {
+        {btnSepetCari_, CustomerPanelFilter::Sepet},
+        {btnOnlineCari_, CustomerPanelFilter::Online},
+        {btnAraCari_, CustomerPanelFilter::Ara},
     };
     for (const auto& [button, filtre] : buttons) {
         button->setProperty("tag", filtre_.tag(filtre));
         button->setChecked(filtre_.tag(filtre) == 1);
     }
-    btnTumCari_->setChecked(filtre_.active() == CariPaneliFiltresi::Tumu);
+    btnTumCari_->setChecked(filtre_.active() == CustomerPanelFilter::Tumu);
 }
 
 void TCariPaneli::CariPaneliDoldur() {
@@ -158,8 +158,8 @@ void TCariPaneli::CariPaneliDoldur() {
     Connection* db = connection_ ? connection_() : nullptr;
     if (!db)
         return;
-    const CariPaneliSorgu q = cariPaneliSorgusu(db->dialect(), filtre_, user_.PlasiyerCariKisit,
-                                                properties_.KDatabase, properties_.Vade_GecmisGun);
+    const CustomerPanelQuery q = customerPanelQuery(db->dialect(), filtre_, user_.PlasiyerCariKisit,
+                                                    properties_.KDatabase, properties_.Vade_GecmisGun);
     try {
         showRows(db->query(q.sql, q.params));
     } catch (const DbError& e) {

@@ -20,7 +20,7 @@ class TProgramUser;
 class TProperties;
 
 // Which filter of the panel is active; exactly one at a time ("Tümü" when no tag is set).
-class CariPaneliFiltresi {
+class CustomerPanelFilter {
 public:
     enum Filtre { Tumu, Sepet, Online, Ara };
 
@@ -40,7 +40,7 @@ private:
     QString text_;
 };
 
-struct CariPaneliSorgu {
+struct CustomerPanelQuery {
     QString sql;
     Params params;
 };
@@ -50,9 +50,9 @@ struct CariPaneliSorgu {
 // The online list differs by engine: the embedded server lists connections in TB_BAGLANTI, SQL
 // Server in its own session list; both recognise a customer by an application name that
 // begins with the customer's code and ".t".
-CariPaneliSorgu cariPaneliSorgusu(const SqlDialect& dialect, const CariPaneliFiltresi& filtre,
-                                  const QStringList& plasiyerCariKisit, const QString& kDatabase,
-                                  int vadeGecmisGun);
+CustomerPanelQuery customerPanelQuery(const SqlDialect& dialect, const CustomerPanelFilter& filtre,
+                                      const QStringList& plasiyerCariKisit, const QString& kDatabase,
+                                      int vadeGecmisGun);
 
 class TCariPaneli final : public QWidget {
     Q_OBJECT
@@ -74,7 +74,7 @@ public:
     // Called with the code of a double-clicked card.
     std::function<void(const QString& code)> onCustomerChosen;
 
-    const CariPaneliFiltresi& filtre() const { return filtre_; }
+    const CustomerPanelFilter& filtre() const { return filtre_; }
     // The codes of the cards shown, in order.
     QStringList codes() const;
 
@@ -85,7 +85,7 @@ private:
     TProgramUser& user_;
     const TProperties& properties_;
     std::function<Connection*()> connection_;
-    CariPaneliFiltresi filtre_;
+    CustomerPanelFilter filtre_;
     QPushButton* btnTumCari_ = nullptr;
     QPushButton* btnSepetCari_ = nullptr;
     QPushButton* btnOnlineCari_ = nullptr;

@@ -5,18 +5,18 @@
 #include <QComboBox>
 #include <QWidget>
 
-QList<PlasiyerSecenegi> plasiyerListesi(Connection& db) {
+QList<RepresentativeChoice> representativeList(Connection& db) {
     ResultSet rs = db.query(QStringLiteral(
         "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT "
         "WHERE COALESCE(PLASIYER_KODU,'') <> '' GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)"));
-    QList<PlasiyerSecenegi> out;
+    QList<RepresentativeChoice> out;
     while (rs.next())
         out.append({rs.text(QStringLiteral("PLASIYER_KODU")), rs.text(QStringLiteral("PLS1"))});
     return out;
 }
 
 int PlasiyerListesiDoldur(Connection& db, QWidget* root) {
-    const QList<PlasiyerSecenegi> items = plasiyerListesi(db);
+    const QList<RepresentativeChoice> items = representativeList(db);
     if (items.isEmpty() || !root)
         return 0;
     for (const char* name : {"cmbPlsPrim", "cmbPlasiyer"}) {
@@ -24,7 +24,7 @@ int PlasiyerListesiDoldur(Connection& db, QWidget* root) {
         if (!combo)
             continue;
         combo->clear();
-        for (const PlasiyerSecenegi& item : items)
+        for (const RepresentativeChoice& item : items)
             combo->addItem(item.description, item.value);
     }
     return int(items.size());

@@ -8,13 +8,13 @@
 class Connection;
 class QWidget;
 
-struct PlasiyerSecenegi {
+struct RepresentativeChoice {
     QString value;       // the representative's code
     QString description; // what the picker shows
 };
 
 // The representatives of the customer cards, ordered by code.
-QList<PlasiyerSecenegi> plasiyerListesi(Connection& db);
+QList<RepresentativeChoice> representativeList(Connection& db);
 
 // Fills the pickers found under `root` by name; with no representative they keep their items.
 // Returns the number of items each picker got.

@@ -63,7 +63,7 @@ SessionFeature::SessionFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     steps.add(ShowStep::PreparePages, name(), [&main, &data, &objects, targets] {
         // The role steps belong to the end of the settings reader; nothing between it and here
         // shows the parts they govern.
-        RolAdimlari(objects.user(), *targets);
+        applyRoleSteps(objects.user(), *targets);
         SayfalariHazirla(objects.properties(), objects.user(), *targets, QDate::currentDate());
         if (Connection* db = data.connection())
             guarded([&] { PlasiyerListesiDoldur(*db, &main); });

@@ -40,9 +40,9 @@ void showCurrencyPanel(TfrmListeMain& main, Connection& db, const TProperties& p
     if (!p.DovizVisible)
         return;
     if (auto* euro = child<QLabel>(main, "pnlEuro"))
-        euro->setText(QStringLiteral("€ ") + dovizText(DovizKuru(db, p.EuroID)));
+        euro->setText(QStringLiteral("€ ") + currencyText(DovizKuru(db, p.EuroID)));
     if (auto* dolar = child<QLabel>(main, "pnlDolar"))
-        dolar->setText(QStringLiteral("$ ") + dovizText(DovizKuru(db, p.DolarID)));
+        dolar->setText(QStringLiteral("$ ") + currencyText(DovizKuru(db, p.DolarID)));
 }
 
 void showSalesContact(TfrmListeMain& main, Connection& db, const TProgramUser& user) {
