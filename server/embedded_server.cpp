@@ -181,11 +181,10 @@ void createOrMigrate(sqlite3* db, const QList<Migration>& list) {
 
 void attachConnection(sqlite3* db, const QString& applicationName) {
     registerScalarFunctions(db);
-    // A search reads a few pages of several tables for every product it returns, scattered over
-    // a file of a gigabyte at a million products: read through a memory map, a page costs no
-    // system call and no copy, which takes about a third off a search. Beyond the map (and where
-    // the platform has none) pages are read as before.
-    execScript(db, QStringLiteral("PRAGMA mmap_size = 2147483648"));
+    // Pages are read with plain reads, never through a memory map: a file cut short or on a
+    // share that goes away while it is open then gives an I/O error that reaches the user as a
+    // message, where a mapped page would kill the process with a bus error.
+    execScript(db, QStringLiteral("PRAGMA mmap_size = 0"));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     Stmt s(db, QStringLiteral("INSERT INTO TB_BAGLANTI (PROGRAM_ADI, PID, MAKINE, BASLAMA, SON_ISLEM) "
                               "VALUES (:PROGRAM_ADI, :PID, :MAKINE, :BASLAMA, :SON_ISLEM)"));

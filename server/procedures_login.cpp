@@ -18,7 +18,14 @@ enum LoginResult {
     // The account exists but the distributor has closed it to the program (AKTIF not 'E').
     loginRefused = 3,
     loginWrongPassword = 7,
+    // Too many wrong passwords for the code lately: refused without looking at the password.
+    loginThrottled = 9,
 };
+
+// Wrong passwords for one user code that are tolerated within the window; the next attempt
+// is refused until the oldest of them falls out of the window (or a log-in succeeds).
+constexpr int kFailedAttemptLimit = 5;
+constexpr int kFailedAttemptWindowMinutes = 15;
 
 constexpr int kTerminalCount = 12;
 
@@ -82,6 +89,20 @@ qint64 recordAttempt(sqlite3* db, const ProcArgs& args, bool representative, int
         close.bind(":ID", id).run();
     }
     return id;
+}
+
+// Wrong passwords typed for the code within the window since its last successful log-in.
+int recentFailures(sqlite3* db, const QString& code) {
+    Stmt st(db, QStringLiteral("SELECT COUNT(*) FROM TB_LOGIN WHERE KULLANICI_KODU = :KOD AND SONUC = :YANLIS "
+                               "AND GIRIS_ZAMANI >= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', :PENCERE) "
+                               "AND BAGLANTIID > COALESCE((SELECT MAX(BAGLANTIID) FROM TB_LOGIN "
+                               "WHERE KULLANICI_KODU = :KOD AND SONUC = :TAMAM), 0)"));
+    st.bind(":KOD", code)
+        .bind(":YANLIS", int(loginWrongPassword))
+        .bind(":TAMAM", int(loginOk))
+        .bind(":PENCERE", QStringLiteral("-%1 minutes").arg(kFailedAttemptWindowMinutes));
+    st.step();
+    return int(st.integer(0));
 }
 
 // The account's state and stored digest against the typed password: a closed account, an
@@ -150,13 +171,22 @@ QVariantList representativeAnswer(sqlite3* db, const ProcArgs& args, int* result
 
 // ap_LoginKontrolNew :GIRISKODU, :PASS (MD5, 32 hex digits), :TERMINALNO, :ISPLASIYER,
 // :ISKONTROL, :HDDID, :CPUID, :PRODUCTID, :WANIP, :LANIP — always one row: SONUC, the log-in
-// number BAGLANTIID and the user's columns. A customer's password is the one of the terminal
-// the installation is bound to; a representative has one password for every installation.
+// number BAGLANTIID and, only when the log-in succeeded, the user's columns: whoever guesses
+// codes or passwords learns nothing of the account (its ERP login above all). A customer's
+// password is the one of the terminal the installation is bound to; a representative has one
+// password for every installation.
 ProcResult apLoginKontrolNew(sqlite3* db, const ProcArgs& args) {
     const bool representative = bitOn(args.value(QStringLiteral("ISPLASIYER")));
     int result = loginNotSetUp;
-    QVariantList row =
-        representative ? representativeAnswer(db, args, &result) : customerAnswer(db, args, &result);
+    QVariantList row(answerColumns().size());
+    if (recentFailures(db, args.text(QStringLiteral("GIRISKODU"))) >= kFailedAttemptLimit) {
+        result = loginThrottled;
+    } else {
+        QVariantList answer =
+            representative ? representativeAnswer(db, args, &result) : customerAnswer(db, args, &result);
+        if (result == loginOk)
+            row = std::move(answer);
+    }
     row[0] = result;
     row[1] = recordAttempt(db, args, representative, result);
     ProcResult r;

@@ -147,6 +147,64 @@ private slots:
             QVERIFY2(rs.columnIndex(QString::fromLatin1(column)) >= 0, column);
     }
 
+    // A refused log-in tells nothing of the account: no ERP login, no representative code.
+    void refusedAnswerHoldsOnlyTheResult_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("representative");
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<int>("result");
+        const QString none;
+        QTest::newRow("representative, wrong password") << kRep << "plasiyer2" << true << none << 7;
+        QTest::newRow("customer, wrong password") << kCustomer << "yanlis" << false << none << 7;
+        QTest::newRow("representative closed")
+            << kRep << kRepPassword << true << "UPDATE tb_plasiyer SET AKTIF = 'H' WHERE PLASIYER_KODU = 'P01'"
+            << 3;
+    }
+    void refusedAnswerHoldsOnlyTheResult() {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(bool, representative);
+        QFETCH(QString, setUp);
+        QFETCH(int, result);
+        if (!setUp.isEmpty())
+            db_->exec(setUp);
+        ResultSet rs =
+            db_->call(QStringLiteral("ap_LoginKontrolNew"), loginParams(code, password, 1, representative));
+        QVERIFY(rs.next());
+        QCOMPARE(rs.value(QStringLiteral("SONUC")).toInt(), result);
+        for (const char* column : {"CARIDURUM", "PLSKODU", "NETSISADI", "NETSISFIFRE", "KULLANICITIPI",
+                                   "PLSKISIT", "IADEYETKI", "SYEDEK"})
+            QVERIFY2(rs.value(QString::fromLatin1(column)).isNull(), column);
+    }
+
+    // Five wrong passwords within the window lock the code out, even for the right password;
+    // other codes go on; once the failures are older than the window the code may log in again.
+    void repeatedWrongPasswordsAreThrottled() {
+        const auto attempt = [&](const QString& code, const QString& password, bool representative) {
+            ResultSet rs = db_->call(QStringLiteral("ap_LoginKontrolNew"),
+                                     loginParams(code, password, 1, representative));
+            return rs.next() ? rs.value(QStringLiteral("SONUC")).toInt() : -1;
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(attempt(kCustomer, QStringLiteral("yanlis"), false), 7);
+        QCOMPARE(attempt(kCustomer, kCustomerPassword, false), 0); // a success starts the count anew
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(attempt(kCustomer, QStringLiteral("yanlis"), false), 7);
+        QCOMPARE(attempt(kCustomer, kCustomerPassword, false), 9);
+        QCOMPARE(attempt(kRep, kRepPassword, true), 0);
+
+        ResultSet refused = db_->query(
+            QStringLiteral("SELECT SONUC FROM TB_LOGIN WHERE KULLANICI_KODU = :K ORDER BY BAGLANTIID DESC"),
+            {Param(QStringLiteral("K"), kCustomer)});
+        QVERIFY(refused.next());
+        QCOMPARE(refused.value(QStringLiteral("SONUC")).toInt(), 9);
+
+        db_->exec(QStringLiteral("UPDATE TB_LOGIN SET GIRIS_ZAMANI = strftime('%Y-%m-%d %H:%M:%f', 'now', "
+                                 "'localtime', '-16 minutes')"));
+        QCOMPARE(attempt(kCustomer, kCustomerPassword, false), 0);
+    }
+
     // Every attempt is recorded with the machine; only a successful one stays open, until
     // ap_Logout closes it.
     void loginRecordAndLogout() {

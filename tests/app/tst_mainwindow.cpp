@@ -82,6 +82,8 @@ private slots:
     void dimmingFollowsSetting();
 
     void pagesAndToolbar();
+    void dataLabelsShowMarkupAsText_data();
+    void dataLabelsShowMarkupAsText();
     void busyWindow();
     void resources();
 };
@@ -540,6 +542,30 @@ void TestMainWindow::dimmingFollowsSetting() {
     modal.exec();
     QCOMPARE(dimmedWhileOpen, ekrarKarartma);
     QVERIFY(!arkaplan.isVisible());
+}
+
+// A customer or representative name from the database is shown as typed: markup in it neither
+// styles the label nor reaches for resources.
+void TestMainWindow::dataLabelsShowMarkupAsText_data() {
+    QTest::addColumn<QString>("label");
+    for (const char* name : {"pnlMusteriAdi", "pnlEuro", "pnlDolar", "lblTemsilciAdi", "lblTemsilciCep",
+                             "lblTemsilciMail", "StBarMainPanel0", "StBarMainPanel1", "StBarMainPanel5"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::dataLabelsShowMarkupAsText() {
+    QFETCH(QString, label);
+    TfrmListeMain main;
+    auto* shown = main.findChild<QLabel*>(label);
+    QVERIFY(shown);
+    const QString name = QStringLiteral("<span style=\"font-size:60px\">ACME</span> <b>Oto</b>");
+    shown->setText(name);
+    QLabel plain;
+    plain.setFont(shown->font());
+    plain.setContentsMargins(shown->contentsMargins());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(name);
+    QCOMPARE(shown->sizeHint(), plain.sizeHint());
 }
 
 void TestMainWindow::pagesAndToolbar() {

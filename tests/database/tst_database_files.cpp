@@ -85,6 +85,7 @@ private slots:
     void inspectAgainstVersion();
     void connectionListedWhileOpen();
     void userApplicationNameFormat();
+    void fileCutShortWhileOpenGivesAnError();
 
 private:
     QString realDatabase(const QString& name);
@@ -283,6 +284,31 @@ void TestDatabaseFiles::userApplicationNameFormat() {
     QCOMPARE(userApplicationName("120.01.005", 2, "1.0.0.1"), QStringLiteral("120.01.005.t2.v1.0.0.1"));
     QCOMPARE(QString(kBannerApplicationName), QStringLiteral("banner"));
     QCOMPARE(QString(kErpApplicationName), QStringLiteral("B2B"));
+}
+
+// A file that loses its end while a connection reads it (a full disk, a share that went away, a
+// copy cut short) fails the statement with an error the program can show; it never takes the
+// process down.
+void TestDatabaseFiles::fileCutShortWhileOpenGivesAnError() {
+    const QString path = dir_.filePath(QStringLiteral("kesik.db"));
+    {
+        auto c = freshDatabase(dir_, QStringLiteral("kesik.db"));
+        TransactionGuard t(*c);
+        for (int i = 0; i < 2000; ++i)
+            c->exec(QStringLiteral("INSERT INTO T_DENEME (AD, TUTAR) VALUES (:AD, :TUTAR)"),
+                    {{"AD", QString(200, QLatin1Char('x')) + QString::number(i)}, {"TUTAR", i}});
+        t.commit();
+    }
+    rawExec(path, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QVERIFY(QFileInfo(path).size() > 256 * 1024);
+
+    SqliteConnection c;
+    c.open(path, QStringLiteral("TEST.t1.v1.0.0.1"));
+    TransactionGuard t(c);
+    QCOMPARE(c.query(QStringLiteral("SELECT count(*) AS N FROM sqlite_master")).value(0, "N").toInt() > 0, true);
+    QVERIFY(QFile::resize(path, 8192));
+    const DbError e = expectDbError([&] { c.query(QStringLiteral("SELECT sum(length(AD)) AS N FROM T_DENEME")); });
+    QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFiles)

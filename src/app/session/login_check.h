@@ -20,6 +20,7 @@ enum LoginResultCode : int {
     girisKodFarkli = 6,    // the code typed is not the installation's bound code
     girisSifreYanlis = 7,  // wrong password
     girisTerminalYok = 8,  // the procedure returned no row
+    girisCokDeneme = 9,    // too many wrong passwords for the code lately: try again later
     // Client only: the embedded database file is missing, damaged, foreign or newer.
     girisVeritabaniDosyasi = 101,
 };

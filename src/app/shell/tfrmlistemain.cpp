@@ -167,6 +167,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     // The customer-name bar, the currency panel and the sales-contact box.
     d->pnlMusteriAdi = new QLabel(pnlIsim);
     d->pnlMusteriAdi->setObjectName(QStringLiteral("pnlMusteriAdi"));
+    // Names, contacts and panels come from the database: shown as typed, never as markup.
+    d->pnlMusteriAdi->setTextFormat(Qt::PlainText);
     QFont nameFont = d->pnlMusteriAdi->font();
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() + 1);
@@ -179,6 +181,7 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     for (const char* name : {"pnlEuro", "pnlDolar"}) {
         auto* label = new QLabel(pnlDoviz);
         label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
         label->setMinimumWidth(110);
         dovizLayout->addWidget(label);
     }
@@ -190,10 +193,12 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     temsilciLayout->setContentsMargins(12, 0, 0, 0);
     d->lblTemsilciAdi = new QLabel(grpTemsilci);
     d->lblTemsilciAdi->setObjectName(QStringLiteral("lblTemsilciAdi"));
+    d->lblTemsilciAdi->setTextFormat(Qt::PlainText);
     temsilciLayout->addWidget(d->lblTemsilciAdi);
     for (const char* name : {"lblTemsilciCep", "lblTemsilciMail"}) {
         auto* label = new QLabel(grpTemsilci);
         label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
         temsilciLayout->addWidget(label);
     }
     grpTemsilci->hide();
@@ -252,6 +257,7 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     for (int i = 0; i < statusPanelCount; ++i) {
         auto* panel = new QLabel(status);
         panel->setObjectName(QStringLiteral("StBarMainPanel%1").arg(i));
+        panel->setTextFormat(Qt::PlainText);
         panel->setContentsMargins(6, 0, 6, 0);
         status->addWidget(panel, i == statusPanelCount - 1 ? 1 : 0);
         d->statusPanels[i] = panel;
