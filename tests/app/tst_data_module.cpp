@@ -130,40 +130,112 @@ private slots:
                  own);
     }
 
-    // Values are braced so that a ';' in a password cannot add a key to the connection string.
+    // Values are braced so that a ';' in a password cannot add a key to the connection string;
+    // the link is encrypted with a checked certificate unless the installation allows otherwise.
     void connectionStrings_data() {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("required");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("FreeTDS")
+        QTest::addColumn<QString>("erp");
+        QTest::newRow("FreeTDS") << "FreeTDS"
+                                 << "pw" << true
+                                 << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;"
+                                    "Encryption=require;APP=120.01.t1.v1.0.0.1"
+                                 << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encryption=require;APP=B2B";
+        QTest::newRow("FreeTDS, unencrypted allowed")
             << "FreeTDS"
-            << "pw"
-            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;APP=120.01.t1.v1.0.0.1";
+            << "pw" << false
+            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;Encryption=request;"
+               "APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encryption=request;APP=B2B";
         QTest::newRow("Microsoft driver")
             << "ODBC Driver 18 for SQL Server"
-            << "pw"
+            << "pw" << true
             << "DRIVER=ODBC Driver 18 for SQL Server;SERVER=h,2500;DATABASE=DB;UID=u;"
-               "PWD=pw;APP=120.01.t1.v1.0.0.1";
-        QTest::newRow("semicolon in password") << "FreeTDS"
-                                               << "a;APP=x"
-                                               << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
-                                                  "PWD={a;APP=x};APP=120.01.t1.v1.0.0.1";
-        QTest::newRow("brace in password") << "FreeTDS"
-                                           << "a}b"
-                                           << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
-                                              "PWD={a}}b};APP=120.01.t1.v1.0.0.1";
+               "PWD=pw;Encrypt=yes;TrustServerCertificate=no;APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=ODBC Driver 18 for SQL Server;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encrypt=yes;"
+               "TrustServerCertificate=no;APP=B2B";
+        QTest::newRow("Microsoft driver, unencrypted allowed")
+            << "SQL Server"
+            << "pw" << false
+            << "DRIVER=SQL Server;SERVER=h,2500;DATABASE=DB;UID=u;PWD=pw;Encrypt=no;APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=SQL Server;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encrypt=no;APP=B2B";
+        QTest::newRow("semicolon in password")
+            << "FreeTDS"
+            << "a;APP=x" << true
+            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
+               "PWD={a;APP=x};Encryption=require;APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD={a;APP=x};Encryption=require;APP=B2B";
+        QTest::newRow("brace in password")
+            << "FreeTDS"
+            << "a}b" << true
+            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;"
+               "PWD={a}}b};Encryption=require;APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD={a}}b};Encryption=require;APP=B2B";
     }
     void connectionStrings() {
         QFETCH(QString, driver);
         QFETCH(QString, password);
+        QFETCH(bool, required);
         QFETCH(QString, expected);
+        QFETCH(QString, erp);
+        const TransportEncryption encryption =
+            required ? TransportEncryption::Required : TransportEncryption::Optional;
         QCOMPARE(companyConnectionString(
                      driver, QStringLiteral("h"), 2500, QStringLiteral("u"), QStringLiteral("DB"), password,
-                     userApplicationName(QStringLiteral("120.01"), 1, QStringLiteral("1.0.0.1"))),
+                     userApplicationName(QStringLiteral("120.01"), 1, QStringLiteral("1.0.0.1")), encryption),
                  expected);
-        QVERIFY(erpConnectionString(driver, QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("DB"),
-                                    password)
-                    .endsWith(QStringLiteral(";APP=B2B")));
+        QCOMPARE(erpConnectionString(driver, QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("DB"),
+                                     password, encryption),
+                 erp);
+    }
+
+    // The installation's setting decides: without it a server that cannot do TLS is refused with
+    // the reason; with it the user is told once that the link is not encrypted.
+    void encryptionFollowsTheSetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("required");
+        QTest::newRow("no setting") << QString() << true;
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("1") << "1" << false;
+    }
+    void encryptionFollowsTheSetting() {
+        QFETCH(QString, setting);
+        QFETCH(bool, required);
+        const BuildSecrets s = BuildSecrets::demo();
+        // A loopback port that nothing listens on: the driver fails at once.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QList<QPair<QString, QString>> keys = {
+            {QStringLiteral("Host"), s.encipherAes(QStringLiteral("127.0.0.1"))},
+            {QStringLiteral("Port"), s.encipherAes(QString::number(port))},
+            {QStringLiteral("Driver"), QStringLiteral("FreeTDS")}};
+        if (!setting.isEmpty())
+            keys << qMakePair(QStringLiteral("SifrelemesizBaglanti"), setting);
+        writeIni(folder.path(), QStringLiteral("Ayarlar.ini"), keys, QStringLiteral("Connect"));
+        ProgramObjects objects;
+        objects.createProperties();
+        TDataListeModul data;
+        data.setProgramObjects(&objects);
+        const ConnectionTarget target = data.BannerConnection();
+        QCOMPARE(target.encryptionRequired, required);
+        QCOMPARE(target.connectionString.contains(QStringLiteral(";Encryption=require;")), required);
+
+        ScriptedPresenter presenter;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                data.openCompanyConnection(QStringLiteral("120.01.t1.v1"));
+                QFAIL("nothing listens on the port");
+            } catch (const DbError& e) {
+                QCOMPARE(e.kind() == DbError::Kind::Encryption, required);
+                QCOMPARE(e.message().startsWith(encryptedConnectionFailedMessage()), required);
+            }
+        }
+        QCOMPARE(presenter.messages(),
+                 required ? QStringList() : QStringList{unencryptedConnectionWarning()});
     }
 
     // The company connection opens on the installation's embedded file and is listed on the

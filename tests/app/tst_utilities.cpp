@@ -315,6 +315,16 @@ void TestUtilities::iniWriteThenReadInProgramFolder() {
     QVERIFY(IniYaz(ini.name(), QStringLiteral("connect"), QStringLiteral("HOST"), QStringLiteral("new")));
     QCOMPARE(IniOku(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host")), QStringLiteral("new"));
     QVERIFY(presenter_.systemErrors.isEmpty());
+#ifndef Q_OS_WIN
+    // Readable by its owner alone, also after a rewrite of a file another program made open.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(ini.path()) & (ownerOnly | others), ownerOnly);
+    QVERIFY(QFile::setPermissions(ini.path(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(IniYaz(ini.name(), QStringLiteral("Connect"), QStringLiteral("Host"), QStringLiteral("again")));
+    QCOMPARE(QFile::permissions(ini.path()) & (ownerOnly | others), ownerOnly);
+#endif
 }
 
 void TestUtilities::iniKeepsOtherLinesAndSpelling() {

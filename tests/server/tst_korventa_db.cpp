@@ -85,6 +85,16 @@ private slots:
         QCOMPARE(ini.value(QStringLiteral("Connect/Veritabani")).toString(),
                  QFileInfo(path).absoluteFilePath());
         QVERIFY(QFileInfo::exists(QDir(inst).filePath(QStringLiteral("Program.ini"))));
+#ifndef Q_OS_WIN
+        // Both files carry the installation's secrets: its user alone reads them.
+        for (const char* file : {"Ayarlar.ini", "Program.ini"}) {
+            const QFileDevice::Permissions mode = QFile::permissions(QDir(inst).filePath(QLatin1String(file)));
+            QVERIFY2(mode & QFileDevice::ReadOwner, file);
+            QVERIFY2(!(mode & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                               QFileDevice::WriteOther)),
+                     file);
+        }
+#endif
     }
 
     void sqlBindsParametersAsPlainText() {

@@ -19,13 +19,13 @@
 #include "server/embedded_server.h"
 #include "session/login_installation.h"
 #include "util/build_secrets.h"
+#include "util/native_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -124,14 +124,15 @@ InstallationIdentity demoIdentity(const QString& role) {
 void writeInstallation(const QString& dir, const QString& databasePath, const QString& role) {
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(dir).toStdString());
-    QSettings ini(QDir(dir).filePath(QStringLiteral("Ayarlar.ini")), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Connect"));
-    ini.setValue(QStringLiteral("Engine"), QStringLiteral("SQLite"));
-    ini.setValue(QStringLiteral("Veritabani"), QFileInfo(databasePath).absoluteFilePath());
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw std::runtime_error(QStringLiteral("cannot write %1").arg(ini.fileName()).toStdString());
+    // Written the way the program writes its settings: owner-only, in its own ini format.
+    const QString settingsPath = QDir(dir).filePath(QStringLiteral("Ayarlar.ini"));
+    IniDocument ini;
+    if (!ini.load(settingsPath))
+        throw std::runtime_error(QStringLiteral("cannot read %1").arg(settingsPath).toStdString());
+    ini.setValue(QStringLiteral("Connect"), QStringLiteral("Engine"), QStringLiteral("SQLite"));
+    ini.setValue(QStringLiteral("Connect"), QStringLiteral("Veritabani"), QFileInfo(databasePath).absoluteFilePath());
+    if (!ini.save(settingsPath))
+        throw std::runtime_error(QStringLiteral("cannot write %1").arg(settingsPath).toStdString());
     if (!BuildSecrets::demo().save(dir))
         throw std::runtime_error(QStringLiteral("cannot write %1")
                                      .arg(QDir(dir).filePath(BuildSecrets::fileName()))

@@ -24,7 +24,8 @@ class DbError : public std::runtime_error {
 public:
     // DatabaseFile: the embedded database file is missing, damaged, foreign, newer than the
     // program or could not be brought up to date; the server cannot help with it.
-    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile };
+    // Encryption: the server could not be reached over the encrypted link the program requires.
+    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile, Encryption };
     DbError(const QString& message, Kind kind = Kind::Statement);
     Kind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }

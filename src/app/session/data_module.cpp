@@ -19,7 +19,14 @@ std::unique_ptr<Connection> openConnection(const ConnectionTarget& target) {
         return c;
     }
     auto c = std::make_unique<OdbcConnection>();
-    c->open(target.connectionString, target.applicationName);
+    try {
+        c->open(target.connectionString, target.applicationName);
+    } catch (const DbError& e) {
+        if (!target.encryptionRequired || e.kind() != DbError::Kind::Open)
+            throw;
+        throw DbError(encryptedConnectionFailedMessage() + QLatin1Char('\n') + QString::fromUtf8(e.what()),
+                      DbError::Kind::Encryption);
+    }
     return c;
 }
 
@@ -81,13 +88,22 @@ ConnectionTarget TDataListeModul::companyTarget(const QString& applicationName) 
                       DbError::Kind::Open);
     }
     objects_->properties().KDatabase = database;
-    t.connectionString = companyConnectionString(cs.odbcDriver(), host, cs.GetPort(), user, database,
-                                                 password, applicationName);
+    t.encryptionRequired = !cs.unencryptedAllowed();
+    t.connectionString = companyConnectionString(
+        cs.odbcDriver(), host, cs.GetPort(), user, database, password, applicationName,
+        t.encryptionRequired ? TransportEncryption::Required : TransportEncryption::Optional);
     return t;
 }
 
 void TDataListeModul::openCompanyConnection(const QString& applicationName) {
     const ConnectionTarget target = companyTarget(applicationName);
+    if (!target.embedded && !target.encryptionRequired && !unencryptedWarned_) {
+        // The distributor chose this for an old server; the user and the log hear it once.
+        unencryptedWarned_ = true;
+        qWarning("Korventa: the SQL Server connection is not encrypted (Ayarlar.ini [Connect] %s=1)",
+                 qPrintable(ConnectSettings::unencryptedKey()));
+        MesajGoster(unencryptedConnectionWarning(), ikonDikkat);
+    }
     connection_.reset(); // closed first, e.g. at a second login attempt
     connection_ = openConnection(target);
     applicationName_ = applicationName;
@@ -111,8 +127,10 @@ Connection& TDataListeModul::dbNetsis() {
         t.databaseFile = objects_->connect().databaseFile();
     } else {
         const TProperties& p = objects_->properties();
-        t.connectionString = erpConnectionString(objects_->connect().odbcDriver(), p.vtHostName, p.vtUserName,
-                                                 p.AktarimSirketi, p.vtPassword);
+        t.encryptionRequired = !objects_->connect().unencryptedAllowed();
+        t.connectionString = erpConnectionString(
+            objects_->connect().odbcDriver(), p.vtHostName, p.vtUserName, p.AktarimSirketi, p.vtPassword,
+            t.encryptionRequired ? TransportEncryption::Required : TransportEncryption::Optional);
     }
     erp_ = openConnection(t);
     return *erp_;

@@ -20,6 +20,8 @@ struct ConnectionTarget {
     QString databaseFile;     // embedded engine
     QString connectionString; // SQL Server
     QString applicationName;
+    // The SQL Server link must be encrypted: a failure to open it says so.
+    bool encryptionRequired = false;
 };
 
 // Opens a connection to a target; raises DbError with the server's (or engine's) message.
@@ -69,4 +71,5 @@ private:
     QString applicationName_;
     std::unique_ptr<PresenceClient> presence_;
     std::unique_ptr<QTimer> watchdog_;
+    bool unencryptedWarned_ = false; // the user has been told once that the link is not encrypted
 };

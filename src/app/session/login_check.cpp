@@ -59,12 +59,14 @@ int LoginCheck::KullaniciGirisTest(const QString& KullaniciKodu, const QString& 
     // whose session then counts as terminal 1.
     const QString applicationName = userApplicationName(KullaniciKodu, user_.TerninalNo, ortam_.versiyon);
     lastFailureCause_.clear();
+    lastFailureEncryption_ = false;
     try {
         if (!ortam_.baglantiAc)
             return girisBaglantiYok;
         ortam_.baglantiAc(applicationName);
         QCoreApplication::processEvents();
     } catch (const DbError& e) {
+        lastFailureEncryption_ = e.kind() == DbError::Kind::Encryption;
         return failed(e.kind() == DbError::Kind::DatabaseFile ? int(girisVeritabaniDosyasi)
                                                               : int(girisBaglantiYok),
                       "connection", e);

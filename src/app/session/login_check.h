@@ -59,11 +59,15 @@ public:
     // Why the last attempt could not reach the server's answer (the engine's or server's own
     // text; it never holds the password), empty when it did. It is also written to the log.
     const QString& lastFailureCause() const { return lastFailureCause_; }
+    // The last attempt failed because the encrypted link to the server could not be made: the
+    // user is told why, with the usual message.
+    bool lastFailureWasEncryption() const { return lastFailureEncryption_; }
 
 private:
     int failed(int code, const char* stage, const std::exception& e);
 
     QString lastFailureCause_;
+    bool lastFailureEncryption_ = false;
     TProgramUser& user_;
     int& fBaglantiID_;
     LoginEnvironment ortam_;

@@ -59,7 +59,9 @@ bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QStri
     }
     const LoginReaction tepki = loginReaction(sonSonuc_);
     // A database file the program cannot use says why: the user can do nothing else about it.
-    if (sonSonuc_ == girisVeritabaniDosyasi && !kontrol_->lastFailureCause().isEmpty())
+    // So does a server that cannot be reached over the encrypted link.
+    if ((sonSonuc_ == girisVeritabaniDosyasi || kontrol_->lastFailureWasEncryption()) &&
+        !kontrol_->lastFailureCause().isEmpty())
         MesajGoster(tepki.mesaj + QLatin1Char('\n') + kontrol_->lastFailureCause(), ikonDikkat);
     else if (!tepki.mesaj.isEmpty())
         MesajGoster(tepki.mesaj, ikonDikkat);

@@ -1,5 +1,6 @@
 #include "settings/connect_settings.h"
 
+#include "common/bit_value.h"
 #include "util/build_secrets.h"
 #include "util/ciphers.h"
 #include "util/native_settings.h"
@@ -103,6 +104,10 @@ QString ConnectSettings::odbcDriver() const {
     return IniOku(kIni, kConnect, QStringLiteral("Driver"), fallback);
 }
 
+bool ConnectSettings::unencryptedAllowed() const {
+    return bitOn(IniOku(kIni, kConnect, unencryptedKey(), QString()));
+}
+
 QString odbcValue(const QString& value) {
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
         !value.contains(QLatin1Char('}')) && value.trimmed() == value)
@@ -112,22 +117,47 @@ QString odbcValue(const QString& value) {
     return QLatin1Char('{') + v + QLatin1Char('}');
 }
 
+namespace {
+bool isFreeTds(const QString& driver) {
+    return driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString encryptionAttributes(const QString& driver, TransportEncryption encryption) {
+    const bool required = encryption == TransportEncryption::Required;
+    if (isFreeTds(driver))
+        return required ? QStringLiteral("Encryption=require") : QStringLiteral("Encryption=request");
+    return required ? QStringLiteral("Encrypt=yes;TrustServerCertificate=no") : QStringLiteral("Encrypt=no");
+}
+
+QString encryptedConnectionFailedMessage() {
+    return QStringLiteral("Veritabanı sunucusuyla şifreli (TLS) bağlantı kurulamadı; şifresiz bağlantı "
+                          "yapılmaz. Sunucu şifrelemeyi desteklemiyor, sertifikası doğrulanamıyor ya da "
+                          "sunucuya ulaşılamıyor olabilir.");
+}
+
+QString unencryptedConnectionWarning() {
+    return QStringLiteral("Dikkat: Veritabanı bağlantısı şifresiz yapılıyor (Ayarlar.ini [Connect] %1). "
+                          "Kullanıcı şifreleri ve veriler ağda açık gider.")
+        .arg(ConnectSettings::unencryptedKey());
+}
+
 QString companyConnectionString(const QString& driver, const QString& host, int port, const QString& user,
                                 const QString& database, const QString& password,
-                                const QString& applicationName) {
+                                const QString& applicationName, TransportEncryption encryption) {
     // FreeTDS takes the port as a key of its own; Microsoft's drivers take "host,port".
-    const QString server = driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive)
-                               ? odbcValue(host) + QStringLiteral(";PORT=") + QString::number(port)
+    const QString server = isFreeTds(driver) ? odbcValue(host) + QStringLiteral(";PORT=") + QString::number(port)
                                : odbcValue(host + QLatin1Char(',') + QString::number(port));
     return QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + server +
            QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") + odbcValue(user) +
-           QStringLiteral(";PWD=") + odbcValue(password) + QStringLiteral(";APP=") +
-           odbcValue(applicationName);
+           QStringLiteral(";PWD=") + odbcValue(password) + QLatin1Char(';') +
+           encryptionAttributes(driver, encryption) + QStringLiteral(";APP=") + odbcValue(applicationName);
 }
 
 QString erpConnectionString(const QString& driver, const QString& host, const QString& user,
-                            const QString& database, const QString& password) {
+                            const QString& database, const QString& password, TransportEncryption encryption) {
     return QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + odbcValue(host) +
            QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") + odbcValue(user) +
-           QStringLiteral(";PWD=") + odbcValue(password) + QStringLiteral(";APP=B2B");
+           QStringLiteral(";PWD=") + odbcValue(password) + QLatin1Char(';') +
+           encryptionAttributes(driver, encryption) + QStringLiteral(";APP=B2B");
 }

@@ -7,6 +7,9 @@
 //   Engine                   "SQLite" for the embedded database file, else SQL Server
 //   Veritabani               the embedded database file (Engine=SQLite)
 //   Driver                   the ODBC driver that reaches SQL Server (optional)
+//   SifrelemesizBaglanti     1: SQL Server may be reached without TLS (an old server that cannot
+//                            encrypt); the log-in then says so. Missing or 0: TLS with a checked
+//                            certificate, or no connection at all.
 //
 // The build's enciphered defaults (replacement host, default port, default server of the
 // client alias) come from the secrets file as well, never from constants in code.
@@ -41,6 +44,9 @@ public:
     DatabaseEngine engine() const;
     QString databaseFile() const;
     QString odbcDriver() const;
+    // Whether the distributor allowed an unencrypted link to SQL Server for this installation.
+    bool unencryptedAllowed() const;
+    static QString unencryptedKey() { return QStringLiteral("SifrelemesizBaglanti"); }
 
 private:
     QString readDeciphered(const QString& key) const;
@@ -49,13 +55,28 @@ private:
     QString host_;
 };
 
+// Whether the link to SQL Server must be encrypted. Required: the driver refuses a server that
+// cannot do TLS or whose certificate it cannot check, so the login and the data never cross
+// the network in the clear.
+enum class TransportEncryption { Required, Optional };
+
+// The driver's own attributes for the encryption: FreeTDS names it Encryption, Microsoft's
+// drivers Encrypt and TrustServerCertificate.
+QString encryptionAttributes(const QString& driver, TransportEncryption encryption);
+
 // The company connection string for SQL Server over ODBC: the login fields deciphered, the
-// application name last. Values are braced so that a ';' or '}' in them cannot add keys.
+// encryption, the application name last. Values are braced so that a ';' or '}' in them cannot
+// add keys.
 QString companyConnectionString(const QString& driver, const QString& host, int port, const QString& user,
                                 const QString& database, const QString& password,
-                                const QString& applicationName);
+                                const QString& applicationName, TransportEncryption encryption);
 // The ERP connection (dbNetsis): no port, application name "B2B".
 QString erpConnectionString(const QString& driver, const QString& host, const QString& user,
-                            const QString& database, const QString& password);
+                            const QString& database, const QString& password, TransportEncryption encryption);
+
+// What the user is told when the encrypted link cannot be made, and once at log-in when the
+// installation is allowed to go without it.
+QString encryptedConnectionFailedMessage();
+QString unencryptedConnectionWarning();
 // One ODBC attribute value, braced when it carries characters that end or open a value.
 QString odbcValue(const QString& value);

@@ -94,6 +94,13 @@ bool IniDocument::save(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The installation's settings carry enciphered logins and its initial password: only the
+    // user the program runs as may read them (on Windows the folder's ACL decides; Qt can only
+    // keep the file writable there).
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = text();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
