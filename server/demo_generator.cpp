@@ -7,6 +7,8 @@
 
 #include "server/demo_generator.h"
 
+#include "common/windows1254.h"
+
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -450,7 +452,7 @@ void fillPeople(Context& c) {
         rep.bindText(1, code)
             .bindText(2, login)
             .bindText(3, name)
-            .bindText(4, md5Hex(QString::fromStdString(password)).toStdString())
+            .bindText(4, Md5Hex(QString::fromStdString(password)).toStdString())
             .bindInteger(5, support ? 2 : 1)
             .bindText(6, fmt("0 5%02zu %03zu %02zu %02zu", 30 + i, 100 + i * 37, 10 + i, 20 + i))
             .bindText(7, fmt("plasiyer%zu@tervado.example", i + 1))
@@ -513,7 +515,7 @@ void fillCustomers(Context& c) {
         for (int t = 0; t < terminals; ++t) {
             const std::string plain = (i == 0 && t == 0) ? std::string(kDemoCustomer.password)
                                                          : fmt("b%06u", unsigned(r.next() % 1000000));
-            pw[size_t(t)] = md5Hex(QString::fromStdString(plain)).toStdString();
+            pw[size_t(t)] = Md5Hex(QString::fromStdString(plain)).toStdString();
         }
         cust.bindText(1, code)
             .bindText(2, name)
@@ -847,11 +849,6 @@ void fillSearchData(Context& c) {
 
 QList<DemoLogin> demoLogins() {
     return {kDemoCustomer, kDemoRepresentative, kDemoSupport};
-}
-
-QString md5Hex(const QString& text) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 void generateDemo(sqlite3* db, const DemoOptions& options) {

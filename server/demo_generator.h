@@ -50,7 +50,4 @@ void generateDemo(sqlite3* db, const DemoOptions& options);
 // A digest over the ordered rows of the tables the generator fills.
 QString demoChecksum(sqlite3* db);
 
-// MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits (how passwords are stored).
-QString md5Hex(const QString& text);
-
 } // namespace kvserver

@@ -1,5 +1,6 @@
 // The demo data set: deterministic, complete enough to log in and search, and consistent.
 
+#include "common/windows1254.h"
 #include "server/demo_generator.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -54,9 +55,12 @@ private:
     }
 
 private slots:
-    void md5HexIsUpperCaseDigest() {
-        QCOMPARE(md5Hex(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
-        QCOMPARE(md5Hex(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    // Passwords are stored as the client sends them: MD5 of the Windows-1254 bytes, so a
+    // password with Turkish letters logs in on the demo data as on the distributor's.
+    void passwordDigestIsTheClients() {
+        QCOMPARE(Md5Hex(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+        QCOMPARE(Md5Hex(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+        QCOMPARE(Md5Hex(QString::fromUtf8("Şifre1ğ")), QStringLiteral("9051067AB0584D35E04A7C1B66130D68"));
     }
 
     void sameSeedSameData_differentSeedDifferentData() {
@@ -93,7 +97,7 @@ private slots:
         QCOMPARE(db.text(QStringLiteral("SELECT sifre%1 FROM tb_carisabit WHERE CARI_KOD = :P")
                              .arg(kDemoCustomer.terminal),
                          cust),
-                 md5Hex(QString::fromUtf8(kDemoCustomer.password)));
+                 Md5Hex(QString::fromUtf8(kDemoCustomer.password)));
         QCOMPARE(db.text(QStringLiteral("SELECT CARI_DURUMU FROM tb_carisabit WHERE CARI_KOD = :P"), cust),
                  QString());
         // The demo customer has a linked account, so switching between linked accounts can be tried.
@@ -107,7 +111,7 @@ private slots:
                         "SELECT sifre, KULLANICITIPI FROM tb_plasiyer WHERE plasiyer_giris_kodu = :P"));
             st.bind(":P", QString::fromUtf8(l.code));
             QVERIFY2(st.step(), l.code);
-            QCOMPARE(st.text(0), md5Hex(QString::fromUtf8(l.password)));
+            QCOMPARE(st.text(0), Md5Hex(QString::fromUtf8(l.password)));
             QCOMPARE(st.integer(1), qint64(l.userType));
         }
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_plasiyer WHERE KULLANICITIPI = 2")), 2);

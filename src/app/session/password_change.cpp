@@ -33,6 +33,11 @@ std::optional<QString> terminalSifreKolonu(int terminalNo) {
     return QStringLiteral("sifre%1").arg(terminalNo);
 }
 
+QString unsupportedPasswordCharacterMessage() {
+    return QStringLiteral("Şifrede kullanılamayan bir karakter var. Türkçe harfler, rakamlar ve klavyedeki "
+                          "işaretlerle yeni bir şifre yazınız...");
+}
+
 QString invalidTerminalMessage(int terminalNo) {
     return QStringLiteral("Terminal numarası (%1) geçersiz; 1 ile 12 arasında olmalı. Satıcı firma ile "
                           "görüşünüz.")
@@ -55,6 +60,10 @@ PasswordChangeResult AccountPasswordChange::Degistir(const QString& eski, const 
     if (yeni == eski)
         return refuse(QStringLiteral("Aynı Şifreyi koyamazsınız. Farklı şifre yazınız..."),
                       PasswordBox::Yeni);
+    // The stored digest is taken over the Turkish code page: a character outside it would be
+    // hashed as "?", so that any other such character would open the account as well.
+    if (!fitsWindows1254(yeni))
+        return refuse(unsupportedPasswordCharacterMessage(), PasswordBox::Yeni);
     PasswordChangeResult r =
         musteriSifresiMi(user_.KullaniciTipi) ? musteriSifresi(eski, yeni) : plasiyerSifresi(eski, yeni);
     if (r.basarili)

@@ -24,6 +24,8 @@ struct PasswordChangeResult {
 bool musteriSifresiMi(int KullaniciTipi);
 // The column of a terminal's password ("sifre3"); empty outside 1-12.
 std::optional<QString> terminalSifreKolonu(int terminalNo);
+// The refusal of a new password with a character the Turkish code page lacks.
+QString unsupportedPasswordCharacterMessage();
 // The refusal of a terminal number that names no password column.
 QString invalidTerminalMessage(int terminalNo);
 

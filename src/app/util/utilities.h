@@ -6,6 +6,7 @@
 // shared helper.
 
 #include "common/bit_value.h"
+#include "common/windows1254.h"
 #include "util/ciphers.h"
 #include "util/machine_info.h"
 #include "util/native_settings.h"
@@ -50,14 +51,8 @@ QString Base64Encode(const QString& text);
 int base64Value(char16_t c);
 QString Base64Decode(const QString& text);
 
-// MD5 as 32 upper-case hexadecimal digits; the text is first turned into Windows-1254 bytes,
-// the code page of the distributor's data.
-QString Md5Hex(const QString& text);
+// Md5Hex, toWindows1254 and fromWindows1254 are shared with the embedded server.
 QString md5HexOfBytes(const QByteArray& bytes);
-
-// Windows-1254 (Turkish) code page; characters it lacks become "?".
-QByteArray toWindows1254(const QString& text);
-QString fromWindows1254(const QByteArray& bytes);
 
 // A numeric database value as a whole number, the fraction cut off; null, empty or non-numeric
 // values give 0.
