@@ -196,20 +196,27 @@ void TestLoginWindow::initialPasswordForcesTheChange_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("forced");
-    QTest::newRow("initial password") << "abc"
-                                      << "abc" << true;
-    QTest::newRow("other letter case") << "abc"
-                                       << "ABC" << false;
-    QTest::newRow("own password") << "abc"
-                                  << "bayi9" << false;
+    QTest::addColumn<QString>("storedAfterLoad");
+    const QString digest = Md5Hex(QStringLiteral("abc"));
+    QTest::newRow("initial password") << digest << "abc" << true << digest;
+    QTest::newRow("other letter case") << digest << "ABC" << false << digest;
+    QTest::newRow("own password") << digest << "bayi9" << false << digest;
+    QTest::newRow("digest in lower case") << digest.toLower() << "abc" << true << digest.toLower();
+    // An older installation's file holds the word itself: it still counts, and the file then
+    // keeps only its digest.
+    QTest::newRow("older file, initial password") << "abc"
+                                                  << "abc" << true << digest;
+    QTest::newRow("older file, other letter case") << "abc"
+                                                   << "ABC" << false << digest;
     QTest::newRow("installation without initial password") << ""
-                                                           << "bayi9" << false;
+                                                           << "bayi9" << false << "";
 }
 
 void TestLoginWindow::initialPasswordForcesTheChange() {
     QFETCH(QString, initial);
     QFETCH(QString, typed);
     QFETCH(bool, forced);
+    QFETCH(QString, storedAfterLoad);
     LoginInstallation inst;
     inst.identity.IlkSifre = initial;
     inst.saveIdentity();
@@ -222,6 +229,8 @@ void TestLoginWindow::initialPasswordForcesTheChange() {
     login(w, kCode, typed);
     QCOMPARE(islem.sonSonuc(), 0);
     QCOMPARE(inst.session.SifreDegismeli, forced);
+    QCOMPARE(IniOku(QStringLiteral("Program.ini"), InstallationIdentity::section(), QStringLiteral("IlkSifre")),
+             storedAfterLoad);
 }
 
 void TestLoginWindow::cancelLeavesTheSessionLoggedOut() {

@@ -20,6 +20,7 @@
 #include "session/login_installation.h"
 #include "util/build_secrets.h"
 #include "util/native_settings.h"
+#include "util/utilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,7 +116,8 @@ InstallationIdentity demoIdentity(const QString& role) {
         representative ? InstallationIdentity::representativeMode : InstallationIdentity::customerMode;
     id.TerminalNo = login.terminal;
     id.KullaniciKodu = QString::fromUtf8(login.code);
-    id.IlkSifre = QStringLiteral("ilk"); // the demo distributor's initial password of new accounts
+    // The demo distributor's initial password of new accounts ("ilk"), kept as its digest.
+    id.IlkSifre = Md5Hex(QStringLiteral("ilk"));
     return id;
 }
 

@@ -70,8 +70,8 @@ bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QStri
         session.GirisBasarili = true;
         if (!plasiyerKurulumu() && baglam_.musteriYukle)
             baglam_.musteriYukle(kod);
-        // The distributor's initial password of new accounts, compared exactly.
-        if (!kimlik_.IlkSifre.isEmpty() && sifre == kimlik_.IlkSifre)
+        // The distributor's initial password of new accounts, compared exactly (by its digest).
+        if (kimlik_.isInitialPassword(sifre))
             session.SifreDegismeli = true;
     }
     return !tepki.pencereKalir;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,7 +49,28 @@ std::optional<InstallationIdentity> InstallationIdentity::load(const QString& di
         return fail(QStringLiteral("[%1] TerminalNo 1 ile 12 arasında olmalı").arg(s));
     id.KullaniciKodu = doc.value(s, QStringLiteral("KullaniciKodu")).trimmed();
     id.IlkSifre = doc.value(s, QStringLiteral("IlkSifre"));
+    if (!id.IlkSifre.isEmpty() && !isDigest(id.IlkSifre)) {
+        // An older installation keeps the word in the clear: keep its digest instead. A file
+        // that cannot be written keeps working with the word.
+        const QString digest = Md5Hex(id.IlkSifre);
+        doc.setValue(s, QStringLiteral("IlkSifre"), digest);
+        if (doc.save(path))
+            id.IlkSifre = digest;
+    }
     return id;
+}
+
+bool InstallationIdentity::isDigest(const QString& stored) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    return hex.match(stored.trimmed()).hasMatch();
+}
+
+bool InstallationIdentity::isInitialPassword(const QString& typed) const {
+    if (IlkSifre.isEmpty())
+        return false;
+    if (isDigest(IlkSifre))
+        return Md5Hex(typed).compare(IlkSifre.trimmed(), Qt::CaseInsensitive) == 0;
+    return typed == IlkSifre;
 }
 
 std::optional<InstallationIdentity> InstallationIdentity::loadFromProgramFolder(QString* problem) {

@@ -7,8 +7,11 @@
 //   GirisSekli=1            0 sales-representative installation, 1 customer installation
 //   TerminalNo=1            1 to 12: the terminal of the customer account (sifre1 ... sifre12)
 //   KullaniciKodu=120.01.0001
-//   IlkSifre=...            the initial password the distributor gives new accounts; a log-in
-//                           with it must change it first. Optional: empty means no such word.
+//   IlkSifre=...            the digest (Md5Hex) of the initial password the distributor gives
+//                           new accounts; a log-in with it must change it first. Optional: empty
+//                           means no such word. A file of an older installation may hold the
+//                           word itself: it is still honoured, and rewritten as its digest when
+//                           the file can be written.
 //
 // The file is the one that carries the installation's secrets, so nothing of it is logged.
 
@@ -22,7 +25,12 @@ struct InstallationIdentity {
     int fGirisSekli = customerMode;
     int TerminalNo = 0;
     QString KullaniciKodu;
-    QString IlkSifre;
+    QString IlkSifre; // as stored: the digest, or the clear word of an older file
+
+    // Whether the typed password is the distributor's initial password.
+    bool isInitialPassword(const QString& typed) const;
+    // Whether a stored IlkSifre value is a digest (32 hexadecimal digits) rather than the word.
+    static bool isDigest(const QString& stored);
 
     bool isRepresentativeInstallation() const { return fGirisSekli == representativeMode; }
 
