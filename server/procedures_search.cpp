@@ -87,6 +87,7 @@
 //                                                 customer's orders; always one row, 0 for none)
 // ---------------------------------------------------------------------------------------------
 
+#include "common/search_text.h"
 #include "common/bit_value.h"
 #include "common/stock_status_filters.h"
 #include "server/schema_search.h"
@@ -849,7 +850,9 @@ ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
     const RowContext ctx = rowContext(db, args.text(QStringLiteral("CARIKOD")).trimmed());
     const Filters filters = filtersOf(db, args, ctx);
     const int cap = rowCap(db);
-    std::vector<Candidate> found = matchingProducts(db, args.text(QStringLiteral("METIN")), filters, cap);
+    // METIN is read to its declared length only, as SQL Server's parameter of the same size would.
+    std::vector<Candidate> found =
+        matchingProducts(db, searchTextWithinLimit(args.text(QStringLiteral("METIN"))), filters, cap);
     const bool more = qsizetype(found.size()) > cap;
     if (more)
         found.resize(size_t(cap));

@@ -1,5 +1,7 @@
 #include "catalogue/search_criteria.h"
 
+#include "common/search_text.h"
+
 #include "common/stock_status_filters.h"
 #include "session/program_user.h"
 #include "settings/company_profile.h"
@@ -80,7 +82,7 @@ QString AramaOzeti(const AramaKriterleri& k) {
         if (!text.isEmpty())
             s += QString::fromUtf8(label) + QStringLiteral("->{") + text + QStringLiteral("} ");
     };
-    part("[Hızlı Arama]", k.hizliArama);
+    part("[Hızlı Arama]", searchTextWithinLimit(k.hizliArama));
     part("[Araç Marka]", k.aracMarka);
     part("[Araç Model]", k.aracModel);
     if (k.durumIndex > 0)
@@ -108,7 +110,7 @@ QString searchNotFoundMessage(const AramaKriterleri& k) {
     if (k.yeni)
         m += QStringLiteral(" Yeni ");
     if (!k.hizliArama.isEmpty())
-        m += QStringLiteral(" ") + k.hizliArama + QStringLiteral(" aramalı ");
+        m += QStringLiteral(" ") + searchTextWithinLimit(k.hizliArama) + QStringLiteral(" aramalı ");
     if (!m.isEmpty())
         m += QStringLiteral(" ürün bulunamadı.. ");
     return m;

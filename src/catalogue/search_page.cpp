@@ -1,4 +1,6 @@
 #include "catalogue/search_page.h"
+
+#include "common/search_text.h"
 #include "shell/widget_targets.h"
 
 #include "catalogue/search_grid.h"
@@ -203,6 +205,7 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     label("lblHizliArama", QStringLiteral("Hızlı Arama"), QRect(4, 4, 380, 20));
     d->edtHizliArama = edit("edtHizliArama");
     d->edtHizliArama->setGeometry(4, 21, 380, 30);
+    d->edtHizliArama->setMaxLength(kSearchTextMaxLength);
     label("lblTedarikci", QStringLiteral("Marka"), QRect(4, 54, 100, 20));
     d->cmbMarka = combo("cmbMarka", true);
     d->cmbMarka->setGeometry(4, 71, 100, 31);

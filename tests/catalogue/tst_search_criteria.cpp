@@ -235,6 +235,8 @@ void TestSearchCriteria::summary_data() {
     QTest::addColumn<QString>("ozet");
     QTest::newRow("nothing") << AramaKriterleri() << QString();
     QTest::newRow("text") << quickSearch("FİLTRE") << QString("[Hızlı Arama]->{FİLTRE} ");
+    QTest::newRow("text beyond the limit")
+        << quickSearch(QString(100, 'A') + QString(5000, 'B')) << QString("[Hızlı Arama]->{%1} ").arg(QString(100, 'A'));
     AramaKriterleri k;
     k.hizliArama = "YAĞ";
     k.aracMarka = "FORD";
@@ -272,6 +274,10 @@ void TestSearchCriteria::notFoundMessage_data() {
     QTest::addColumn<AramaKriterleri>("k");
     QTest::addColumn<QString>("mesaj");
     QTest::newRow("text") << quickSearch("XYZ") << QString(" XYZ aramalı  ürün bulunamadı.. ");
+    // Criteria that did not come from the box (the history, another page) are cut as well.
+    QTest::newRow("text beyond the limit")
+        << quickSearch(QString(100, 'A') + QString(5000, 'B'))
+        << QString(" %1 aramalı  ürün bulunamadı.. ").arg(QString(100, 'A'));
     AramaKriterleri k;
     k.marka = "BOSCH";
     k.kmp = true;

@@ -109,6 +109,7 @@ private slots:
     void emptyResultIsLoggedAndMessaged();
     void searchBindsThePanel();
     void injectionTextIsBoundAsIs();
+    void longTextStopsAtTheBoxLimit();
     void connectionCheckOnlyWithoutVexaHost();
     void clearEmptiesThePanel();
     void historyThroughThePage();
@@ -256,6 +257,19 @@ void TestSearchPage::injectionTextIsBoundAsIs() {
     QCOMPARE(s.text, QString("ap_Liste")); // the procedure name alone; the text travels as a value
     QCOMPARE(param(s, "METIN"), evil);
     QVERIFY(!f.logRows().first().text.contains("DELETE"));
+}
+
+// A pasted text of any length: the box keeps the first 100 characters, and the search, the
+// message and the log row carry no more.
+void TestSearchPage::longTextStopsAtTheBoxLimit() {
+    Fixture f;
+    ScriptedPresenter presenter;
+    const QString kept(100, QLatin1Char('Q'));
+    f.search(kept + QString(32667, QLatin1Char('W')));
+    QCOMPARE(f.text()->text(), kept);
+    QCOMPARE(param(f.searches().first(), "METIN"), kept);
+    QCOMPARE(presenter.messages(), QStringList{QLatin1Char(' ') + kept + QStringLiteral(" aramalı  ürün bulunamadı.. ")});
+    QCOMPARE(param(f.logRows().first(), "KISIT1"), QStringLiteral("[Hızlı Arama]->{%1} ").arg(kept));
 }
 
 void TestSearchPage::connectionCheckOnlyWithoutVexaHost() {

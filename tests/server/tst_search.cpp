@@ -160,6 +160,10 @@ private slots:
             << "kv" << QStringList{"KVT-1001", "KVT-1002", "KVT-1003", "KVT-1004", "KVT-10011"};
         QTest::newRow("two characters not at the start") << "OR" << QStringList{};
         QTest::newRow("nothing like it") << "XQXQ" << QStringList{};
+        // METIN is read to its first 100 characters; what follows does not count.
+        QTest::newRow("text beyond the limit")
+            << QStringLiteral("kvt-1001") + QString(92, QLatin1Char(' ')) + QStringLiteral("XQXQ")
+            << QStringList{"KVT-1001", "KVT-10011", "ZZ-0001"};
     }
     void matching() {
         QFETCH(QString, text);
