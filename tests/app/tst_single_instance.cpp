@@ -86,6 +86,7 @@ class TestSingleInstance : public QObject {
 private slots:
     void keyDropsPathSeparators_data();
     void keyDropsPathSeparators();
+    void otherUserOfTheSameFolderStarts();
     void recordCountsInstances_data();
     void recordCountsInstances();
     void secondStartEndsAndBringsFirstForward();
@@ -94,16 +95,38 @@ private slots:
 
 void TestSingleInstance::keyDropsPathSeparators_data() {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("key");
     QTest::newRow("linux") << "/opt/korventa/bin/korventa"
-                           << "optkorventabinkorventa";
+                           << "1000"
+                           << "optkorventabinkorventa@1000";
+    QTest::newRow("linux, another user") << "/opt/korventa/bin/korventa"
+                                         << "1001"
+                                         << "optkorventabinkorventa@1001";
     QTest::newRow("windows") << "C:\\Program Files\\Korventa\\Korventa.exe"
-                             << "C:Program FilesKorventaKorventa.exe";
+                             << "BAYI\\ahmet"
+                             << "C:Program FilesKorventaKorventa.exe@BAYIahmet";
 }
 
 void TestSingleInstance::keyDropsPathSeparators() {
     QFETCH(QString, path);
-    QTEST(SingleInstanceGuard::keyForExecutable(path), "key");
+    QFETCH(QString, user);
+    QTEST(SingleInstanceGuard::keyForExecutable(path, user), "key");
+}
+
+// Two users of one machine start the same installation: neither is taken for a second copy of
+// the other; the same user is.
+void TestSingleInstance::otherUserOfTheSameFolderStarts() {
+    const QString path = QStringLiteral("/opt/korventa-%1/korventa").arg(QCoreApplication::applicationPid());
+    SingleInstanceGuard first(SingleInstanceGuard::keyForExecutable(path, QStringLiteral("ahmet")));
+    QVERIFY(!first.CheckPrevious());
+    SingleInstanceGuard otherUser(SingleInstanceGuard::keyForExecutable(path, QStringLiteral("mehmet")));
+    QVERIFY(!otherUser.CheckPrevious());
+    SingleInstanceGuard sameUser(SingleInstanceGuard::keyForExecutable(path, QStringLiteral("ahmet")));
+    QVERIFY(sameUser.CheckPrevious());
+    QVERIFY(!SingleInstanceGuard::currentUser().isEmpty());
+    QCOMPARE(SingleInstanceGuard::keyForExecutable(path),
+             SingleInstanceGuard::keyForExecutable(path, SingleInstanceGuard::currentUser()));
 }
 
 void TestSingleInstance::recordCountsInstances_data() {

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -94,11 +95,21 @@ SingleInstanceGuard::~SingleInstanceGuard() {
         memory_->detach();
 }
 
-QString SingleInstanceGuard::keyForExecutable(const QString& executablePath) {
-    QString key = executablePath;
+QString SingleInstanceGuard::keyForExecutable(const QString& executablePath, const QString& user) {
+    QString key = executablePath + QStringLiteral("@") + user;
     key.remove(QLatin1Char('\\'));
     key.remove(QLatin1Char('/'));
     return key;
+}
+
+QString SingleInstanceGuard::currentUser() {
+#ifdef Q_OS_WIN
+    const QString domain = qEnvironmentVariable("USERDOMAIN");
+    const QString name = qEnvironmentVariable("USERNAME");
+    return domain.isEmpty() ? name : domain + QLatin1Char('\\') + name;
+#else
+    return QString::number(::getuid());
+#endif
 }
 
 bool SingleInstanceGuard::CheckPrevious() {

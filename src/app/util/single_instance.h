@@ -1,8 +1,9 @@
 #pragma once
-// CheckPrevious: one running copy per executable path.
+// CheckPrevious: one running copy per executable path and user.
 //
 // An 8-byte shared record named after the executable's full path (path separators removed,
-// so copies in other folders run side by side): offset 0, 4 bytes, the running instance's
+// so copies in other folders run side by side) and the user who runs it (the record is
+// readable by its owner only, so another user of the same machine needs a record of their own): offset 0, 4 bytes, the running instance's
 // identifier (its process id here); offset 4, a 4-byte signed count of registered instances.
 // A duplicate asks the running instance to come to the front over a local socket named from
 // the same key.
@@ -30,7 +31,9 @@ public:
     // Counts this instance out again if it registered.
     ~SingleInstanceGuard() override;
 
-    static QString keyForExecutable(const QString& executablePath);
+    static QString keyForExecutable(const QString& executablePath, const QString& user = currentUser());
+    // The user the program runs as: the numeric user id on Unix, DOMAIN\\name on Windows.
+    static QString currentUser();
 
     // True when this process is a duplicate; the running instance has then been asked to
     // come forward. Raises SingleInstanceError when the shared record cannot be created.
