@@ -9,6 +9,7 @@
 #include "support/fake_connection.h"
 #include "util/utilities.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void fieldsAreTakenWhateverTheResult();
     void eachAttemptStartsFromACleanRestrictionList();
     void machineIdentifiersNeverStopTheLogin();
+    void productIdIsKeyedPerInstallation();
     void reactionTable_data();
     void reactionTable();
     void failureCauseIsKept_data();
@@ -275,6 +277,35 @@ void TestLoginCheck::machineIdentifiersNeverStopTheLogin() {
     const MachineIds real = machineIdentifiers(QString());
     QVERIFY(real.WANIP.isEmpty());
     QVERIFY(!real.LANIP.startsWith(QLatin1String("127.")));
+}
+
+// The server gets a keyed digest of the machine id: the same at every log-in of the
+// installation, another for another installation, never the id itself.
+void TestLoginCheck::productIdIsKeyedPerInstallation() {
+    QTemporaryDir a, b;
+    const QByteArray keyA = installationMachineKey(a.path());
+    QCOMPARE(keyA.size(), 32);
+    QCOMPARE(installationMachineKey(a.path()), keyA); // kept in the installation's Program.ini
+    const QByteArray keyB = installationMachineKey(b.path());
+    QVERIFY(keyB != keyA);
+
+    const QString raw = QStringLiteral("4c4c4544004a3510804bb4c04f4e3332");
+    const QString sent = keyedProductId(raw, keyA);
+    QCOMPARE(sent.size(), 64);
+    QVERIFY(!sent.contains(raw, Qt::CaseInsensitive));
+    QCOMPARE(keyedProductId(raw, keyA), sent);
+    QVERIFY(keyedProductId(raw, keyB) != sent);
+    QVERIFY(keyedProductId(QString(), keyA).isEmpty());
+
+    // What the log-in sends on this machine.
+    setProgramFolder(a.path());
+    const MachineIds ids = machineIdentifiers(QString());
+    setProgramFolder(QString());
+    const QString own = operatingSystemProductId();
+    if (own.isEmpty())
+        QVERIFY(ids.PRODUCTID.isEmpty());
+    else
+        QCOMPARE(ids.PRODUCTID, keyedProductId(own, keyA));
 }
 
 void TestLoginCheck::reactionTable_data() {

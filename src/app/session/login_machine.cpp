@@ -1,10 +1,17 @@
 #include "session/login_machine.h"
 
+#include "session/login_installation.h"
+#include "util/build_secrets.h"
 #include "util/machine_info.h"
+#include "util/native_settings.h"
 #include "util/network_probes.h"
+#include "util/utilities.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
 #include <QSettings>
@@ -28,6 +35,29 @@ QString operatingSystemProductId() {
 #endif
 }
 
+QString keyedProductId(const QString& rawId, const QByteArray& key) {
+    if (rawId.isEmpty() || key.isEmpty())
+        return {};
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(rawId.toUtf8(), key, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray installationMachineKey(const QString& dir) {
+    const QString path = QDir(dir).filePath(BuildSecrets::fileName());
+    const QString keyName = QStringLiteral("MakineAnahtari");
+    IniDocument doc;
+    if (!doc.load(path))
+        return {};
+    const QByteArray stored = QByteArray::fromHex(doc.value(InstallationIdentity::section(), keyName).toLatin1());
+    if (stored.size() >= 16)
+        return stored;
+    QByteArray key(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(key.begin(), key.end());
+    doc.setValue(InstallationIdentity::section(), keyName, QString::fromLatin1(key.toHex()));
+    // A key that cannot be kept would change at every start: then nothing is sent.
+    return doc.save(path) ? key : QByteArray();
+}
+
 QString localIpAddress() {
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         const auto flags = nic.flags();
@@ -46,7 +76,9 @@ MachineIdReaders MachineIdReaders::system() {
     MachineIdReaders r;
     r.disk = [] { return DiskSeriNo(); };
     r.processor = [] { return IslemciKimligi(); };
-    r.product = [] { return operatingSystemProductId(); };
+    r.product = [] {
+        return keyedProductId(operatingSystemProductId(), installationMachineKey(programFolder()));
+    };
     r.lan = [] { return localIpAddress(); };
     r.publicAddress = [](const QString& address) { return DisIpAl(address); };
     return r;
