@@ -45,6 +45,51 @@ private:
     bool listening_ = false;
 };
 
+// Serves one answer of `total` bytes without announcing its length, written as fast as the
+// reader takes it; `sent` tells how much left before the reader hung up.
+class LoopbackStream final : public QObject {
+public:
+    explicit LoopbackStream(qint64 total) : total_(total) {
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            socket->setParent(this);
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || started_)
+                    return;
+                started_ = true;
+                socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n203.0.113.45\n");
+                more(socket);
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { more(socket); });
+        });
+        listening_ = server_.listen(QHostAddress::LocalHost);
+    }
+    bool listening() const { return listening_; }
+    QString base() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+    qint64 sent() const { return sent_; }
+
+private:
+    void more(QTcpSocket* socket) {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (sent_ >= total_) {
+            socket->disconnectFromHost();
+            return;
+        }
+        if (socket->bytesToWrite() > 256 * 1024)
+            return;
+        const QByteArray chunk(64 * 1024, 'x');
+        socket->write(chunk);
+        sent_ += chunk.size();
+    }
+
+    QTcpServer server_;
+    qint64 total_;
+    qint64 sent_ = 0;
+    bool started_ = false;
+    bool listening_ = false;
+};
+
 // A loopback port on which nobody listens.
 quint16 closedPort() {
     QTcpServer server;
@@ -78,6 +123,11 @@ private slots:
     void disIpAl_data();
     void disIpAl();
     void disIpAlWithoutAddressMakesNoCall();
+    void disIpAlStopsAnEndlessAnswer();
+    void webAddressScheme_data();
+    void webAddressScheme();
+    void cappedFetch_data();
+    void cappedFetch();
 };
 
 void TestNetworkProbes::portAcikMi() {
@@ -154,6 +204,10 @@ void TestNetworkProbes::disIpAl_data() {
     QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("203.0.113.45")
                                   << QString();
     QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("203.0.113.45") << QString();
+    QTest::newRow("answer beyond 1 KB")
+        << QByteArray("200 OK") << QByteArray("203.0.113.45\n") + QByteArray(4 * 1024 * 1024, ' ') << QString();
+    QTest::newRow("answer of exactly 1 KB")
+        << QByteArray("200 OK") << QByteArray("203.0.113.45").leftJustified(1024, ' ') << "203.0.113.45";
 }
 
 void TestNetworkProbes::disIpAl() {
@@ -170,6 +224,59 @@ void TestNetworkProbes::disIpAlWithoutAddressMakesNoCall() {
     QCOMPARE(DisIpAl(QString()), QString());
     QCOMPARE(DisIpAl(QStringLiteral("   ")), QString());
     QCOMPARE(DisIpAl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())), QString());
+}
+
+// An echo service that never stops talking: the probe hangs up after its kilobyte.
+void TestNetworkProbes::disIpAlStopsAnEndlessAnswer() {
+    const qint64 total = 256LL * 1024 * 1024;
+    LoopbackStream stream(total);
+    QVERIFY(stream.listening());
+    QCOMPARE(DisIpAl(QStringLiteral("http://%1/ip").arg(stream.base())), QString());
+    QVERIFY(stream.sent() < total);
+}
+
+void TestNetworkProbes::webAddressScheme_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("http") << "http://www.example.com/vexa/giris.jpg"
+                          << "http://www.example.com/vexa/giris.jpg";
+    QTest::newRow("HTTPS") << "HTTPS://www.example.com/a"
+                           << "https://www.example.com/a";
+    QTest::newRow("no scheme") << " www.example.com/a "
+                               << "http://www.example.com/a";
+    QTest::newRow("file") << "file:///etc/passwd" << QString();
+    QTest::newRow("ftp") << "ftp://www.example.com/a" << QString();
+    QTest::newRow("javascript") << "javascript:alert(1)" << QString();
+    QTest::newRow("smb") << "smb://server/share/x" << QString();
+    QTest::newRow("empty") << "" << QString();
+}
+
+void TestNetworkProbes::webAddressScheme() {
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    QCOMPARE(checkedWebAddress(address).toString(), opened);
+}
+
+// The login picture's limit: a picture up to 2 MB arrives whole, a larger one not at all.
+void TestNetworkProbes::cappedFetch_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("2 MB") << kLoginLogoLimit << true;
+    QTest::newRow("a byte more") << kLoginLogoLimit + 1 << false;
+    QTest::newRow("16 MB") << qint64(16 * 1024 * 1024) << false;
+}
+
+void TestNetworkProbes::cappedFetch() {
+    QFETCH(qint64, size);
+    QFETCH(bool, arrives);
+    LoopbackHttp http("200 OK", QByteArray(size, 'j'));
+    QVERIFY(http.listening());
+    const std::optional<QByteArray> body =
+        fetchCapped(QUrl(QStringLiteral("http://%1/vexa/giris.jpg").arg(http.base())), kLoginLogoLimit, 20000);
+    QCOMPARE(body.has_value(), arrives);
+    if (arrives)
+        QCOMPARE(body->size(), size);
+    QVERIFY(!fetchCapped(QUrl(QStringLiteral("file:///etc/hostname")), kLoginLogoLimit, 1000));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkProbes)

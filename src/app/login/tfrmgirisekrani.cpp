@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,23 +35,17 @@ static void initLoginResources() {
 
 namespace {
 
-// The company's own login picture, fetched into Media/Giris.jpg of the program's folder.
-// Any failure leaves the picture that was shown before.
-bool downloadLogo(const QString& address, const QString& target) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(10000);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = reply->error() == QNetworkReply::NoError;
-    const QByteArray data = reply->readAll();
-    reply->deleteLater();
-    if (!ok || data.isEmpty())
+// The company's own login picture, kept as Media/Giris.jpg of the program's folder. Any
+// failure leaves the picture that was shown before.
+bool storeLogo(const QString& folder, const QByteArray& data, QPixmap* picture) {
+    QPixmap pic;
+    if (data.isEmpty() || !pic.loadFromData(data) || !QDir(folder).mkpath(QStringLiteral("Media")))
         return false;
-    QFile f(target);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    QFile f(QDir(folder).filePath(QStringLiteral("Media/Giris.jpg")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return false;
+    *picture = pic;
+    return true;
 }
 
 QLabel* linkLabel(const QString& text, const char* name, QWidget* parent) {
@@ -213,24 +208,8 @@ void TfrmGirisEkrani::FormShow() {
 }
 
 void TfrmGirisEkrani::loadLogo() {
-    const LoginContext& b = islem_.baglam();
-    if (b.GirisResmi && !b.FCompanyWeb.isEmpty()) {
-        const QString address = b.FCompanyWeb + QStringLiteral("/vexa/giris.jpg");
-        if (UrlVarMi(address)) {
-            const QDir folder(b.programKlasoru.isEmpty() ? programFolder() : b.programKlasoru);
-            if (folder.mkpath(QStringLiteral("Media"))) {
-                const QString target = folder.filePath(QStringLiteral("Media/Giris.jpg"));
-                if (downloadLogo(address, target)) {
-                    const QPixmap pic(target);
-                    if (!pic.isNull()) {
-                        ImageLogo->setPixmap(pic);
-                        return;
-                    }
-                }
-            }
-            return;
-        }
-    }
+    // The built-in picture first; the company's own replaces it when it has arrived, while the
+    // window already takes input.
     initLoginResources();
     qint64 size = 0;
     try {
@@ -241,6 +220,20 @@ void TfrmGirisEkrani::loadLogo() {
     } catch (const ResourceError&) {
         ImageLogo->clear();
     }
+    const LoginContext& b = islem_.baglam();
+    if (!b.GirisResmi || b.FCompanyWeb.isEmpty())
+        return;
+    const QUrl address = checkedWebAddress(b.FCompanyWeb + QStringLiteral("/vexa/giris.jpg"));
+    if (address.isEmpty())
+        return;
+    const QString folder = b.programKlasoru.isEmpty() ? programFolder() : b.programKlasoru;
+    auto* download = new CappedDownload(address, kLoginLogoLimit, 10000, this);
+    connect(download, &CappedDownload::done, this, [this, download, folder](bool ok, const QByteArray& data) {
+        download->deleteLater();
+        QPixmap pic;
+        if (ok && storeLogo(folder, data, &pic))
+            ImageLogo->setPixmap(pic);
+    });
 }
 
 bool TfrmGirisEkrani::FormKeyPress(QWidget* focused, int key) {
