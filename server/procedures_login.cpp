@@ -93,10 +93,11 @@ qint64 recordAttempt(sqlite3* db, const ProcArgs& args, bool representative, int
 
 // Wrong passwords typed for the code within the window since its last successful log-in.
 int recentFailures(sqlite3* db, const QString& code) {
-    Stmt st(db, QStringLiteral("SELECT COUNT(*) FROM TB_LOGIN WHERE KULLANICI_KODU = :KOD AND SONUC = :YANLIS "
-                               "AND GIRIS_ZAMANI >= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', :PENCERE) "
-                               "AND BAGLANTIID > COALESCE((SELECT MAX(BAGLANTIID) FROM TB_LOGIN "
-                               "WHERE KULLANICI_KODU = :KOD AND SONUC = :TAMAM), 0)"));
+    Stmt st(db,
+            QStringLiteral("SELECT COUNT(*) FROM TB_LOGIN WHERE KULLANICI_KODU = :KOD AND SONUC = :YANLIS "
+                           "AND GIRIS_ZAMANI >= strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', :PENCERE) "
+                           "AND BAGLANTIID > COALESCE((SELECT MAX(BAGLANTIID) FROM TB_LOGIN "
+                           "WHERE KULLANICI_KODU = :KOD AND SONUC = :TAMAM), 0)"));
     st.bind(":KOD", code)
         .bind(":YANLIS", int(loginWrongPassword))
         .bind(":TAMAM", int(loginOk))

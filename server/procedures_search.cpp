@@ -87,8 +87,8 @@
 //                                                 customer's orders; always one row, 0 for none)
 // ---------------------------------------------------------------------------------------------
 
-#include "common/search_text.h"
 #include "common/bit_value.h"
+#include "common/search_text.h"
 #include "common/stock_status_filters.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"

@@ -138,11 +138,12 @@ private slots:
         QTest::addColumn<bool>("required");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("erp");
-        QTest::newRow("FreeTDS") << "FreeTDS"
-                                 << "pw" << true
-                                 << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;"
-                                    "Encryption=require;APP=120.01.t1.v1.0.0.1"
-                                 << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encryption=require;APP=B2B";
+        QTest::newRow("FreeTDS")
+            << "FreeTDS"
+            << "pw" << true
+            << "DRIVER=FreeTDS;SERVER=h;PORT=2500;DATABASE=DB;UID=u;PWD=pw;"
+               "Encryption=require;APP=120.01.t1.v1.0.0.1"
+            << "DRIVER=FreeTDS;SERVER=h;DATABASE=DB;UID=u;PWD=pw;Encryption=require;APP=B2B";
         QTest::newRow("FreeTDS, unencrypted allowed")
             << "FreeTDS"
             << "pw" << false

@@ -328,7 +328,8 @@ void TestLoginCheck::reactionTable_data() {
     QTest::newRow("7") << 7 << QStringLiteral("Şifreniz yanlış tekrar deneyiniz...") << true << false;
     QTest::newRow("8") << 8 << QStringLiteral("Terminal Ayarları bulunamadı...") << false << false;
     QTest::newRow("too many wrong passwords")
-        << 9 << QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz...")
+        << 9
+        << QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz...")
         << true << false;
     QTest::newRow("database file") << 101 << QStringLiteral("Veritabanı dosyası açılamadı.") << false
                                    << false;

@@ -158,8 +158,8 @@ private slots:
         QTest::newRow("representative, wrong password") << kRep << "plasiyer2" << true << none << 7;
         QTest::newRow("customer, wrong password") << kCustomer << "yanlis" << false << none << 7;
         QTest::newRow("representative closed")
-            << kRep << kRepPassword << true << "UPDATE tb_plasiyer SET AKTIF = 'H' WHERE PLASIYER_KODU = 'P01'"
-            << 3;
+            << kRep << kRepPassword << true
+            << "UPDATE tb_plasiyer SET AKTIF = 'H' WHERE PLASIYER_KODU = 'P01'" << 3;
     }
     void refusedAnswerHoldsOnlyTheResult() {
         QFETCH(QString, code);

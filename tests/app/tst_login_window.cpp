@@ -229,8 +229,9 @@ void TestLoginWindow::initialPasswordForcesTheChange() {
     login(w, kCode, typed);
     QCOMPARE(islem.sonSonuc(), 0);
     QCOMPARE(inst.session.SifreDegismeli, forced);
-    QCOMPARE(IniOku(QStringLiteral("Program.ini"), InstallationIdentity::section(), QStringLiteral("IlkSifre")),
-             storedAfterLoad);
+    QCOMPARE(
+        IniOku(QStringLiteral("Program.ini"), InstallationIdentity::section(), QStringLiteral("IlkSifre")),
+        storedAfterLoad);
 }
 
 void TestLoginWindow::cancelLeavesTheSessionLoggedOut() {

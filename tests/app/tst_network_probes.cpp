@@ -205,7 +205,8 @@ void TestNetworkProbes::disIpAl_data() {
                                   << QString();
     QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("203.0.113.45") << QString();
     QTest::newRow("answer beyond 1 KB")
-        << QByteArray("200 OK") << QByteArray("203.0.113.45\n") + QByteArray(4 * 1024 * 1024, ' ') << QString();
+        << QByteArray("200 OK") << QByteArray("203.0.113.45\n") + QByteArray(4 * 1024 * 1024, ' ')
+        << QString();
     QTest::newRow("answer of exactly 1 KB")
         << QByteArray("200 OK") << QByteArray("203.0.113.45").leftJustified(1024, ' ') << "203.0.113.45";
 }
@@ -271,8 +272,8 @@ void TestNetworkProbes::cappedFetch() {
     QFETCH(bool, arrives);
     LoopbackHttp http("200 OK", QByteArray(size, 'j'));
     QVERIFY(http.listening());
-    const std::optional<QByteArray> body =
-        fetchCapped(QUrl(QStringLiteral("http://%1/vexa/giris.jpg").arg(http.base())), kLoginLogoLimit, 20000);
+    const std::optional<QByteArray> body = fetchCapped(
+        QUrl(QStringLiteral("http://%1/vexa/giris.jpg").arg(http.base())), kLoginLogoLimit, 20000);
     QCOMPARE(body.has_value(), arrives);
     if (arrives)
         QCOMPARE(body->size(), size);

@@ -136,9 +136,9 @@ void TestPasswordChange::checksInOrder_data() {
                                  << "edtNewPassword";
     // Letters the Turkish code page lacks would all hash as "?"; its own letters are fine
     // (they pass these checks and reach the database).
-    const QString unsupported = QStringLiteral(
-        "Şifrede kullanılamayan bir karakter var. Türkçe harfler, rakamlar ve klavyedeki işaretlerle yeni bir "
-        "şifre yazınız...");
+    const QString unsupported = QStringLiteral("Şifrede kullanılamayan bir karakter var. Türkçe harfler, "
+                                               "rakamlar ve klavyedeki işaretlerle yeni bir "
+                                               "şifre yazınız...");
     QTest::newRow("Cyrillic letter") << "a" << QString::fromUtf8("парол1") << QString::fromUtf8("парол1")
                                      << unsupported << "edtNewPassword";
     QTest::newRow("emoji") << "a" << QString::fromUtf8("gizli😀") << QString::fromUtf8("gizli😀") << unsupported

@@ -235,8 +235,8 @@ void TestSearchCriteria::summary_data() {
     QTest::addColumn<QString>("ozet");
     QTest::newRow("nothing") << AramaKriterleri() << QString();
     QTest::newRow("text") << quickSearch("FİLTRE") << QString("[Hızlı Arama]->{FİLTRE} ");
-    QTest::newRow("text beyond the limit")
-        << quickSearch(QString(100, 'A') + QString(5000, 'B')) << QString("[Hızlı Arama]->{%1} ").arg(QString(100, 'A'));
+    QTest::newRow("text beyond the limit") << quickSearch(QString(100, 'A') + QString(5000, 'B'))
+                                           << QString("[Hızlı Arama]->{%1} ").arg(QString(100, 'A'));
     AramaKriterleri k;
     k.hizliArama = "YAĞ";
     k.aracMarka = "FORD";

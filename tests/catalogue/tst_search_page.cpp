@@ -268,7 +268,8 @@ void TestSearchPage::longTextStopsAtTheBoxLimit() {
     f.search(kept + QString(32667, QLatin1Char('W')));
     QCOMPARE(f.text()->text(), kept);
     QCOMPARE(param(f.searches().first(), "METIN"), kept);
-    QCOMPARE(presenter.messages(), QStringList{QLatin1Char(' ') + kept + QStringLiteral(" aramalı  ürün bulunamadı.. ")});
+    QCOMPARE(presenter.messages(),
+             QStringList{QLatin1Char(' ') + kept + QStringLiteral(" aramalı  ürün bulunamadı.. ")});
     QCOMPARE(param(f.logRows().first(), "KISIT1"), QStringLiteral("[Hızlı Arama]->{%1} ").arg(kept));
 }
 

@@ -305,9 +305,11 @@ void TestDatabaseFiles::fileCutShortWhileOpenGivesAnError() {
     SqliteConnection c;
     c.open(path, QStringLiteral("TEST.t1.v1.0.0.1"));
     TransactionGuard t(c);
-    QCOMPARE(c.query(QStringLiteral("SELECT count(*) AS N FROM sqlite_master")).value(0, "N").toInt() > 0, true);
+    QCOMPARE(c.query(QStringLiteral("SELECT count(*) AS N FROM sqlite_master")).value(0, "N").toInt() > 0,
+             true);
     QVERIFY(QFile::resize(path, 8192));
-    const DbError e = expectDbError([&] { c.query(QStringLiteral("SELECT sum(length(AD)) AS N FROM T_DENEME")); });
+    const DbError e =
+        expectDbError([&] { c.query(QStringLiteral("SELECT sum(length(AD)) AS N FROM T_DENEME")); });
     QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
 }
 

@@ -88,7 +88,8 @@ private slots:
 #ifndef Q_OS_WIN
         // Both files carry the installation's secrets: its user alone reads them.
         for (const char* file : {"Ayarlar.ini", "Program.ini"}) {
-            const QFileDevice::Permissions mode = QFile::permissions(QDir(inst).filePath(QLatin1String(file)));
+            const QFileDevice::Permissions mode =
+                QFile::permissions(QDir(inst).filePath(QLatin1String(file)));
             QVERIFY2(mode & QFileDevice::ReadOwner, file);
             QVERIFY2(!(mode & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                QFileDevice::WriteOther)),

@@ -132,7 +132,8 @@ void writeInstallation(const QString& dir, const QString& databasePath, const QS
     if (!ini.load(settingsPath))
         throw std::runtime_error(QStringLiteral("cannot read %1").arg(settingsPath).toStdString());
     ini.setValue(QStringLiteral("Connect"), QStringLiteral("Engine"), QStringLiteral("SQLite"));
-    ini.setValue(QStringLiteral("Connect"), QStringLiteral("Veritabani"), QFileInfo(databasePath).absoluteFilePath());
+    ini.setValue(QStringLiteral("Connect"), QStringLiteral("Veritabani"),
+                 QFileInfo(databasePath).absoluteFilePath());
     if (!ini.save(settingsPath))
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(settingsPath).toStdString());
     if (!BuildSecrets::demo().save(dir))

@@ -24,8 +24,9 @@ LoginReaction loginReaction(int sonuc) {
     case girisSifreYanlis:
         return {QStringLiteral("Şifreniz yanlış tekrar deneyiniz..."), true, false};
     case girisCokDeneme:
-        return {QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz..."),
-                true, false};
+        return {
+            QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz..."),
+            true, false};
     case girisTerminalYok:
         return {QStringLiteral("Terminal Ayarları bulunamadı..."), false, false};
     case girisVeritabaniDosyasi:

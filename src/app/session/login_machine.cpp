@@ -48,7 +48,8 @@ QByteArray installationMachineKey(const QString& dir) {
     IniDocument doc;
     if (!doc.load(path))
         return {};
-    const QByteArray stored = QByteArray::fromHex(doc.value(InstallationIdentity::section(), keyName).toLatin1());
+    const QByteArray stored =
+        QByteArray::fromHex(doc.value(InstallationIdentity::section(), keyName).toLatin1());
     if (stored.size() >= 16)
         return stored;
     QByteArray key(32, Qt::Uninitialized);

@@ -146,7 +146,8 @@ QString companyConnectionString(const QString& driver, const QString& host, int 
                                 const QString& database, const QString& password,
                                 const QString& applicationName, TransportEncryption encryption) {
     // FreeTDS takes the port as a key of its own; Microsoft's drivers take "host,port".
-    const QString server = isFreeTds(driver) ? odbcValue(host) + QStringLiteral(";PORT=") + QString::number(port)
+    const QString server = isFreeTds(driver)
+                               ? odbcValue(host) + QStringLiteral(";PORT=") + QString::number(port)
                                : odbcValue(host + QLatin1Char(',') + QString::number(port));
     return QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + server +
            QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") + odbcValue(user) +
@@ -155,7 +156,8 @@ QString companyConnectionString(const QString& driver, const QString& host, int 
 }
 
 QString erpConnectionString(const QString& driver, const QString& host, const QString& user,
-                            const QString& database, const QString& password, TransportEncryption encryption) {
+                            const QString& database, const QString& password,
+                            TransportEncryption encryption) {
     return QStringLiteral("DRIVER=") + odbcValue(driver) + QStringLiteral(";SERVER=") + odbcValue(host) +
            QStringLiteral(";DATABASE=") + odbcValue(database) + QStringLiteral(";UID=") + odbcValue(user) +
            QStringLiteral(";PWD=") + odbcValue(password) + QLatin1Char(';') +

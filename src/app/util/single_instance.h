@@ -3,10 +3,10 @@
 //
 // An 8-byte shared record named after the executable's full path (path separators removed,
 // so copies in other folders run side by side) and the user who runs it (the record is
-// readable by its owner only, so another user of the same machine needs a record of their own): offset 0, 4 bytes, the running instance's
-// identifier (its process id here); offset 4, a 4-byte signed count of registered instances.
-// A duplicate asks the running instance to come to the front over a local socket named from
-// the same key.
+// readable by its owner only, so another user of the same machine needs a record of their own): offset 0, 4
+// bytes, the running instance's identifier (its process id here); offset 4, a 4-byte signed count of
+// registered instances. A duplicate asks the running instance to come to the front over a local socket named
+// from the same key.
 
 #include <QObject>
 #include <QString>
