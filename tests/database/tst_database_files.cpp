@@ -5,6 +5,8 @@
 #include "server/sqlite_util.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -85,6 +87,7 @@ private slots:
     void inspectAgainstVersion();
     void connectionListedWhileOpen();
     void userApplicationNameFormat();
+    void embeddedEngineLoadsNoSecondSqlite();
     void fileCutShortWhileOpenGivesAnError();
 
 private:
@@ -314,4 +317,20 @@ void TestDatabaseFiles::fileCutShortWhileOpenGivesAnError() {
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFiles)
+// The embedded engine opens its file through the SQLite library the server code links: Qt's
+// SQL module is not asked for a connection, so its SQLite driver (which bundles a library of its
+// own on some platforms) is never loaded into the process.
+void TestDatabaseFiles::embeddedEngineLoadsNoSecondSqlite() {
+    const QString path = dir_.filePath(QStringLiteral("one-library.db"));
+    auto c = SqliteConnection::create(path, QStringLiteral("deneme"));
+    c->query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_AYARLAR"));
+    QVERIFY2(QSqlDatabase::connectionNames().isEmpty(),
+             qPrintable(QSqlDatabase::connectionNames().join(',')));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("the process's mapped libraries cannot be read on this system");
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("libqsqlite"), "Qt's SQLite driver was loaded");
+}
+
 #include "tst_database_files.moc"
