@@ -363,6 +363,8 @@ void TestLoginCheck::failureCauseIsKept_data() {
                                        << "Could not find stored procedure 'ap_LoginKontrolNew'." << 1;
     QTest::newRow("link lost in the call")
         << "call" << int(DbError::Kind::ConnectionLost) << "Communication link failure" << 1;
+    QTest::newRow("no encrypted link") << "open" << int(DbError::Kind::Encryption)
+                                       << "[FreeTDS]TLS handshake failed" << 1;
 }
 
 void TestLoginCheck::failureCauseIsKept() {
@@ -383,6 +385,8 @@ void TestLoginCheck::failureCauseIsKept() {
              result);
     QCOMPARE(k.lastFailureCause(), cause);
     QVERIFY(!k.lastFailureCause().contains(QStringLiteral("gizli-sifre-42")));
+    // Only a refused encrypted link is told to the user with its cause.
+    QCOMPARE(k.lastFailureWasEncryption(), kind == int(DbError::Kind::Encryption));
 
     // The next attempt that reaches the server starts without the old cause.
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));

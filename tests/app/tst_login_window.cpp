@@ -108,6 +108,15 @@ void TestLoginWindow::outcomes_data() {
         << "server" << 7 << QStringLiteral("Şifreniz yanlış tekrar deneyiniz...") << true;
     QTest::newRow("8 no row") << "no row" << 8 << QStringLiteral("Terminal Ayarları bulunamadı...") << false;
     QTest::newRow("other code from the server") << "server" << 4 << QString() << false;
+    QTest::newRow("9 too many wrong passwords")
+        << "server" << 9
+        << QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz...") << true;
+    // A server that cannot be reached over an encrypted link: the usual message, and why.
+    QTest::newRow("1 no encrypted link") << "no encrypted link" << 1
+                                         << QStringLiteral(
+                                                "Veritabanına bağlanılamadı,Daha sonra tekrar deneyiniz...\n"
+                                                "Şifreli bağlantı kurulamadı")
+                                         << true;
 }
 
 void TestLoginWindow::outcomes() {
@@ -123,6 +132,8 @@ void TestLoginWindow::outcomes() {
     b.ortam.baglantiAc = [&](const QString&) {
         if (how == QLatin1String("open fails"))
             throw DbError(QStringLiteral("unable to open database file"), DbError::Kind::Open);
+        if (how == QLatin1String("no encrypted link"))
+            throw DbError(QStringLiteral("Şifreli bağlantı kurulamadı"), DbError::Kind::Encryption);
     };
     b.ortam.baglanti = [&]() -> Connection* { return &fake; };
     LoginController islem(b);
