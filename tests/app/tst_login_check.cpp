@@ -363,8 +363,8 @@ void TestLoginCheck::failureCauseIsKept_data() {
                                        << "Could not find stored procedure 'ap_LoginKontrolNew'." << 1;
     QTest::newRow("link lost in the call")
         << "call" << int(DbError::Kind::ConnectionLost) << "Communication link failure" << 1;
-    QTest::newRow("no encrypted link") << "open" << int(DbError::Kind::Encryption)
-                                       << "[FreeTDS]TLS handshake failed" << 1;
+    QTest::newRow("no encrypted link")
+        << "open" << int(DbError::Kind::Encryption) << "[FreeTDS]TLS handshake failed" << 1;
 }
 
 void TestLoginCheck::failureCauseIsKept() {

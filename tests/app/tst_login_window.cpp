@@ -110,13 +110,14 @@ void TestLoginWindow::outcomes_data() {
     QTest::newRow("other code from the server") << "server" << 4 << QString() << false;
     QTest::newRow("9 too many wrong passwords")
         << "server" << 9
-        << QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz...") << true;
+        << QStringLiteral("Çok sayıda hatalı şifre denemesi yapıldı. 15 dakika sonra tekrar deneyiniz...")
+        << true;
     // A server that cannot be reached over an encrypted link: the usual message, and why.
-    QTest::newRow("1 no encrypted link") << "no encrypted link" << 1
-                                         << QStringLiteral(
-                                                "Veritabanına bağlanılamadı,Daha sonra tekrar deneyiniz...\n"
-                                                "Şifreli bağlantı kurulamadı")
-                                         << true;
+    QTest::newRow("1 no encrypted link")
+        << "no encrypted link" << 1
+        << QStringLiteral("Veritabanına bağlanılamadı,Daha sonra tekrar deneyiniz...\n"
+                          "Şifreli bağlantı kurulamadı")
+        << true;
 }
 
 void TestLoginWindow::outcomes() {
