@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -130,7 +131,7 @@ CappedDownload::~CappedDownload() {
 void CappedDownload::readMore() {
     if (finished_)
         return;
-    body_ += reply_->read(maxBytes_ + 1 - body_.size());
+    body_ += reply_->read(std::min(reply_->bytesAvailable(), maxBytes_ + 1 - body_.size()));
     if (body_.size() > maxBytes_)
         finish(false);
 }
