@@ -851,9 +851,10 @@ void fillBaskets(Context& c) {
     for (int i = 0; customers.step(); ++i)
         if (i % 6 == 0)
             owners.emplace_back(customers.bytes(0).toStdString(), customers.bytes(1).toStdString());
-    Stmt line(c.db, "INSERT OR IGNORE INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, "
-                    "terminal_no, cep_isk, kayit_id, sp_not, OZELFIYAT, sp_onay, kayit_zamani) "
-                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    Stmt line(c.db,
+              "INSERT OR IGNORE INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, "
+              "terminal_no, cep_isk, kayit_id, sp_not, OZELFIYAT, sp_onay, kayit_zamani) "
+              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     static const std::array<const char*, 4> notes = {"Acil", "Kargo ile gönderilsin", "Depodan alınacak",
                                                      "Araç serviste"};
     const int products = int(std::min<qint64>(c.opt.products, 1 << 30));

@@ -107,9 +107,10 @@ struct Line {
 };
 
 std::vector<Line> basketLines(sqlite3* db, const Scope& scope, const QString& writer, QStringList* columns) {
-    QString sql = QStringLiteral("SELECT s.inckeyno, s.stok_kodu, s.miktar, s.cep_isk, s.OZELFIYAT, s.sp_onay, "
-                                 "s.kayit_id, s.sp_not, s.kayit_zamani FROM tb_sepet s") +
-                  scope.where();
+    QString sql =
+        QStringLiteral("SELECT s.inckeyno, s.stok_kodu, s.miktar, s.cep_isk, s.OZELFIYAT, s.sp_onay, "
+                       "s.kayit_id, s.sp_not, s.kayit_zamani FROM tb_sepet s") +
+        scope.where();
     if (!writer.isEmpty())
         sql += QStringLiteral(" AND s.kayit_id = :WRITER");
     sql += QStringLiteral(" ORDER BY s.inckeyno");
@@ -164,13 +165,13 @@ std::vector<Line> basketLines(sqlite3* db, const Scope& scope, const QString& wr
 
 const QStringList& basketColumns() {
     static const QStringList columns = {
-        "sp_onay",     "stok_kodu",    "STOK_ADI",    "IMG",        "sp_not",        "sepet_kayit",
-        "uretici_kodu", "kayit_zamani", "marka",      "muadil",     "miktar",        "stok_durum",
-        "stok_durum1", "stok_durum2",  "stok_durum3", "TSTOKDURUM", "STOK_BAKIYE",   "STOK_BAKIYE1",
-        "STOK_BAKIYE2", "STOK_BAKIYE3", "olcu_br1",   "Liste_fiat", "ORAN1",         "ORAN2",
-        "ORAN3",       "ORAN4",        "ORAN5",       "ORAN6",      "ORAN7",         "cep_isk",
-        "OZELFIYAT",   "NETMALIYET",   "KDVNETMALIYET", "NETTOPLAM", "KDVLINETTOPLAM", "raf_kodu",
-        "KAMPANYA",    "RENK1",        "INCKEYNO",    "muadil_kod", "stok_adi",      "KDV_ORANI"};
+        "sp_onay",      "stok_kodu",    "STOK_ADI",      "IMG",        "sp_not",         "sepet_kayit",
+        "uretici_kodu", "kayit_zamani", "marka",         "muadil",     "miktar",         "stok_durum",
+        "stok_durum1",  "stok_durum2",  "stok_durum3",   "TSTOKDURUM", "STOK_BAKIYE",    "STOK_BAKIYE1",
+        "STOK_BAKIYE2", "STOK_BAKIYE3", "olcu_br1",      "Liste_fiat", "ORAN1",          "ORAN2",
+        "ORAN3",        "ORAN4",        "ORAN5",         "ORAN6",      "ORAN7",          "cep_isk",
+        "OZELFIYAT",    "NETMALIYET",   "KDVNETMALIYET", "NETTOPLAM",  "KDVLINETTOPLAM", "raf_kodu",
+        "KAMPANYA",     "RENK1",        "INCKEYNO",      "muadil_kod", "stok_adi",       "KDV_ORANI"};
     return columns;
 }
 
@@ -212,8 +213,8 @@ ProcResult apSepet(sqlite3* db, const ProcArgs& args) {
                          l.liste};
         for (const char* oran : {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"})
             row << (l.product.isEmpty() ? QVariant(0.0) : pick(l, oran));
-        row << l.cepIsk << l.ozelFiyat << l.net << l.kdvNet << l.netToplam << l.kdvToplam << pick(l, "raf_kodu")
-            << (l.product.isEmpty() ? QVariant(0) : pick(l, "KAMPANYA"))
+        row << l.cepIsk << l.ozelFiyat << l.net << l.kdvNet << l.netToplam << l.kdvToplam
+            << pick(l, "raf_kodu") << (l.product.isEmpty() ? QVariant(0) : pick(l, "KAMPANYA"))
             << (l.product.isEmpty() ? QVariant(0) : pick(l, "RENK1")) << l.key
             << (l.product.isEmpty() ? QVariant(0) : pick(l, "muadil_kod")) << ad << l.kdvOrani;
         result.rows << row;
@@ -284,12 +285,14 @@ ProcResult apSepetCariDegisim(sqlite3* db, const ProcArgs& args) {
     // Products the new customer already has: their quantity joins his line.
     Stmt merge(db, QStringLiteral("UPDATE tb_sepet AS t SET miktar = t.miktar + m.miktar FROM "
                                   "(SELECT stok_kodu, miktar FROM tb_sepet WHERE ") +
-                       moving + QStringLiteral(") AS m WHERE t.cari_kodu = :TO AND t.stok_kodu = m.stok_kodu"));
+                       moving +
+                       QStringLiteral(") AS m WHERE t.cari_kodu = :TO AND t.stok_kodu = m.stok_kodu"));
     bindMoving(merge);
     merge.bind(":TO", to);
     merge.run();
-    Stmt drop(db, QStringLiteral("DELETE FROM tb_sepet WHERE ") + moving +
-                      QStringLiteral(" AND stok_kodu IN (SELECT stok_kodu FROM tb_sepet WHERE cari_kodu = :TO)"));
+    Stmt drop(db,
+              QStringLiteral("DELETE FROM tb_sepet WHERE ") + moving +
+                  QStringLiteral(" AND stok_kodu IN (SELECT stok_kodu FROM tb_sepet WHERE cari_kodu = :TO)"));
     bindMoving(drop);
     drop.bind(":TO", to);
     drop.run();

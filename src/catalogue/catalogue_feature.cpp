@@ -92,10 +92,10 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
         });
 
     orderLineLink_ = QObject::connect(arama, &TAramaSayfasi::siparisEkle, arama,
-                     [this](const QString& stokKodu, const QString& gonderimYeri) {
-                         if (orderLine_)
-                             orderLine_->SiparisEkle(stokKodu, gonderimYeri);
-                     });
+                                      [this](const QString& stokKodu, const QString& gonderimYeri) {
+                                          if (orderLine_)
+                                              orderLine_->SiparisEkle(stokKodu, gonderimYeri);
+                                      });
 
     main.firstShowing().add(ShowStep::SearchLists, name(), [arama] {
         arama->loadSearchLists();

@@ -34,10 +34,11 @@ bool TStokBilgi::BilgiGetir() {
 }
 
 void TStokBilgi::SepetKotrol() {
-    ResultSet rs = db().query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
-                                             "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
-                              {{QStringLiteral("stok_kodu"), StokKodu},
-                               {QStringLiteral("cari_kodu"), cariKodu_ ? cariKodu_() : QString()}});
+    ResultSet rs =
+        db().query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
+                                  "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
+                   {{QStringLiteral("stok_kodu"), StokKodu},
+                    {QStringLiteral("cari_kodu"), cariKodu_ ? cariKodu_() : QString()}});
     if (!rs.next()) {
         Yeni = true;
         SiparisMiktar = 0;

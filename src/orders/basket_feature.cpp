@@ -49,7 +49,8 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     // The quick customer panel of representatives lives on the basket page; the permission
     // step shows it when the settings offer it.
     if (objects.hasUser() && objects.hasProperties()) {
-        auto* panel = new TCariPaneli(objects.user(), objects.properties(), [&data] { return data.connection(); });
+        auto* panel =
+            new TCariPaneli(objects.user(), objects.properties(), [&data] { return data.connection(); });
         page->hostCustomerPanel(panel);
         if (session)
             panel->onCustomerChosen = [user = &session->user()](const QString& code) {
@@ -70,7 +71,8 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     };
     main.closer().sepetDoluMu = [p] { return p && p->SepetDoluMu(); };
     if (QAction* ackSepet = main.shortcutAction(QStringLiteral("ackSepet")))
-        QObject::connect(ackSepet, &QAction::triggered, page, [&main] { main.showPage(QStringLiteral("tabSepet")); });
+        QObject::connect(ackSepet, &QAction::triggered, page,
+                         [&main] { main.showPage(QStringLiteral("tabSepet")); });
 
     // The discount columns take the settings' captions with the search's lists.
     main.firstShowing().add(ShowStep::SearchLists, name(), [p, &objects] {

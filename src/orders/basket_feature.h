@@ -23,8 +23,8 @@ class TSepetSayfasi;
 
 class BasketFeature final : public Feature, public OrderLinePort {
 public:
-    BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects, CatalogueFeature& catalogue,
-                  SessionFeature* session = nullptr);
+    BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                  CatalogueFeature& catalogue, SessionFeature* session = nullptr);
     ~BasketFeature() override;
 
     // SiparisEkle: the checks, then the modal order-line dialog; a failing statement is shown

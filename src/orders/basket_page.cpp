@@ -90,7 +90,8 @@ class BasketCellDelegate final : public QStyledItemDelegate {
 public:
     explicit BasketCellDelegate(KvGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QString field = grid_->gridModel()->columns().value(index.column()).field;
         const QVariant raw = index.data(Qt::EditRole);
         QString icon;
@@ -99,7 +100,8 @@ public:
         else if (field == QLatin1String("IMG") && raw.toString() == QLatin1String("1"))
             icon = QStringLiteral(":/catalogue/resim.svg");
         else if (field == QLatin1String("muadil") && raw.toInt() > 0)
-            icon = raw.toInt() == 1 ? QStringLiteral(":/catalogue/muadil1.svg") : QStringLiteral(":/catalogue/muadil2.svg");
+            icon = raw.toInt() == 1 ? QStringLiteral(":/catalogue/muadil1.svg")
+                                    : QStringLiteral(":/catalogue/muadil2.svg");
         else if (field == QLatin1String("TSTOKDURUM") && raw.toInt() == 1)
             icon = QStringLiteral(":/catalogue/fabrika.svg");
         if (field == QLatin1String("sp_onay")) {
@@ -216,7 +218,8 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     d->grdSepetView->addSummary({QStringLiteral("stok_kodu"), QString(), kvCount, QStringLiteral("0")});
     d->grdSepetView->addSummary({QStringLiteral("miktar"), QString(), kvSum, QStringLiteral("#,##0.")});
     d->grdSepetView->addSummary({QStringLiteral("NETTOPLAM"), QString(), kvSum, QStringLiteral("#,##0.00")});
-    d->grdSepetView->addSummary({QStringLiteral("KDVLINETTOPLAM"), QString(), kvSum, QStringLiteral("#,##0.00")});
+    d->grdSepetView->addSummary(
+        {QStringLiteral("KDVLINETTOPLAM"), QString(), kvSum, QStringLiteral("#,##0.00")});
     d->grdSepetView->setItemDelegate(new BasketCellDelegate(d->grdSepetView));
     d->grdSepetView->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->grdSepetView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -332,8 +335,8 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     connect(d->tum, &QRadioButton::clicked, this, guarded([this] { actSepetOpen(); }));
     connect(d->grdSepetView, &QAbstractItemView::clicked, this, guarded([this] {
                 const QModelIndex at = d->grdSepetView->currentIndex();
-                if (at.isValid() &&
-                    d->grdSepetView->gridModel()->columns().value(at.column()).field == QLatin1String("sp_onay"))
+                if (at.isValid() && d->grdSepetView->gridModel()->columns().value(at.column()).field ==
+                                        QLatin1String("sp_onay"))
                     toggleOnay(at.row());
             }));
     connect(d->grdSepetView, &QAbstractItemView::doubleClicked, this, guarded([this] {
@@ -413,8 +416,9 @@ void TSepetSayfasi::actSepetAltBosalt() {
 
 void TSepetSayfasi::actSepetOpen() {
     const QString focusedCode =
-        focusedRow() >= 0 ? d->grdSepetView->gridModel()->value(focusedRow(), QStringLiteral("stok_kodu")).toString()
-                          : QString();
+        focusedRow() >= 0
+            ? d->grdSepetView->gridModel()->value(focusedRow(), QStringLiteral("stok_kodu")).toString()
+            : QString();
     const BasketWriter w = writer();
     BasketView view = openBasket(db(), w, scope());
     d->grdSepetView->setResult(view.rows);

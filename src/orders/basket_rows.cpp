@@ -38,10 +38,12 @@ BasketWriter BasketWriter::of(const TProgramUser& user) {
     return w;
 }
 
-std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu, const QString& stokKodu) {
-    ResultSet rs = db.query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
-                                           "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
-                            {text("stok_kodu", stokKodu), text("cari_kodu", cariKodu)});
+std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu,
+                                                 const QString& stokKodu) {
+    ResultSet rs =
+        db.query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
+                                "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
+                 {text("stok_kodu", stokKodu), text("cari_kodu", cariKodu)});
     if (!rs.next())
         return std::nullopt;
     ExistingBasketLine line;
@@ -57,16 +59,18 @@ std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& 
 void insertBasketLine(Connection& db, const BasketWriter& writer, const BasketLineValues& line) {
     Params p{text("cari_kodu", writer.CariKodu), text("stok_kodu", line.stok_kodu)};
     addStamp(p, writer, line);
-    db.exec(QStringLiteral("insert into tb_sepet "
-                           "(cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,kayit_id,"
-                           "sp_not,OZELFIYAT) "
-                           "values "
-                           "(:cari_kodu,:stok_kodu,:miktar,:plasiyermi,:plasiyer_kodu,:terminal_no,:cep_isk,:"
-                           "kayit_id,:sp_not,:OZELFIYAT)"),
-            p);
+    db.exec(
+        QStringLiteral("insert into tb_sepet "
+                       "(cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,kayit_id,"
+                       "sp_not,OZELFIYAT) "
+                       "values "
+                       "(:cari_kodu,:stok_kodu,:miktar,:plasiyermi,:plasiyer_kodu,:terminal_no,:cep_isk,:"
+                       "kayit_id,:sp_not,:OZELFIYAT)"),
+        p);
 }
 
-bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno, const BasketLineValues& line) {
+bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno,
+                      const BasketLineValues& line) {
     Params p;
     addStamp(p, writer, line);
     p.add(Param(QStringLiteral("inckeyno"), inckeyno)).add(text("cari_kodu", writer.CariKodu));
@@ -133,12 +137,15 @@ BasketView openBasket(Connection& db, const BasketWriter& writer, BasketScope sc
     view.rows = db.call(QStringLiteral("ap_Sepet"), p, Timeout::VeryLong);
     if (view.rows.isEmpty())
         return view; // actSepetAltBosalt: every box 0
-    const auto out = [&view](const char* name) { return view.rows.output(QString::fromLatin1(name)).toDouble(); };
+    const auto out = [&view](const char* name) {
+        return view.rows.output(QString::fromLatin1(name)).toDouble();
+    };
     view.totals = BasketTotals::fromOutputs(out("BRUTTUTAR"), out("TOPLAMISK"), out("KDV"), out("SATIRISK"));
     return view;
 }
 
-std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWriter& writer, BasketScope scope) {
+std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWriter& writer,
+                                                 BasketScope scope) {
     ResultSet rs = db.call(QStringLiteral("ap_SepetKarsilanabilirTutar"), scopeParams(writer, scope));
     if (!rs.next())
         return std::nullopt;

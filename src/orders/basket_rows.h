@@ -42,7 +42,8 @@ struct ExistingBasketLine {
     double OZELFIYAT = 0;
 };
 
-std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu, const QString& stokKodu);
+std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu,
+                                                 const QString& stokKodu);
 
 // qrySepetInsert for a new line of the writer's current customer. Raises DbError.
 void insertBasketLine(Connection& db, const BasketWriter& writer, const BasketLineValues& line);
@@ -89,4 +90,5 @@ struct BasketView {
 // ap_Sepet for the writer's customer and scope (command time-out 90 s). Raises DbError.
 BasketView openBasket(Connection& db, const BasketWriter& writer, BasketScope scope);
 // ap_SepetKarsilanabilirTutar; empty when the procedure returns no row. Raises DbError.
-std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWriter& writer, BasketScope scope);
+std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWriter& writer,
+                                                 BasketScope scope);

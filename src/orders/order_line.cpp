@@ -45,14 +45,15 @@ bool siparisEkleOnKontrol(TStokBilgi& bilgi, const OrderLineRights& rights, cons
         return false;
     if (rights.SiparisUyarisi) {
         const double bekleyen = bilgi.SiparisKontrol(rights.writer.CariKodu);
-        if (bekleyen > 0 && !SorguOnay(QStringLiteral("Bu stok daha önce sipariş geçilmiş ve bakiyede ") +
-                                        number(bekleyen) +
-                                        QStringLiteral(" adet bulunmakta. Tekrar sipariş geçmek istiyormusunuz...")))
+        if (bekleyen > 0 &&
+            !SorguOnay(QStringLiteral("Bu stok daha önce sipariş geçilmiş ve bakiyede ") + number(bekleyen) +
+                       QStringLiteral(" adet bulunmakta. Tekrar sipariş geçmek istiyormusunuz...")))
             return false;
     }
     if (bilgi.ListeFiat == 0) {
-        MesajGoster(QStringLiteral("Fiyatı Sıfır olan ürün sipariş geçilemez. Bilgi almak için Telefonla arayınız."),
-                    ikonDikkat);
+        MesajGoster(
+            QStringLiteral("Fiyatı Sıfır olan ürün sipariş geçilemez. Bilgi almak için Telefonla arayınız."),
+            ikonDikkat);
         return false;
     }
     return true;
@@ -169,8 +170,8 @@ OrderLineEntry::Result OrderLineEntry::accept(Connection& db, const Input& input
     if (!std::isfinite(input.cepIsk) || input.cepIsk < 0 || input.cepIsk > 100)
         return stay(false, QStringLiteral("Cep iskonto 0 ile 100 arasında olmalıdır."));
     if (rights_.CepIskKisit && input.cepIsk > bilgi_.IskontoKisit)
-        return stay(false, QStringLiteral("En Fazla Yapabileceğiniz iskonto ") + QString::number(bilgi_.IskontoKisit) +
-                               QStringLiteral(" dır."));
+        return stay(false, QStringLiteral("En Fazla Yapabileceğiniz iskonto ") +
+                               QString::number(bilgi_.IskontoKisit) + QStringLiteral(" dır."));
     if (!std::isfinite(input.ozelFiyat) || input.ozelFiyat < 0)
         return stay(false, QStringLiteral("Özel fiyat sıfırdan küçük olamaz."));
     if (input.spNot.size() > kMaxLineNote)
@@ -182,8 +183,9 @@ OrderLineEntry::Result OrderLineEntry::accept(Connection& db, const Input& input
     line.cep_isk = input.cepIsk;
     line.sp_not = input.spNot;
     line.OZELFIYAT = input.ozelFiyat;
-    if (proposeCarton && SorguOnay(QStringLiteral("Ürünün Kolisi ") + QString::number(koli) + QLatin1Char(' ') +
-                                   bilgi_.Birim + QStringLiteral(" Koliye tamamlamak istermisiniz..")))
+    if (proposeCarton &&
+        SorguOnay(QStringLiteral("Ürünün Kolisi ") + QString::number(koli) + QLatin1Char(' ') + bilgi_.Birim +
+                  QStringLiteral(" Koliye tamamlamak istermisiniz..")))
         line.miktar = std::ceil(input.miktar / koli) * koli;
 
     if (isNewLine()) {
@@ -193,7 +195,8 @@ OrderLineEntry::Result OrderLineEntry::accept(Connection& db, const Input& input
             // Another user of the customer may have put the product in the basket since the
             // dialog opened: the basket keeps one line per product, so that line is shown for
             // updating instead of a second one.
-            const std::optional<ExistingBasketLine> other = findBasketLine(db, rights_.writer.CariKodu, line.stok_kodu);
+            const std::optional<ExistingBasketLine> other =
+                findBasketLine(db, rights_.writer.CariKodu, line.stok_kodu);
             if (!other)
                 throw;
             bilgi_.Yeni = false;

@@ -53,8 +53,8 @@ public:
 
     const TStokBilgi& bilgi() const { return bilgi_; }
     bool isNewLine() const;
-    QString caption() const;     // lblSepet
-    QString buttonText() const;  // btnSepeteEkle
+    QString caption() const;    // lblSepet
+    QString buttonText() const; // btnSepeteEkle
     QString stokKoduLabel() const;
     bool noteVisible() const;
     bool specialPriceVisible() const;

@@ -1,7 +1,7 @@
 #include "orders/tfrmsiparisekle.h"
 
-#include "catalogue/stock_information.h"
 #include "catalogue/search_grid.h"
+#include "catalogue/stock_information.h"
 #include "catalogue/stock_status.h"
 #include "database/connection.h"
 #include "orders/order_line.h"
@@ -38,7 +38,8 @@ QComboBox* statusCombo(const char* name, const QString& value, QWidget* parent) 
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     for (const auto& [code, text] : kStatusItems)
-        combo->addItem(QIcon(stockStatusIcon(QLatin1String(code))), QString::fromUtf8(text), QLatin1String(code));
+        combo->addItem(QIcon(stockStatusIcon(QLatin1String(code))), QString::fromUtf8(text),
+                       QLatin1String(code));
     combo->setCurrentIndex(combo->findData(value));
     combo->setEnabled(false);
     return combo;
@@ -79,7 +80,8 @@ protected:
 
 } // namespace
 
-TfrmSiparisEkle::TfrmSiparisEkle(OrderLineEntry& entry, Connection& db, const OrderLineLook& look, QWidget* parent)
+TfrmSiparisEkle::TfrmSiparisEkle(OrderLineEntry& entry, Connection& db, const OrderLineLook& look,
+                                 QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), entry_(entry), db_(db) {
     ensureCatalogueResources();
     setObjectName(QStringLiteral("TfrmSiparisEkle"));
@@ -124,8 +126,8 @@ TfrmSiparisEkle::TfrmSiparisEkle(OrderLineEntry& entry, Connection& db, const Or
     edtStokAdi_->setMinimumWidth(320);
     addRow(label("lblStokAdi", QStringLiteral("Stok Adı  :"), frame), edtStokAdi_);
 
-    const auto priceRow = [&](const char* labelName, const QString& caption, const char* boxName, double value,
-                              bool visible) {
+    const auto priceRow = [&](const char* labelName, const QString& caption, const char* boxName,
+                              double value, bool visible) {
         QLabel* l = label(labelName, caption, frame);
         QDoubleSpinBox* box = moneyBox(boxName, value, frame);
         addRow(l, box);
@@ -163,7 +165,8 @@ TfrmSiparisEkle::TfrmSiparisEkle(OrderLineEntry& entry, Connection& db, const Or
     fl->addWidget(new QLabel(look.fabrikaCaption, fabrika));
     auto* cmbFabrika = new QComboBox(fabrika);
     cmbFabrika->setObjectName(QStringLiteral("cmbDurumFabrika"));
-    cmbFabrika->addItem(QIcon(QStringLiteral(":/catalogue/fabrika.svg")), QStringLiteral("Var"), QStringLiteral("1"));
+    cmbFabrika->addItem(QIcon(QStringLiteral(":/catalogue/fabrika.svg")), QStringLiteral("Var"),
+                        QStringLiteral("1"));
     cmbFabrika->addItem(QStringLiteral("Yok"), QStringLiteral("0"));
     cmbFabrika->setCurrentIndex(cmbFabrika->findData(QString::number(b.FabrikaDurum)));
     cmbFabrika->setEnabled(false);

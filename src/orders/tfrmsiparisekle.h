@@ -22,7 +22,8 @@ class QWidget;
 // visible, the warehouses' captions and which of them are visible.
 struct OrderLineLook {
     bool listeFiat = true, netFiat = true, kdvliNetFiyat = true;
-    std::array<QString, 3> depoCaption{QStringLiteral("Merkez"), QStringLiteral("Depo 2"), QStringLiteral("Depo 3")};
+    std::array<QString, 3> depoCaption{QStringLiteral("Merkez"), QStringLiteral("Depo 2"),
+                                       QStringLiteral("Depo 3")};
     std::array<bool, 3> depoVisible{true, false, false};
     QString fabrikaCaption = QStringLiteral("Fabrika Stok");
     bool fabrikaVisible = true;

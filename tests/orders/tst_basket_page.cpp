@@ -28,7 +28,8 @@ namespace {
 
 const char* const kFixture[] = {
     "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('TST01', 'SINAMA OTO', 'P01')",
-    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, KDV_ORANI, LISTE_FIAT, "
+    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, KDV_ORANI, "
+    "LISTE_FIAT, "
     "KISIT) values ('OL-1', 'Fren Diski', 'BKM', 'AD', 1, 1, 20, 100, 10), "
     "('OL-2', 'Balata', 'BKM', 'AD', 1, 1, 20, 50, 0), ('OL-3', 'Filtre', 'BKM', 'AD', 1, 1, 10, 20, 0)",
 };
@@ -105,8 +106,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* miktar = dialog.findChild<QSpinBox*>(QStringLiteral("numMiktar"));
         QCOMPARE(dialog.focusWidget(), miktar);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblSepet"))->text(), QStringLiteral("Sepete Ürün Ekleme"));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblStokKodu"))->text(), QStringLiteral("Stok Kodu  : (10)"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblSepet"))->text(),
+                 QStringLiteral("Sepete Ürün Ekleme"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblStokKodu"))->text(),
+                 QStringLiteral("Stok Kodu  : (10)"));
         QTest::keyClicks(miktar, QStringLiteral("3"));
         QTest::keyClick(miktar, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

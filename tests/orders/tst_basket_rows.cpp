@@ -138,15 +138,16 @@ private slots:
         QFETCH(double, iskonto);
         QFETCH(double, kdv);
         if (brandRate > 0)
-            db_->exec(QStringLiteral("insert into TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) "
-                                     "values ('TST01', 'BKM', :R, 0, 0, 0)"),
-                      {{"R", brandRate}});
+            db_->exec(
+                QStringLiteral("insert into TB_CARIISKONTO (CARI_KOD, MARKA, ORAN1, ORAN2, ORAN3, ORAN4) "
+                               "values ('TST01', 'BKM', :R, 0, 0, 0)"),
+                {{"R", brandRate}});
         insertBasketLine(*db_, customerWriter(), line("BK-1", 2, 10));
         insertBasketLine(*db_, customerWriter(), line("BK-2", 3, 0, 40));
         insertBasketLine(*db_, customerWriter(), line("BK-3", 1));
         selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
-        setBasketLineSelected(*db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno,
-                              false);
+        setBasketLineSelected(
+            *db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno, false);
 
         const BasketView view = openBasket(*db_, customerWriter(), BasketScope::TumSepet);
         QCOMPARE(view.rows.rowCount(), 3);
@@ -211,7 +212,8 @@ private slots:
     void deleteOneLine() {
         insertBasketLine(*db_, customerWriter(), line("BK-1", 1));
         insertBasketLine(*db_, customerWriter(), line("BK-2", 1));
-        deleteBasketLine(*db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-1"))->inckeyno);
+        deleteBasketLine(*db_,
+                         findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-1"))->inckeyno);
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1);
         deleteBasketLine(*db_, 999999); // gone already: no error
     }
@@ -223,19 +225,20 @@ private slots:
         insertBasketLine(*db_, customerWriter(), line("BK-3", 4));
         insertBasketLine(*db_, customerWriter(QStringLiteral("TST02")), line("BK-2", 1));
         selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
-        setBasketLineSelected(*db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno,
-                              false);
-        db_->call(QStringLiteral("ap_SepetCariDegisim"),
-                  {{"EskiCariKod", "TST01"}, {"YeniCariKod", "TST02"}, {"PLASIYERKODU", "temsilci"},
-                   {"TumSepet", true}});
+        setBasketLineSelected(
+            *db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno, false);
+        db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
+                                                          {"YeniCariKod", "TST02"},
+                                                          {"PLASIYERKODU", "temsilci"},
+                                                          {"TumSepet", true}});
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-1"))->miktar, 2.0);
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-2"))->miktar, 4.0);
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1); // the unselected BK-3 stays
-        QVERIFY_THROWS_EXCEPTION(DbError, db_->call(QStringLiteral("ap_SepetCariDegisim"),
-                                                    {{"EskiCariKod", "TST01"},
-                                                     {"YeniCariKod", "YOK-CARI"},
-                                                     {"PLASIYERKODU", "temsilci"},
-                                                     {"TumSepet", true}}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
+                                                                       {"YeniCariKod", "YOK-CARI"},
+                                                                       {"PLASIYERKODU", "temsilci"},
+                                                                       {"TumSepet", true}}));
     }
 
     // The demo customer logs in to a basket with priced lines.
@@ -263,8 +266,9 @@ private slots:
         QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath("old.db")).constData(), &db), SQLITE_OK);
         const QList<kvserver::Migration> all = kvserver::migrations();
         kvserver::createOrMigrate(db, all.mid(0, 3));
-        kvserver::execScript(db, QStringLiteral("insert into tb_sepet (cari_kodu, stok_kodu, miktar, kayit_id) values "
-                                                "('C1', 'A', 2, 'first'), ('C1', 'a', 3, 'second'), ('C2', 'A', 1, 'x')"));
+        kvserver::execScript(
+            db, QStringLiteral("insert into tb_sepet (cari_kodu, stok_kodu, miktar, kayit_id) values "
+                               "('C1', 'A', 2, 'first'), ('C1', 'a', 3, 'second'), ('C2', 'A', 1, 'x')"));
         kvserver::createOrMigrate(db, all);
         kvserver::Stmt st(db, "select cari_kodu, miktar, kayit_id from tb_sepet order by cari_kodu");
         QVERIFY(st.step());

@@ -15,13 +15,15 @@ namespace {
 const char* const kFixture[] = {
     "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('TST01', 'SINAMA OTO', 'P01')",
     "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('TST02', 'DENEME PARÇA', 'P01')",
-    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, KDV_ORANI, LISTE_FIAT, "
+    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, KDV_ORANI, "
+    "LISTE_FIAT, "
     "KISIT, UYARI) values "
     "('OL-1', 'Fren Diski', 'BKM', 'AD', 1, 12, 20, 100, 10, NULL), "
     "('OL-SIFIR', 'Fiyatsız Ürün', 'BKM', 'AD', 1, 1, 20, 0, 0, NULL), "
     "('OL-UYARI', 'Sipariş Üzerine', 'BKM', 'AD', 1, 1, 20, 80, 0, 'Sipariş üzerine getirilir. Devam?'), "
     "('OL-BEKLEYEN', 'Bekleyen Siparişli', 'BKM', 'AD', 1, 1, 20, 60, 0, NULL)",
-    "insert into TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, STHAR_CARIKOD, STHAR_GCMIK, "
+    "insert into TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, STHAR_CARIKOD, "
+    "STHAR_GCMIK, "
     "FIRMA_DOVTUT, SUBE_KODU) values ('OL-BEKLEYEN', 'X1', '6', 'C', 'H', 'TST01', 10, 4, 0)",
 };
 
@@ -77,11 +79,12 @@ private slots:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QStringList>("shown");
-        const QString pending = QStringLiteral("Bu stok daha önce sipariş geçilmiş ve bakiyede 6 adet bulunmakta. "
-                                               "Tekrar sipariş geçmek istiyormusunuz...");
+        const QString pending =
+            QStringLiteral("Bu stok daha önce sipariş geçilmiş ve bakiyede 6 adet bulunmakta. "
+                           "Tekrar sipariş geçmek istiyormusunuz...");
         QTest::newRow("plain product") << "OL-1" << true << QList<bool>{} << true << QStringList{};
-        QTest::newRow("unknown product") << "YOK-123" << false << QList<bool>{} << false
-                                         << QStringList{"YOK-123 kodlu ürün bulunamadı."};
+        QTest::newRow("unknown product")
+            << "YOK-123" << false << QList<bool>{} << false << QStringList{"YOK-123 kodlu ürün bulunamadı."};
         QTest::newRow("empty code") << "  " << false << QList<bool>{} << false << QStringList{};
         QTest::newRow("zero list price")
             << "OL-SIFIR" << false << QList<bool>{} << false
@@ -120,9 +123,11 @@ private slots:
         QTest::addColumn<QString>("codeLabel");
         QTest::newRow("representative with the discount right")
             << true << true << false << true << true << "Stok Kodu  : (10)";
-        QTest::newRow("representative without it") << true << false << false << false << true << "Stok Kodu  :";
+        QTest::newRow("representative without it")
+            << true << false << false << false << true << "Stok Kodu  :";
         QTest::newRow("customer") << false << true << false << false << false << "Stok Kodu  :";
-        QTest::newRow("customer with line notes") << false << false << true << false << true << "Stok Kodu  :";
+        QTest::newRow("customer with line notes")
+            << false << false << true << false << true << "Stok Kodu  :";
     }
     void shownState() {
         QFETCH(bool, isRepresentative);
@@ -198,33 +203,33 @@ private slots:
         QTest::addColumn<double>("special");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QList<bool>>("answers");
-        QTest::addColumn<int>("result");    // OrderLineEntry::Result
+        QTest::addColumn<int>("result");     // OrderLineEntry::Result
         QTest::addColumn<double>("written"); // the row's quantity; -1: no row
         QTest::addColumn<QStringList>("shown");
         using R = OrderLineEntry::Result;
         const QString carton = QStringLiteral("Ürünün Kolisi 12 AD Koliye tamamlamak istermisiniz..");
         const QString multiples = QStringLiteral("Sipariş miktarı minimum adedin katları olmak zorunda");
         const QString range = QStringLiteral("Miktar 0 ile 1.000.000 arasında olmalıdır.");
-        QTest::newRow("carton yes") << 12 << 1 << 7.0 << 0.0 << 0.0 << "" << QList<bool>{true} << int(R::Written)
-                                    << 12.0 << QStringList{carton};
-        QTest::newRow("carton no") << 12 << 1 << 7.0 << 0.0 << 0.0 << "" << QList<bool>{false} << int(R::Written)
-                                   << 7.0 << QStringList{carton};
+        QTest::newRow("carton yes") << 12 << 1 << 7.0 << 0.0 << 0.0 << "" << QList<bool>{true}
+                                    << int(R::Written) << 12.0 << QStringList{carton};
+        QTest::newRow("carton no") << 12 << 1 << 7.0 << 0.0 << 0.0 << "" << QList<bool>{false}
+                                   << int(R::Written) << 7.0 << QStringList{carton};
         QTest::newRow("under half a carton")
             << 12 << 1 << 5.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::Written) << 5.0 << QStringList{};
-        QTest::newRow("zero quantity, no message")
-            << 12 << 1 << 0.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0 << QStringList{};
-        QTest::newRow("negative quantity")
-            << 12 << 1 << -3.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0 << QStringList{range};
-        QTest::newRow("over the limit") << 1 << 1 << 1000001.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen)
-                                        << -1.0 << QStringList{range};
-        QTest::newRow("at the limit") << 1 << 1 << 1000000.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::Written)
-                                      << 1000000.0 << QStringList{};
-        QTest::newRow("fraction") << 1 << 1 << 2.5 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0
-                                  << QStringList{"Miktar tam sayı olmalıdır."};
-        QTest::newRow("12 with minimum 5")
-            << 1 << 5 << 12.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0 << QStringList{multiples};
-        QTest::newRow("15 with minimum 5")
-            << 1 << 5 << 15.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::Written) << 15.0 << QStringList{};
+        QTest::newRow("zero quantity, no message") << 12 << 1 << 0.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                                   << int(R::StayOpen) << -1.0 << QStringList{};
+        QTest::newRow("negative quantity") << 12 << 1 << -3.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                           << int(R::StayOpen) << -1.0 << QStringList{range};
+        QTest::newRow("over the limit") << 1 << 1 << 1000001.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                        << int(R::StayOpen) << -1.0 << QStringList{range};
+        QTest::newRow("at the limit") << 1 << 1 << 1000000.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                      << int(R::Written) << 1000000.0 << QStringList{};
+        QTest::newRow("fraction") << 1 << 1 << 2.5 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen)
+                                  << -1.0 << QStringList{"Miktar tam sayı olmalıdır."};
+        QTest::newRow("12 with minimum 5") << 1 << 5 << 12.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                           << int(R::StayOpen) << -1.0 << QStringList{multiples};
+        QTest::newRow("15 with minimum 5") << 1 << 5 << 15.0 << 0.0 << 0.0 << "" << QList<bool>{}
+                                           << int(R::Written) << 15.0 << QStringList{};
         QTest::newRow("minimum 0 counts as 1")
             << 1 << 0 << 3.0 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::Written) << 3.0 << QStringList{};
         QTest::newRow("discount over the product's limit")
@@ -232,15 +237,17 @@ private slots:
             << QStringList{"En Fazla Yapabileceğiniz iskonto 10 dır."};
         QTest::newRow("discount at the limit")
             << 1 << 1 << 2.0 << 10.0 << 0.0 << "" << QList<bool>{} << int(R::Written) << 2.0 << QStringList{};
-        QTest::newRow("negative discount") << 1 << 1 << 2.0 << -1.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen)
-                                           << -1.0 << QStringList{"Cep iskonto 0 ile 100 arasında olmalıdır."};
+        QTest::newRow("negative discount")
+            << 1 << 1 << 2.0 << -1.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0
+            << QStringList{"Cep iskonto 0 ile 100 arasında olmalıdır."};
         QTest::newRow("negative special price")
             << 1 << 1 << 2.0 << 0.0 << -5.0 << "" << QList<bool>{} << int(R::StayOpen) << -1.0
             << QStringList{"Özel fiyat sıfırdan küçük olamaz."};
-        QTest::newRow("note of 35") << 1 << 1 << 2.0 << 0.0 << 0.0 << QString(35, QLatin1Char('n')) << QList<bool>{}
-                                    << int(R::Written) << 2.0 << QStringList{};
-        QTest::newRow("note of 36") << 1 << 1 << 2.0 << 0.0 << 0.0 << QString(36, QLatin1Char('n')) << QList<bool>{}
-                                    << int(R::StayOpen) << -1.0 << QStringList{"Not en fazla 35 karakter olabilir."};
+        QTest::newRow("note of 35") << 1 << 1 << 2.0 << 0.0 << 0.0 << QString(35, QLatin1Char('n'))
+                                    << QList<bool>{} << int(R::Written) << 2.0 << QStringList{};
+        QTest::newRow("note of 36") << 1 << 1 << 2.0 << 0.0 << 0.0 << QString(36, QLatin1Char('n'))
+                                    << QList<bool>{} << int(R::StayOpen) << -1.0
+                                    << QStringList{"Not en fazla 35 karakter olabilir."};
     }
     void closing() {
         QFETCH(int, carton);
@@ -281,7 +288,8 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("from the list")
-            << "liste" << QStringList{"Bu ürün TST01 kullanıcı tarafından 4 adet eklenmiş değiştirmek üzeresiniz.."};
+            << "liste"
+            << QStringList{"Bu ürün TST01 kullanıcı tarafından 4 adet eklenmiş değiştirmek üzeresiniz.."};
         QTest::newRow("from the basket") << "sepet" << QStringList{};
     }
     void existingLine() {
@@ -334,9 +342,10 @@ private slots:
         ScriptedPresenter presenter;
         OrderLineEntry::Input in{2, 0, 0, QString()};
         QCOMPARE(entry.accept(*db_, in), OrderLineEntry::Result::StayOpen);
-        QCOMPARE(presenter.messages(),
-                 QStringList{"Bu ürün bu arada TST01 kullanıcı tarafından 3 adet olarak sepete eklendi. Sepet "
-                             "değiştirilmedi; satırı güncellemek için yeniden onaylayınız."});
+        QCOMPARE(
+            presenter.messages(),
+            QStringList{"Bu ürün bu arada TST01 kullanıcı tarafından 3 adet olarak sepete eklendi. Sepet "
+                        "değiştirilmedi; satırı güncellemek için yeniden onaylayınız."});
         QCOMPARE(basketLine()->miktar, 3.0);
         QCOMPARE(entry.buttonText(), QStringLiteral("Sepeti Güncelle"));
         QCOMPARE(entry.accept(*db_, in), OrderLineEntry::Result::Written);
@@ -355,7 +364,8 @@ private slots:
         ScriptedPresenter presenter;
         OrderLineEntry::Input in{9, 0, 0, QString()};
         QCOMPARE(entry.accept(*db_, in), OrderLineEntry::Result::Refused);
-        QCOMPARE(presenter.messages(), QStringList{"Bu sepet satırı artık bulunmuyor; sepet değiştirilmedi."});
+        QCOMPARE(presenter.messages(),
+                 QStringList{"Bu sepet satırı artık bulunmuyor; sepet değiştirilmedi."});
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("OL-1"))->miktar, 4.0);
     }
 };
