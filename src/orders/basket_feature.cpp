@@ -1,6 +1,8 @@
 #include "orders/basket_feature.h"
 
 #include "catalogue/catalogue_feature.h"
+#include "catalogue/search_grid.h"
+#include "catalogue/search_page.h"
 #include "catalogue/stock_information.h"
 #include "database/connection.h"
 #include "database/required_connection.h"
@@ -42,6 +44,11 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     b.connection = [&data] { return data.connection(); };
     b.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
     b.siparisEkle = [this](const QString& kod, const QString& yer) { SiparisEkle(kod, yer); };
+    // The basket's rows take the colour classes the settings gave the search grid.
+    b.rowStyles = [&catalogue] {
+        TAramaSayfasi* arama = catalogue.searchPage();
+        return arama ? arama->resultModel()->gorunum().rows : RowStyles{};
+    };
     auto* page = new TSepetSayfasi(std::move(b));
     page_ = page;
     main.setPage(QStringLiteral("tabSepet"), page);

@@ -88,10 +88,13 @@ const ColumnSpec kColumns[] = {
 // The check box of "Onay", the status and marker icons; text for everything else.
 class BasketCellDelegate final : public QStyledItemDelegate {
 public:
-    explicit BasketCellDelegate(KvGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    BasketCellDelegate(KvGrid* grid, std::function<RowStyles()> rowStyles)
+        : QStyledItemDelegate(grid), grid_(grid), rowStyles_(std::move(rowStyles)) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+    void paint(QPainter* painter, const QStyleOptionViewItem& plain,
                const QModelIndex& index) const override {
+        QStyleOptionViewItem option = plain;
+        paintRowStyle(painter, option, index);
         const QString field = grid_->gridModel()->columns().value(index.column()).field;
         const QVariant raw = index.data(Qt::EditRole);
         QString icon;
@@ -132,7 +135,24 @@ public:
     }
 
 private:
+    // A campaign line, or a line of the colour classes RENK1 1-3, takes its row colour.
+    void paintRowStyle(QPainter* painter, QStyleOptionViewItem& option, const QModelIndex& index) const {
+        if (!rowStyles_ || option.state & QStyle::State_Selected)
+            return;
+        try {
+            const KvGridModel* m = grid_->gridModel();
+            const RowStyle style = rowStyleOf(m->value(index.row(), QStringLiteral("KAMPANYA")),
+                                              m->value(index.row(), QStringLiteral("RENK1")), rowStyles_());
+            if (style.background)
+                painter->fillRect(option.rect, *style.background);
+            option.font.setBold(style.bold);
+        } catch (const std::exception& e) {
+            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+        }
+    }
+
     KvGrid* grid_;
+    std::function<RowStyles()> rowStyles_;
 };
 
 QDoubleSpinBox* totalBox(const char* name, QWidget* parent) {
@@ -220,7 +240,7 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     d->grdSepetView->addSummary({QStringLiteral("NETTOPLAM"), QString(), kvSum, QStringLiteral("#,##0.00")});
     d->grdSepetView->addSummary(
         {QStringLiteral("KDVLINETTOPLAM"), QString(), kvSum, QStringLiteral("#,##0.00")});
-    d->grdSepetView->setItemDelegate(new BasketCellDelegate(d->grdSepetView));
+    d->grdSepetView->setItemDelegate(new BasketCellDelegate(d->grdSepetView, d->b.rowStyles));
     d->grdSepetView->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->grdSepetView->setSelectionMode(QAbstractItemView::SingleSelection);
     d->grdSepetView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -17,6 +17,7 @@ class QAction;
 class TCariPaneli;
 class TProgramUser;
 class TProperties;
+struct RowStyles;
 struct ShippingPlace;
 
 struct BasketPageContext {
@@ -26,6 +27,8 @@ struct BasketPageContext {
     std::function<void(const QString& stokKodu, const QString& gonderimYeri)> siparisEkle;
     // The quick customer panel's choice (a representative picks the customer to work for).
     std::function<void(const QString& cariKodu)> customerChosen;
+    // The row colour classes of the product grids (campaign, RENK1..RENK3); none: default rows.
+    std::function<RowStyles()> rowStyles;
 };
 
 class TSepetSayfasi final : public QWidget {
