@@ -36,7 +36,8 @@
 // ap_SepetDeleteID :KEY              deletes the line with that inckeyno (none: no error)
 // ap_SepetCariDegisim :EskiCariKod,:YeniCariKod,:PLASIYERKODU,:TumSepet
 //   Moves the selected lines of the old customer to the new one; with TumSepet 0 only the lines
-//   that PLASIYERKODU wrote (plasiyer_kodu or kayit_id). A product the new customer already
+//   that PLASIYERKODU wrote (plasiyer_kodu or kayit_id, or the representative whose log-in code
+//   it is). A product the new customer already
 //   has in his basket is added to that line's quantity. Refused when the new customer does not
 //   exist or equals the old one.
 // ap_StokSepetListesi :STOKKODU
@@ -275,8 +276,12 @@ ProcResult apSepetCariDegisim(sqlite3* db, const ProcArgs& args) {
         if (!known.step())
             throw ServerError(QStringLiteral("%1 kodlu cari bulunamadı.").arg(to).toStdString());
     }
-    const QString moving = QStringLiteral("cari_kodu = :FROM AND sp_onay = 1") +
-                           (all ? QString() : QStringLiteral(" AND (plasiyer_kodu = :W OR kayit_id = :W)"));
+    const QString moving =
+        QStringLiteral("cari_kodu = :FROM AND sp_onay = 1") +
+        (all ? QString()
+             : QStringLiteral(" AND (plasiyer_kodu = :W OR kayit_id = :W OR plasiyer_kodu IN "
+                              "(SELECT PLASIYER_KODU FROM tb_plasiyer WHERE "
+                              "plasiyer_giris_kodu = :W))"));
     const auto bindMoving = [&](Stmt& st) {
         st.bind(":FROM", from);
         if (!all)

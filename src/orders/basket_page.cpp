@@ -1,4 +1,5 @@
 #include "orders/basket_page.h"
+#include "orders/tfrmsepetcaridegistirme.h"
 
 #include "catalogue/search_grid.h"
 #include "catalogue/stock_status.h"
@@ -315,6 +316,16 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     bottom->addWidget(alt);
     layout->addLayout(bottom);
 
+    const auto guarded = [](auto fn) {
+        return [fn] {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+            }
+        };
+    };
+
     // ---- pop-up menu ----
     d->pmSepet = new QMenu(d->grdSepetView);
     d->pmSepet->setObjectName(QStringLiteral("pmSepet"));
@@ -329,6 +340,10 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     kopyala->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     kopyala->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     d->grdSepetView->addAction(kopyala);
+    QAction* cariDegistir =
+        item("mnSepetCariDegistir", QStringLiteral("Seçili Ürünleri Farklı Cariye aktar"));
+    cariDegistir->setVisible(false);
+    connect(cariDegistir, &QAction::triggered, this, guarded([this] { sepetCariDegistir(); }));
     QAction* excel = item("mnItemSepet_Excel", QStringLiteral("Excel'e Aktar"));
     excel->setVisible(false);
     d->grdSepetView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -336,15 +351,6 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
             [this](const QPoint& at) { d->pmSepet->popup(d->grdSepetView->viewport()->mapToGlobal(at)); });
 
     // ---- behaviour ----
-    const auto guarded = [](auto fn) {
-        return [fn] {
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-            }
-        };
-    };
     connect(satirSilItem, &QAction::triggered, this, guarded([this] { satirSil(); }));
     connect(miktarItem, &QAction::triggered, this, guarded([this] { miktarDegistir(); }));
     connect(kopyala, &QAction::triggered, this, [this] { stokKoduKopyala(); });
@@ -440,6 +446,8 @@ void TSepetSayfasi::actSepetOpen() {
             ? d->grdSepetView->gridModel()->value(focusedRow(), QStringLiteral("stok_kodu")).toString()
             : QString();
     const BasketWriter w = writer();
+    if (QAction* move = d->pmSepet->findChild<QAction*>(QStringLiteral("mnSepetCariDegistir")))
+        move->setVisible(w.isRepresentative());
     BasketView view = openBasket(db(), w, scope());
     d->grdSepetView->setResult(view.rows);
     if (view.rows.isEmpty()) {
@@ -517,6 +525,18 @@ void TSepetSayfasi::miktarDegistir() {
         return;
     d->b.siparisEkle(d->grdSepetView->gridModel()->value(row, QStringLiteral("stok_kodu")).toString(),
                      QStringLiteral("sepet"));
+    actSepetOpen();
+}
+
+void TSepetSayfasi::sepetCariDegistir() {
+    const TProgramUser* user = d->b.user ? d->b.user() : nullptr;
+    if (!user || !user->isRepresentative() || lineCount() == 0)
+        return;
+    TfrmSepetCariDegistirme f(db(), *user, user->Cariisim, scope() == BasketScope::TumSepet, this);
+    if (d->b.runModal)
+        d->b.runModal(f);
+    else
+        f.exec();
     actSepetOpen();
 }
 

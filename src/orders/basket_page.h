@@ -14,6 +14,7 @@
 class Connection;
 class KvGrid;
 class QAction;
+class QDialog;
 class TCariPaneli;
 class TProgramUser;
 class TProperties;
@@ -27,6 +28,8 @@ struct BasketPageContext {
     std::function<void(const QString& stokKodu, const QString& gonderimYeri)> siparisEkle;
     // The quick customer panel's choice (a representative picks the customer to work for).
     std::function<void(const QString& cariKodu)> customerChosen;
+    // Runs a modal window of the page; exec() when unset (tests drive the window instead).
+    std::function<int(QDialog&)> runModal;
     // The row colour classes of the product grids (campaign, RENK1..RENK3); none: default rows.
     std::function<RowStyles()> rowStyles;
 };
@@ -50,6 +53,9 @@ public:
     void satirSil();
     // "Miktar Değiştir" and a double click elsewhere than the marker columns.
     void miktarDegistir();
+    // "Seçili Ürünleri Farklı Cariye aktar" (representatives): TfrmSepetCariDegistirme, then
+    // the refresh.
+    void sepetCariDegistir();
     // "Stok Kodu Kopyala": the focused cell's text to the clipboard.
     void stokKoduKopyala();
     // SepetDoluMu: the scope set to "Tüm Sepet", refreshed; whether a line is there. Any

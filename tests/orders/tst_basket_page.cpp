@@ -7,6 +7,7 @@
 #include "database/sqliteconnection.h"
 #include "orders/basket_page.h"
 #include "orders/order_line.h"
+#include "orders/tfrmsepetcaridegistirme.h"
 #include "orders/tfrmsiparisekle.h"
 #include "session/program_user.h"
 #include "support/demo_database.h"
@@ -27,7 +28,8 @@
 namespace {
 
 const char* const kFixture[] = {
-    "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('TST01', 'SINAMA OTO', 'P01')",
+    "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('TST01', 'SINAMA OTO', 'P01'), "
+    "('TST02', 'DENEME PARÇA', 'P01'), ('TST03', 'BAŞKA TEMSİLCİ OTO', 'P09')",
     "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, MARKA, OLCU_BR1, BR1_PAYDA, BR2_PAYDA, KDV_ORANI, "
     "LISTE_FIAT, "
     "KISIT) values ('OL-1', 'Fren Diski', 'BKM', 'AD', 1, 1, 20, 100, 10), "
@@ -223,6 +225,42 @@ private slots:
         QCOMPARE(p->lineCount(), 0);
         QCOMPARE(totalBox(*p, "numBrutTutar"), 0.0);
         QVERIFY(!p->SepetDoluMu());
+    }
+
+    // A representative moves the selected lines to another of his customers: an unchanged code
+    // is refused, another representative's customer is not accepted, a yes moves the lines.
+    void moveSelectedLinesToAnotherCustomer() {
+        db_->exec(QStringLiteral("delete from tb_sepet where cari_kodu = 'TST02'"));
+        user_.CariPlasiyerKodu = QStringLiteral("P01");
+        user_.KullaniciKodu = QStringLiteral("temsilci");
+        add("OL-1", 2, BasketWriter::of(user_));
+        add("OL-2", 1, BasketWriter::of(user_));
+        selectAllBasketLines(*db_, BasketWriter::of(user_), BasketScope::TumSepet, true);
+        TfrmSepetCariDegistirme f(*db_, user_, QStringLiteral("SINAMA OTO"), true, nullptr);
+        f.show();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sepette seçili ürünleri Farklı Cariye Aktarma"));
+        auto* kod = f.findChild<QLineEdit*>(QStringLiteral("edtYeniCariKod"));
+        auto* degistir = f.findChild<QPushButton*>(QStringLiteral("btnDegistir"));
+        {
+            ScriptedPresenter presenter{{true}};
+            kod->setText(QStringLiteral("TST01"));
+            degistir->click();
+            QCOMPARE(presenter.texts(), QStringList{"Yeni cari Kod girmelisiniz."});
+            kod->setText(QStringLiteral("TST03"));
+            degistir->click();
+            QVERIFY(presenter.questions().isEmpty());
+            QCOMPARE(lines(), 2);
+        }
+        ScriptedPresenter yes{{true}};
+        kod->setText(QStringLiteral("TST02"));
+        degistir->click();
+        QCOMPARE(yes.questions(),
+                 QStringList{"Seçili ürünleri seçilen Cariye aktarılacak eminmisiniz !!..."});
+        QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("edtYeniCariIsim"))->text(),
+                 QStringLiteral("DENEME PARÇA"));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(lines(), 0);
+        QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST02'")), 2);
     }
 
     // Without a connection SepetDoluMu answers false instead of failing the close.

@@ -234,6 +234,19 @@ private slots:
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-1"))->miktar, 2.0);
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-2"))->miktar, 4.0);
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1); // the unselected BK-3 stays
+        // In the user's own scope the log-in code of the representative names his lines.
+        db_->exec(QStringLiteral("delete from tb_sepet where cari_kodu = 'TST02'"));
+        db_->exec(QStringLiteral("update tb_sepet set sp_onay = 1"));
+        insertBasketLine(*db_, representativeWriter(), line("BK-1", 1));
+        selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
+        db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
+                                                          {"YeniCariKod", "TST02"},
+                                                          {"PLASIYERKODU", "temsilci"},
+                                                          {"TumSepet", false}});
+        QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST02'")), 1);
+        QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-1"))->kayit_id,
+                 QStringLiteral("P01"));
+        QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1); // the customer's own BK-3
         QVERIFY_THROWS_EXCEPTION(
             DbError, db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
                                                                        {"YeniCariKod", "YOK-CARI"},
