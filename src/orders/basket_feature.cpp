@@ -44,6 +44,19 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     b.connection = [&data] { return data.connection(); };
     b.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
     b.siparisEkle = [this](const QString& kod, const QString& yer) { SiparisEkle(kod, yer); };
+    b.gaugeSettings = [&objects] {
+        OrderGaugeSettings g;
+        if (!objects.hasProperties())
+            return g;
+        const TProperties& p = objects.properties();
+        const bool customer = objects.hasUser() && !objects.user().isRepresentative();
+        // The minimum order binds customers; free freight the customers the server marks for it.
+        g.SiparisLimitAktif = customer && p.SiparisLimitAktif;
+        g.SiparisLimitTutar = p.SiparisLimitTutar;
+        g.KargoLimitAktif = objects.hasUser() && objects.user().KargoLimitAktif;
+        g.KargoLimitTutar = p.KargoLimitTutar;
+        return g;
+    };
     // The basket's rows take the colour classes the settings gave the search grid.
     b.rowStyles = [&catalogue] {
         TAramaSayfasi* arama = catalogue.searchPage();

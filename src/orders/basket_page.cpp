@@ -180,6 +180,7 @@ struct TSepetSayfasi::Private {
     QCheckBox* chkSepetOnay = nullptr;
     QLineEdit* edtNot = nullptr;
     QComboBox* rdoSevkiyatYeri = nullptr;
+    QLabel* lblSiparisLimit = nullptr;
     QGroupBox* grbKarsilanabilir = nullptr;
     QDoubleSpinBox *numBrutTutar, *numIskonto, *numAraToplam, *numKDV, *numGenelToplam, *numSatirIskTutar;
     QDoubleSpinBox *numKToplam, *numKKdv, *numKGenelToplam;
@@ -276,6 +277,13 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     buttons->addWidget(btnSepetSil);
     buttons->addStretch(1);
     left->addLayout(buttons, 2, 1);
+    d->lblSiparisLimit = new QLabel(this);
+    d->lblSiparisLimit->setObjectName(QStringLiteral("lblSiparisLimit"));
+    QFont gaugeFont = d->lblSiparisLimit->font();
+    gaugeFont.setBold(true);
+    d->lblSiparisLimit->setFont(gaugeFont);
+    d->lblSiparisLimit->setStyleSheet(QStringLiteral("color: rgb(200, 80, 0);"));
+    left->addWidget(d->lblSiparisLimit, 3, 1);
     bottom->addLayout(left);
     bottom->addStretch(1);
 
@@ -410,6 +418,10 @@ int TSepetSayfasi::lineCount() const {
     return d->grdSepetView->gridModel()->totalRows();
 }
 
+QString TSepetSayfasi::gaugeText() const {
+    return d->lblSiparisLimit->text();
+}
+
 QString TSepetSayfasi::orderNote() const {
     return d->edtNot->text();
 }
@@ -425,6 +437,8 @@ int TSepetSayfasi::focusedRow() const {
 
 void TSepetSayfasi::showTotals(const BasketTotals& t) {
     d->totals = t;
+    d->lblSiparisLimit->setText(d->b.gaugeSettings ? orderGauge(t.GenelToplam, d->b.gaugeSettings()).text
+                                                   : QString());
     d->numBrutTutar->setValue(t.BrutTutar);
     d->numIskonto->setValue(t.Iskonto);
     d->numAraToplam->setValue(t.AraToplam);

@@ -6,6 +6,7 @@
 // The statements are basket_rows.h's; the page only shows and asks.
 
 #include "orders/basket_rows.h"
+#include "orders/order_gauge.h"
 
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,8 @@ struct BasketPageContext {
     std::function<void(const QString& stokKodu, const QString& gonderimYeri)> siparisEkle;
     // The quick customer panel's choice (a representative picks the customer to work for).
     std::function<void(const QString& cariKodu)> customerChosen;
+    // The minimum-order and free-freight limits of the settings row; none: no gauge.
+    std::function<OrderGaugeSettings()> gaugeSettings;
     // Runs a modal window of the page; exec() when unset (tests drive the window instead).
     std::function<int(QDialog&)> runModal;
     // The row colour classes of the product grids (campaign, RENK1..RENK3); none: default rows.
@@ -67,6 +70,8 @@ public:
     const BasketTotals& totals() const;
     int lineCount() const;
     KvGrid* grdSepetView() const;
+    // The minimum-order / free-freight line under the buttons.
+    QString gaugeText() const;
     // The order note (edtNot) and the chosen delivery place (rdoSevkiyatYeri) for sending.
     QString orderNote() const;
     QString sevkiyatYeri() const;

@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(totalBox(*p, "numKDV"), 50.0);
         QCOMPARE(totalBox(*p, "numGenelToplam"), 300.0);
         QCOMPARE(p->grdSepetView()->summaryValue(QStringLiteral("miktar")).toDouble(), 3.0);
+        QVERIFY(p->gaugeText().isEmpty());
 
         // "Tümünü Seç" cleared: nothing selected, the caption says so, the totals are 0.
         auto* chk = p->findChild<QCheckBox*>(QStringLiteral("chkSepetOnay"));
