@@ -35,7 +35,7 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnDefinition {
     const char* field;
     const char* caption;
     int width;
@@ -45,7 +45,7 @@ struct ColumnSpec {
 };
 
 // The grid's columns in order; ORAN1..ORAN7 take the settings' captions later.
-const ColumnSpec kColumns[] = {
+const ColumnDefinition kColumns[] = {
     {"sp_onay", "Onay", 45, KvFormat::Text, "", true},
     {"stok_kodu", "Stok Kodu", 130, KvFormat::Text, "", true},
     {"STOK_ADI", "Ürün Adı", 220, KvFormat::Text, "", true},
@@ -226,7 +226,7 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     d->body = new QHBoxLayout;
     d->grdSepetView = new KvGrid(this);
     d->grdSepetView->setObjectName(QStringLiteral("grdSepetView"));
-    for (const ColumnSpec& c : kColumns) {
+    for (const ColumnDefinition& c : kColumns) {
         KvColumn col;
         col.field = QLatin1String(c.field);
         col.caption = QString::fromUtf8(c.caption);
