@@ -845,6 +845,44 @@ void fillSearchData(Context& c) {
     }
 }
 
+// Open baskets: the demo customer's own and those of every sixth customer, half of them written
+// by the customer's representative. Lines are selected for the next order, a few carry a note.
+void fillBaskets(Context& c) {
+    Stmt customers(c.db, "SELECT CARI_KOD, COALESCE(PLASIYER_KODU, '') FROM tb_carisabit ORDER BY CARI_KOD");
+    std::vector<std::pair<std::string, std::string>> owners;
+    for (int i = 0; customers.step(); ++i)
+        if (i % 6 == 0)
+            owners.emplace_back(customers.bytes(0).toStdString(), customers.bytes(1).toStdString());
+    Stmt line(c.db,
+              "INSERT OR IGNORE INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, "
+              "terminal_no, cep_isk, kayit_id, sp_not, OZELFIYAT, sp_onay, kayit_zamani) "
+              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    static const std::array<const char*, 4> notes = {"Acil", "Kargo ile gönderilsin", "Depodan alınacak",
+                                                     "Araç serviste"};
+    const int products = int(std::min<qint64>(c.opt.products, 1 << 30));
+    for (size_t k = 0; k < owners.size(); ++k) {
+        Rng r = streamFor(c.opt.seed, 6, quint64(k));
+        const auto& [customer, representative] = owners[k];
+        const bool byRepresentative = k % 2 == 1 && !representative.empty();
+        const int lines = r.between(3, 7);
+        for (int n = 0; n < lines; ++n) {
+            line.bindText(1, customer)
+                .bindText(2, productCode(quint64(r.below(products)), c.opt.seed))
+                .bindReal(3, double(r.between(1, 6) * (r.chance(0.3) ? 5 : 1)))
+                .bindText(4, byRepresentative ? "E" : "H")
+                .bindText(5, byRepresentative ? representative : std::string())
+                .bindInteger(6, 1)
+                .bindReal(7, byRepresentative && r.chance(0.3) ? 2.5 : 0.0)
+                .bindText(8, byRepresentative ? representative : customer)
+                .bindText(9, r.chance(0.25) ? notes[size_t(r.below(int(notes.size())))] : "")
+                .bindReal(10, 0)
+                .bindInteger(11, 1)
+                .bindText(12, isoDateTime(c.today.addDays(-r.between(0, 9)), r.between(8 * 60, 18 * 60)))
+                .run();
+        }
+    }
+}
+
 } // namespace
 
 QList<DemoLogin> demoLogins() {
@@ -878,6 +916,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillCustomers(c);
         fillProducts(c);
         fillSearchData(c);
+        fillBaskets(c);
         rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {

@@ -3,6 +3,7 @@
 // parameterised.
 
 #include "server/procedures_session.h"
+#include "server/schema_basket.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -36,6 +37,7 @@ void registerAllProcedures() {
     registerLoginProcedures();           // ap_LoginKontrolNew
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();          // product search, criteria lists, stock information
+    registerBasketProcedures();          // the basket view, its totals and its deletions
 }
 
 } // namespace kvserver

@@ -1032,6 +1032,22 @@ ProcResult apAramaSorgulama(sqlite3* db, const ProcArgs& args) {
 
 } // namespace
 
+ProcResult productRowsFor(sqlite3* db, const QString& customer, const QStringList& codes) {
+    ProcResult result;
+    result.columns = searchColumns();
+    std::vector<qint64> rowids;
+    rowids.reserve(size_t(codes.size()));
+    for (const QString& code : codes)
+        if (const qint64 rowid = rowidOf(db, code.trimmed()))
+            rowids.push_back(rowid);
+    if (rowids.empty())
+        return result;
+    const RowContext ctx = rowContext(db, customer.trimmed());
+    for (const ProductRow& r : ProductReader(db, ctx, false).read(rowids))
+        result.rows << searchRow(r, 0, false, false);
+    return result;
+}
+
 void registerSearchProcedures() {
     // Every procedure here only reads. The search first folds the products changed since the
     // index was last brought up to date, in a short write of its own and only when there are some.

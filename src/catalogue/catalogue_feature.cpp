@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_feature.h"
 
+#include "catalogue/order_line_port.h"
 #include "catalogue/search_grid.h"
 #include "catalogue/search_log_review.h"
 #include "catalogue/search_page.h"
@@ -90,6 +91,12 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
                 edit->setFocus();
         });
 
+    orderLineLink_ = QObject::connect(arama, &TAramaSayfasi::siparisEkle, arama,
+                                      [this](const QString& stokKodu, const QString& gonderimYeri) {
+                                          if (orderLine_)
+                                              orderLine_->SiparisEkle(stokKodu, gonderimYeri);
+                                      });
+
     main.firstShowing().add(ShowStep::SearchLists, name(), [arama] {
         arama->loadSearchLists();
         arama->applySettings();
@@ -123,7 +130,13 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
     });
 }
 
-CatalogueFeature::~CatalogueFeature() = default;
+CatalogueFeature::~CatalogueFeature() {
+    QObject::disconnect(orderLineLink_);
+}
+
+void CatalogueFeature::setOrderLinePort(OrderLinePort* port) {
+    orderLine_ = port;
+}
 
 TAramaSayfasi* CatalogueFeature::searchPage() const {
     return arama_;

@@ -20,6 +20,8 @@ class TDataListeModul;
 class TfrmListeMain;
 class TStokBilgi;
 
+class OrderLinePort;
+
 class CatalogueFeature final : public Feature {
 public:
     // Needs the session user to exist (it is created after the main window's creation). With
@@ -34,6 +36,9 @@ public:
     // The stock-information record of the run.
     TStokBilgi& StokBilgi() { return *StokBilgi_; }
 
+    // Where the search grid's double-click and Enter send a product (not owned; null: nowhere).
+    void setOrderLinePort(OrderLinePort* port);
+
     // Settings-row effects: KATALOG_GORUNUM and the row colour classes RENK1..RENK3 (an empty
     // colour sets the class back to its default).
     void applyCatalogueView();
@@ -43,4 +48,6 @@ private:
     QPointer<TAramaSayfasi> arama_;
     QPointer<TAramaSorgulama> sorgulama_; // owned by the representative page
     std::unique_ptr<TStokBilgi> StokBilgi_;
+    OrderLinePort* orderLine_ = nullptr;
+    QMetaObject::Connection orderLineLink_;
 };

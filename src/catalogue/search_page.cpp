@@ -393,6 +393,17 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
             showError(e);
         }
     });
+    // Ctrl+C copies the focused row's product code, from the menu or the grid.
+    QAction* kopyala = d->pmArama->addAction(QStringLiteral("Stok Kodu Kopyala"));
+    kopyala->setObjectName(QStringLiteral("mnStokKoduKopyala"));
+    kopyala->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    kopyala->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    d->grdArama->addAction(kopyala);
+    connect(kopyala, &QAction::triggered, this, [this] {
+        const QString kod = currentStockCode();
+        if (!kod.isEmpty())
+            QApplication::clipboard()->setText(kod);
+    });
     d->grdArama->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->grdArama, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         for (QAction* a : d->pmArama->actions())

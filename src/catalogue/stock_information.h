@@ -38,9 +38,14 @@ public:
     double OzelFiyat = 0;
 
     // Fills the product half for StokKodu and the current customer. A code the server does
-    // not know leaves every field as it was; the order-line entry refuses a ListeFiat of 0.
-    // Raises DbError.
-    void BilgiGetir();
+    // not know leaves every field as it was and answers false; the order-line entry refuses
+    // such a code and a ListeFiat of 0. Raises DbError.
+    bool BilgiGetir();
+    // The basket half: whether the current customer already has a line of StokKodu, whoever
+    // wrote it, and that line's quantity, discount, key, note and special price (Yeni true and
+    // zeros without one). From the product lists (GonderimYeri "liste") an existing line is
+    // announced with its writer and quantity first. Raises DbError.
+    void SepetKotrol();
     // Quantity of this product still open on the customer's earlier orders; 0 without any.
     double SiparisKontrol(const QString& sCariKod);
 

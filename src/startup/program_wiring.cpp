@@ -3,7 +3,10 @@
 #include "catalogue/catalogue_feature.h"
 #include "database/connection.h"
 #include "login/login_feature.h"
+#include "orders/basket_feature.h"
+#include "orders/basket_page.h"
 #include "session/data_module.h"
+#include "settings/settings_panels.h"
 #include "settings/settings_reader.h"
 #include "shell/session_feature.h"
 #include "shell/settings_feature.h"
@@ -46,11 +49,23 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
     loginHooks.musteriYukle = [user = &session.user()](const QString& kod) { user->MusteriYukle(kod); };
     keep(std::make_unique<LoginFeature>(main, objects_, data, loginHooks));
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
+    auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
+    catalogue.setOrderLinePort(&basket);
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();
     hooks.catalogueView = [&catalogue] { catalogue.applyCatalogueView(); };
     hooks.gridStyleColour = [&catalogue](int index, std::optional<QColor> colour) {
         catalogue.setRowColour(index, colour);
+    };
+    // Settings-row effects on the basket page: the stock-covered totals and the delivery places.
+    hooks.suppliableTotals = [&basket](bool visible) {
+        if (TSepetSayfasi* page = basket.basketPage())
+            page->setSuppliableTotalsVisible(visible);
+    };
+    hooks.branchList = [&basket, &data](bool multiBranch) {
+        TSepetSayfasi* page = basket.basketPage();
+        if (Connection* db = data.connection(); page && db)
+            page->setShippingPlaces(SubeListesiDoldur(*db, multiBranch));
     };
 }

@@ -196,6 +196,13 @@ QVariant KvGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void KvGridModel::setCaption(int column, const QString& caption) {
+    if (column < 0 || column >= columns_.size())
+        return;
+    columns_[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant KvGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);

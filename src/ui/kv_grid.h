@@ -52,6 +52,8 @@ public:
     void addColumn(const KvColumn& column);
     const QList<KvColumn>& columns() const { return columns_; }
     int columnOf(const QString& field) const; // grid column of a field, -1 when absent
+    // A column's caption set after the fact (captions the settings row gives).
+    void setCaption(int column, const QString& caption);
 
     // Replaces the rows; `fields` names the values of each row.
     void setRows(const QStringList& fields, const QList<QVariantList>& rows);

@@ -336,18 +336,20 @@ void TestRehber::basketAndOrderSources() {
         "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('C003', 'ÇORUM PARÇA', 'P1')",
         "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('A1', 'FREN', 100)",
         "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('A2', 'DISK', 10)",
+        "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('A3', 'KAMPANA', 10)",
         // Two lines written by representative P1 (one at a special price), one by the customer.
         "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
         "values ('C001', 'A1', 2, 'E', 'P1', '2024-05-01 10:00:00')",
         "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, OZELFIYAT, "
         "kayit_zamani) "
         "values ('C001', 'A2', 10, 'E', 'P1', 5, '2024-05-01 11:00:00')",
+        // The basket keeps one line per customer and product: the customer's own line is of A3.
         "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, kayit_zamani) "
-        "values ('C001', 'A2', 4, 'H', '2024-05-02 09:00:00')",
+        "values ('C001', 'A3', 4, 'H', '2024-05-02 09:00:00')",
         "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
         "values ('C003', 'A2', 3, 'E', 'P1', '2024-05-01 08:00:00')",
         "insert into tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, kayit_zamani) "
-        "values ('C003', 'A2', 1, 'E', 'P9', '2024-05-03 12:00:00')",
+        "values ('C003', 'A3', 1, 'E', 'P9', '2024-05-03 12:00:00')",
         "insert into TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH) values ('S0001', '6', 'C001', "
         "'2024-04-01')",
         "insert into TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH) values ('S0002', '6', 'C003', "

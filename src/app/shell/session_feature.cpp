@@ -45,11 +45,6 @@ SessionFeature::SessionFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     h.reconnect = [&data] { return data.BaglantiKontrol(); };
     // The first showing stops and closes the window once the session is no longer logged in.
     h.endSession = [&main] { main.session().GirisBasarili = false; };
-    // The basket page is the shell's until the basket has a feature of its own.
-    user_->customerChanged().add(QStringLiteral("shell"), [&main] {
-        if (main.currentPage() == main.page(QStringLiteral("tabSepet")))
-            main.tabSepetShow();
-    });
 
     SessionUser* user = user_.get();
     WidgetTargets* targets = targets_.get();

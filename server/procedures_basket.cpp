@@ -1,0 +1,334 @@
+// The basket's procedures (ap_Sepet...): the basket view with its totals, the part of it the
+// stock covers, deleting lines, moving selected lines to another customer and the customers
+// whose baskets hold one product.
+//
+// ---------------------------------------------------------------------------------------------
+// Procedures (parameters by name; result columns in order, compared without regard to case)
+//
+// The scope parameters of ap_Sepet, ap_SepetKarsilanabilirTutar and ap_SepetDelete:
+//   CARIKOD text       the customer whose basket it is
+//   PLASIYERMI text    'E' representative, 'H' customer: the caller
+//   PLASIYERKODU text  the caller's representative code ('' for a customer)
+//   TERMINALNO int     the caller's terminal
+//   TUMU bit           1 = every line of the customer ("Tüm Sepet"); 0 = the caller's own lines,
+//                      those whose plasiyermi, plasiyer_kodu and terminal_no equal the caller's
+//
+// ap_Sepet <scope>, :BRUTTUTAR, :SATIRISK, :TOPLAMISK, :KDV (float outputs), :KAYIT_ID
+//   KAYIT_ID text      null or '' = any writer; otherwise only the lines that writer recorded
+//   One row per line, oldest first: sp_onay, stok_kodu, STOK_ADI, IMG, sp_not, sepet_kayit,
+//   uretici_kodu, kayit_zamani, marka, muadil, miktar, stok_durum, stok_durum1..3, TSTOKDURUM,
+//   STOK_BAKIYE, STOK_BAKIYE1..3, olcu_br1, Liste_fiat, ORAN1..ORAN7, cep_isk, OZELFIYAT,
+//   NETMALIYET, KDVNETMALIYET, NETTOPLAM, KDVLINETTOPLAM, raf_kodu, KAMPANYA, RENK1, INCKEYNO,
+//   muadil_kod, stok_adi, KDV_ORANI.
+//   Prices are the customer's as the search shows them (netmaliyet after ORAN1..ORAN7); the
+//   line's pocket discount comes off that net price, and a special price (OZELFIYAT > 0)
+//   replaces it. NETMALIYET and KDVNETMALIYET are unit prices, NETTOPLAM and KDVLINETTOPLAM
+//   the line's amounts; all rounded to 2 decimals.
+//   Outputs over the selected lines (sp_onay = 1) of the scope: BRUTTUTAR = sum of quantity x
+//   list price; SATIRISK = the part of it the line rates take off; TOPLAMISK = BRUTTUTAR less
+//   the net amounts (line rates, pocket discounts and special prices); KDV = the VAT on the net
+//   amounts. No line selected: all four are 0.
+//
+// ap_SepetKarsilanabilirTutar <scope>
+//   -> TOPLAMTUTAR, KDVTUTAR (one row): the net amount and its VAT of the selected lines as far
+//      as the first warehouse's balance covers their quantities.
+// ap_SepetDelete <scope>             deletes every line of the scope
+// ap_SepetDeleteID :KEY              deletes the line with that inckeyno (none: no error)
+// ap_SepetCariDegisim :EskiCariKod,:YeniCariKod,:PLASIYERKODU,:TumSepet
+//   Moves the selected lines of the old customer to the new one; with TumSepet 0 only the lines
+//   that PLASIYERKODU wrote (plasiyer_kodu or kayit_id, or the representative whose log-in code
+//   it is). A product the new customer already
+//   has in his basket is added to that line's quantity. Refused when the new customer does not
+//   exist or equals the old one.
+// ap_StokSepetListesi :STOKKODU
+//   -> KAYIT_ZAMANI, STOK_KODU, STOK_ADI, CARI_ISIM, MIKTAR, TERMINAL_NO, KAYIT_ID, PLASIYERMI,
+//      SP_NOT: every basket line of the product, newest first.
+// ---------------------------------------------------------------------------------------------
+
+#include "common/bit_value.h"
+#include "server/schema_basket.h"
+#include "server/schema_search.h"
+#include "server/server_parts.h"
+#include "server/sqlite_util.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace kvserver {
+
+namespace {
+
+double round2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString trimmedText(const ProcArgs& args, const char* name) {
+    const QVariant v = args.value(QLatin1String(name));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The WHERE terms of a scope over tb_sepet s, with the values they bind.
+struct Scope {
+    QString customer, plasiyermi, plasiyerKodu;
+    qint64 terminal = 0;
+    bool all = true;
+
+    static Scope of(const ProcArgs& args) {
+        Scope s;
+        s.customer = trimmedText(args, "CARIKOD");
+        s.plasiyermi = trimmedText(args, "PLASIYERMI");
+        s.plasiyerKodu = trimmedText(args, "PLASIYERKODU");
+        s.terminal = args.integer(QStringLiteral("TERMINALNO"));
+        s.all = bitOn(args.value(QStringLiteral("TUMU")));
+        return s;
+    }
+    QString where() const {
+        QString sql = QStringLiteral(" WHERE s.cari_kodu = :CARI");
+        if (!all)
+            sql += QStringLiteral(" AND s.plasiyermi = :PLSMI AND COALESCE(s.plasiyer_kodu, '') = :PLSKOD"
+                                  " AND COALESCE(s.terminal_no, 0) = :TERM");
+        return sql;
+    }
+    void bind(Stmt& st) const {
+        st.bind(":CARI", customer);
+        if (!all)
+            st.bind(":PLSMI", plasiyermi).bind(":PLSKOD", plasiyerKodu).bind(":TERM", terminal);
+    }
+};
+
+// One basket line with the figures of its product.
+struct Line {
+    qint64 key = 0;
+    QString stokKodu, kayitId, spNot, kayitZamani;
+    double miktar = 0, cepIsk = 0, ozelFiyat = 0;
+    qint64 spOnay = 0;
+    QVariantList product; // productRowsFor's row; empty for a code no product has
+    double liste = 0, lineNet = 0, net = 0, kdvNet = 0, netToplam = 0, kdvToplam = 0, kdvOrani = 0;
+    double brut = 0, afterRates = 0, firstBalance = 0;
+};
+
+std::vector<Line> basketLines(sqlite3* db, const Scope& scope, const QString& writer, QStringList* columns) {
+    QString sql =
+        QStringLiteral("SELECT s.inckeyno, s.stok_kodu, s.miktar, s.cep_isk, s.OZELFIYAT, s.sp_onay, "
+                       "s.kayit_id, s.sp_not, s.kayit_zamani FROM tb_sepet s") +
+        scope.where();
+    if (!writer.isEmpty())
+        sql += QStringLiteral(" AND s.kayit_id = :WRITER");
+    sql += QStringLiteral(" ORDER BY s.inckeyno");
+    Stmt st(db, sql);
+    scope.bind(st);
+    if (!writer.isEmpty())
+        st.bind(":WRITER", writer);
+    std::vector<Line> lines;
+    QStringList codes;
+    while (st.step()) {
+        Line l;
+        l.key = st.integer(0);
+        l.stokKodu = st.text(1);
+        l.miktar = st.number(2);
+        l.cepIsk = st.number(3);
+        l.ozelFiyat = st.number(4);
+        l.spOnay = st.integer(5);
+        l.kayitId = st.text(6);
+        l.spNot = st.text(7);
+        l.kayitZamani = st.text(8);
+        codes << l.stokKodu;
+        lines.push_back(std::move(l));
+    }
+    const ProcResult products = productRowsFor(db, scope.customer, codes);
+    if (columns)
+        *columns = products.columns;
+    const auto col = [&products](const char* name) {
+        return int(products.columns.indexOf(QLatin1String(name), 0));
+    };
+    const int cKod = col("stok_kodu"), cListe = col("LISTE_FIAT"), cNet = col("netmaliyet"),
+              cKdv = col("KDV_ORANI"), cBakiye = col("stok_bakiye");
+    QHash<QString, qsizetype> byCode;
+    for (qsizetype i = 0; i < products.rows.size(); ++i)
+        byCode.insert(products.rows[i][cKod].toString().toUpper(), i);
+    for (Line& l : lines) {
+        const qsizetype at = byCode.value(l.stokKodu.toUpper(), -1);
+        if (at >= 0) {
+            l.product = products.rows[at];
+            l.liste = l.product[cListe].toDouble();
+            l.afterRates = l.product[cNet].toDouble();
+            l.kdvOrani = l.product[cKdv].toDouble();
+            l.firstBalance = l.product[cBakiye].toDouble();
+        }
+        l.net = l.ozelFiyat > 0 ? round2(l.ozelFiyat) : round2(l.afterRates * (100.0 - l.cepIsk) / 100.0);
+        l.kdvNet = round2(l.net * (1.0 + l.kdvOrani / 100.0));
+        l.netToplam = round2(l.miktar * l.net);
+        l.kdvToplam = round2(l.miktar * l.kdvNet);
+        l.brut = round2(l.miktar * l.liste);
+    }
+    return lines;
+}
+
+const QStringList& basketColumns() {
+    static const QStringList columns = {
+        "sp_onay",      "stok_kodu",    "STOK_ADI",      "IMG",        "sp_not",         "sepet_kayit",
+        "uretici_kodu", "kayit_zamani", "marka",         "muadil",     "miktar",         "stok_durum",
+        "stok_durum1",  "stok_durum2",  "stok_durum3",   "TSTOKDURUM", "STOK_BAKIYE",    "STOK_BAKIYE1",
+        "STOK_BAKIYE2", "STOK_BAKIYE3", "olcu_br1",      "Liste_fiat", "ORAN1",          "ORAN2",
+        "ORAN3",        "ORAN4",        "ORAN5",         "ORAN6",      "ORAN7",          "cep_isk",
+        "OZELFIYAT",    "NETMALIYET",   "KDVNETMALIYET", "NETTOPLAM",  "KDVLINETTOPLAM", "raf_kodu",
+        "KAMPANYA",     "RENK1",        "INCKEYNO",      "muadil_kod", "stok_adi",       "KDV_ORANI"};
+    return columns;
+}
+
+ProcResult apSepet(sqlite3* db, const ProcArgs& args) {
+    const Scope scope = Scope::of(args);
+    QStringList productColumns;
+    const std::vector<Line> lines = basketLines(db, scope, trimmedText(args, "KAYIT_ID"), &productColumns);
+    const auto pick = [&productColumns](const Line& l, const char* name) -> QVariant {
+        if (l.product.isEmpty())
+            return QVariant();
+        return l.product.value(productColumns.indexOf(QLatin1String(name)));
+    };
+    ProcResult result;
+    result.columns = basketColumns();
+    double brut = 0, rates = 0, net = 0, kdv = 0;
+    for (const Line& l : lines) {
+        const QVariant ad = pick(l, "stok_adi");
+        QVariantList row{l.spOnay,
+                         l.stokKodu,
+                         ad,
+                         l.product.isEmpty() ? QVariant(QStringLiteral("0")) : pick(l, "IMG"),
+                         l.spNot,
+                         l.kayitId,
+                         pick(l, "uretici_kodu"),
+                         l.kayitZamani,
+                         pick(l, "Marka"),
+                         l.product.isEmpty() ? QVariant(0) : pick(l, "muadil"),
+                         l.miktar,
+                         pick(l, "stok_durum"),
+                         pick(l, "stok_durum1"),
+                         pick(l, "stok_durum2"),
+                         pick(l, "stok_durum3"),
+                         pick(l, "TSTOKDURUM"),
+                         pick(l, "stok_bakiye"),
+                         pick(l, "stok_bakiye1"),
+                         pick(l, "stok_bakiye2"),
+                         pick(l, "stok_bakiye3"),
+                         pick(l, "olcu_br1"),
+                         l.liste};
+        for (const char* oran : {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"})
+            row << (l.product.isEmpty() ? QVariant(0.0) : pick(l, oran));
+        row << l.cepIsk << l.ozelFiyat << l.net << l.kdvNet << l.netToplam << l.kdvToplam
+            << pick(l, "raf_kodu") << (l.product.isEmpty() ? QVariant(0) : pick(l, "KAMPANYA"))
+            << (l.product.isEmpty() ? QVariant(0) : pick(l, "RENK1")) << l.key
+            << (l.product.isEmpty() ? QVariant(0) : pick(l, "muadil_kod")) << ad << l.kdvOrani;
+        result.rows << row;
+        if (l.spOnay != 1)
+            continue;
+        brut += l.brut;
+        rates += l.brut - round2(l.miktar * l.afterRates);
+        net += l.netToplam;
+        kdv += l.kdvToplam - l.netToplam;
+    }
+    result.outputs.insert(QStringLiteral("BRUTTUTAR"), round2(brut));
+    result.outputs.insert(QStringLiteral("SATIRISK"), round2(rates));
+    result.outputs.insert(QStringLiteral("TOPLAMISK"), round2(brut - net));
+    result.outputs.insert(QStringLiteral("KDV"), round2(kdv));
+    return result;
+}
+
+ProcResult apSepetKarsilanabilirTutar(sqlite3* db, const ProcArgs& args) {
+    double total = 0, kdv = 0;
+    for (const Line& l : basketLines(db, Scope::of(args), QString(), nullptr)) {
+        if (l.spOnay != 1)
+            continue;
+        const double covered = std::max(0.0, std::min(l.miktar, std::floor(l.firstBalance)));
+        total += round2(covered * l.net);
+        kdv += round2(covered * l.kdvNet) - round2(covered * l.net);
+    }
+    ProcResult result;
+    result.columns = QStringList{QStringLiteral("TOPLAMTUTAR"), QStringLiteral("KDVTUTAR")};
+    result.rows << QVariantList{round2(total), round2(kdv)};
+    return result;
+}
+
+ProcResult apSepetDelete(sqlite3* db, const ProcArgs& args) {
+    const Scope scope = Scope::of(args);
+    Stmt st(db, QStringLiteral("DELETE FROM tb_sepet AS s") + scope.where());
+    scope.bind(st);
+    st.run();
+    return {};
+}
+
+ProcResult apSepetDeleteID(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, "DELETE FROM tb_sepet WHERE inckeyno = :KEY");
+    st.bind(":KEY", args.integer(QStringLiteral("KEY")));
+    st.run();
+    return {};
+}
+
+ProcResult apSepetCariDegisim(sqlite3* db, const ProcArgs& args) {
+    const QString from = trimmedText(args, "EskiCariKod");
+    const QString to = trimmedText(args, "YeniCariKod");
+    const QString writer = trimmedText(args, "PLASIYERKODU");
+    const bool all = bitOn(args.value(QStringLiteral("TumSepet")));
+    if (to.isEmpty() || to.compare(from, Qt::CaseInsensitive) == 0)
+        throw ServerError("Yeni cari Kod girmelisiniz.");
+    {
+        Stmt known(db, "SELECT 1 FROM tb_carisabit WHERE CARI_KOD = :K");
+        known.bind(":K", to);
+        if (!known.step())
+            throw ServerError(QStringLiteral("%1 kodlu cari bulunamadı.").arg(to).toStdString());
+    }
+    const QString moving =
+        QStringLiteral("cari_kodu = :FROM AND sp_onay = 1") +
+        (all ? QString()
+             : QStringLiteral(" AND (plasiyer_kodu = :W OR kayit_id = :W OR plasiyer_kodu IN "
+                              "(SELECT PLASIYER_KODU FROM tb_plasiyer WHERE "
+                              "plasiyer_giris_kodu = :W))"));
+    const auto bindMoving = [&](Stmt& st) {
+        st.bind(":FROM", from);
+        if (!all)
+            st.bind(":W", writer);
+    };
+    // Products the new customer already has: their quantity joins his line.
+    Stmt merge(db, QStringLiteral("UPDATE tb_sepet AS t SET miktar = t.miktar + m.miktar FROM "
+                                  "(SELECT stok_kodu, miktar FROM tb_sepet WHERE ") +
+                       moving +
+                       QStringLiteral(") AS m WHERE t.cari_kodu = :TO AND t.stok_kodu = m.stok_kodu"));
+    bindMoving(merge);
+    merge.bind(":TO", to);
+    merge.run();
+    Stmt drop(db,
+              QStringLiteral("DELETE FROM tb_sepet WHERE ") + moving +
+                  QStringLiteral(" AND stok_kodu IN (SELECT stok_kodu FROM tb_sepet WHERE cari_kodu = :TO)"));
+    bindMoving(drop);
+    drop.bind(":TO", to);
+    drop.run();
+    Stmt move(db, QStringLiteral("UPDATE tb_sepet SET cari_kodu = :TO WHERE ") + moving);
+    bindMoving(move);
+    move.bind(":TO", to);
+    move.run();
+    return {};
+}
+
+ProcResult apStokSepetListesi(sqlite3* db, const ProcArgs& args) {
+    Stmt st(db, "SELECT s.kayit_zamani AS KAYIT_ZAMANI, s.stok_kodu AS STOK_KODU, st.STOK_ADI AS STOK_ADI, "
+                "c.CARI_ISIM AS CARI_ISIM, s.miktar AS MIKTAR, s.terminal_no AS TERMINAL_NO, "
+                "s.kayit_id AS KAYIT_ID, s.plasiyermi AS PLASIYERMI, s.sp_not AS SP_NOT "
+                "FROM tb_sepet s LEFT JOIN TB_STOKSABIT st ON st.STOK_KODU = s.stok_kodu "
+                "LEFT JOIN tb_carisabit c ON c.CARI_KOD = s.cari_kodu "
+                "WHERE s.stok_kodu = :K ORDER BY s.kayit_zamani DESC, s.inckeyno DESC");
+    st.bind(":K", trimmedText(args, "STOKKODU"));
+    return st.fetchAll();
+}
+
+} // namespace
+
+void registerBasketProcedures() {
+    registerProcedure(QStringLiteral("ap_Sepet"), apSepet, ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_SepetKarsilanabilirTutar"), apSepetKarsilanabilirTutar,
+                      ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_StokSepetListesi"), apStokSepetListesi, ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_SepetDelete"), apSepetDelete);
+    registerProcedure(QStringLiteral("ap_SepetDeleteID"), apSepetDeleteID);
+    registerProcedure(QStringLiteral("ap_SepetCariDegisim"), apSepetCariDegisim);
+}
+
+} // namespace kvserver

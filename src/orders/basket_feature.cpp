@@ -1,0 +1,138 @@
+#include "orders/basket_feature.h"
+
+#include "catalogue/catalogue_feature.h"
+#include "catalogue/search_grid.h"
+#include "catalogue/search_page.h"
+#include "catalogue/stock_information.h"
+#include "database/connection.h"
+#include "database/required_connection.h"
+#include "orders/basket_page.h"
+#include "orders/order_line.h"
+#include "orders/tfrmsiparisekle.h"
+#include "session/close_logic.h"
+#include "session/data_module.h"
+#include "session/first_showing.h"
+#include "session/program_objects.h"
+#include "session/program_user.h"
+#include "session/session_user.h"
+#include "settings/properties.h"
+#include "shell/customer_panel.h"
+#include "shell/session_feature.h"
+#include "shell/tfrmlistemain.h"
+#include "util/messages.h"
+
+#include <QAction>
+
+namespace {
+
+template <typename Fn> void guarded(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+    }
+}
+
+} // namespace
+
+BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                             CatalogueFeature& catalogue, SessionFeature* session)
+    : Feature(QStringLiteral("basket")), main_(main), data_(data), objects_(objects), catalogue_(catalogue) {
+    runDialog = [](TfrmSiparisEkle& dialog) { return dialog.exec(); };
+
+    BasketPageContext b;
+    b.connection = [&data] { return data.connection(); };
+    b.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
+    b.siparisEkle = [this](const QString& kod, const QString& yer) { SiparisEkle(kod, yer); };
+    b.gaugeSettings = [&objects] {
+        OrderGaugeSettings g;
+        if (!objects.hasProperties())
+            return g;
+        const TProperties& p = objects.properties();
+        const bool customer = objects.hasUser() && !objects.user().isRepresentative();
+        // The minimum order binds customers; free freight the customers the server marks for it.
+        g.SiparisLimitAktif = customer && p.SiparisLimitAktif;
+        g.SiparisLimitTutar = p.SiparisLimitTutar;
+        g.KargoLimitAktif = objects.hasUser() && objects.user().KargoLimitAktif;
+        g.KargoLimitTutar = p.KargoLimitTutar;
+        return g;
+    };
+    // The basket's rows take the colour classes the settings gave the search grid.
+    b.rowStyles = [&catalogue] {
+        TAramaSayfasi* arama = catalogue.searchPage();
+        return arama ? arama->resultModel()->gorunum().rows : RowStyles{};
+    };
+    auto* page = new TSepetSayfasi(std::move(b));
+    page_ = page;
+    main.setPage(QStringLiteral("tabSepet"), page);
+
+    // The quick customer panel of representatives lives on the basket page; the permission
+    // step shows it when the settings offer it.
+    if (objects.hasUser() && objects.hasProperties()) {
+        auto* panel =
+            new TCariPaneli(objects.user(), objects.properties(), [&data] { return data.connection(); });
+        page->hostCustomerPanel(panel);
+        if (session)
+            panel->onCustomerChosen = [user = &session->user()](const QString& code) {
+                guarded([&] { user->cariPaneliSecimi(code); });
+            };
+    }
+
+    QPointer<TSepetSayfasi> p = page;
+    main.hooks().sepetShow = [p, &objects] {
+        if (!p)
+            return;
+        guarded([&] {
+            p->actSepetOpen();
+            if (objects.hasUser() && objects.user().isRepresentative())
+                if (TCariPaneli* panel = p->customerPanel(); panel && panel->isVisibleTo(p))
+                    panel->CariPaneliDoldur();
+        });
+    };
+    main.closer().sepetDoluMu = [p] { return p && p->SepetDoluMu(); };
+    if (QAction* ackSepet = main.shortcutAction(QStringLiteral("ackSepet")))
+        QObject::connect(ackSepet, &QAction::triggered, page,
+                         [&main] { main.showPage(QStringLiteral("tabSepet")); });
+
+    // The discount columns take the settings' captions with the search's lists.
+    main.firstShowing().add(ShowStep::SearchLists, name(), [p, &objects] {
+        if (!p || !objects.hasProperties())
+            return;
+        const TProperties& s = objects.properties();
+        p->setDiscountCaptions(
+            {s.IskKolon1, s.IskKolon2, s.IskKolon3, s.IskKolon4, s.IskKolon5, s.IskKolon6, s.IskKolon7});
+    });
+
+    if (!session)
+        return;
+    // The basket page shows the new customer's lines at once.
+    session->user().customerChanged().add(name(), [&main] {
+        if (main.currentPage() == main.page(QStringLiteral("tabSepet")))
+            main.tabSepetShow();
+    });
+}
+
+BasketFeature::~BasketFeature() {
+    if (main_.closer().sepetDoluMu)
+        main_.closer().sepetDoluMu = nullptr;
+    main_.hooks().sepetShow = nullptr;
+}
+
+TSepetSayfasi* BasketFeature::basketPage() const {
+    return page_;
+}
+
+void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) {
+    if (!objects_.hasUser() || !objects_.hasProperties())
+        return;
+    guarded([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        TStokBilgi& bilgi = catalogue_.StokBilgi();
+        const OrderLineRights rights = OrderLineRights::of(objects_.user(), objects_.properties());
+        if (!siparisEkleOnKontrol(bilgi, rights, sStokkodu, sGonderimYeri))
+            return;
+        OrderLineEntry entry(bilgi, rights);
+        TfrmSiparisEkle dialog(entry, db, OrderLineLook{}, &main_);
+        runDialog(dialog);
+    });
+}

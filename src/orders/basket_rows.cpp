@@ -1,0 +1,157 @@
+#include "orders/basket_rows.h"
+
+#include "session/program_user.h"
+
+namespace {
+
+Param text(const char* name, const QString& value) {
+    // An empty value is stored as an empty text, never as NULL, so that the scope comparisons
+    // of the user's own lines find the customer's lines too.
+    return Param(QString::fromLatin1(name), value.isNull() ? QStringLiteral("") : value);
+}
+
+Params scopeParams(const BasketWriter& writer, BasketScope scope) {
+    return {text("CARIKOD", writer.CariKodu), text("PLASIYERMI", writer.Plasiyermi),
+            text("PLASIYERKODU", writer.PlasiyerKodu), Param(QStringLiteral("TERMINALNO"), writer.TerninalNo),
+            Param(QStringLiteral("TUMU"), scope == BasketScope::TumSepet)};
+}
+
+void addStamp(Params& p, const BasketWriter& writer, const BasketLineValues& line) {
+    p.add(Param(QStringLiteral("miktar"), line.miktar))
+        .add(text("plasiyermi", writer.Plasiyermi))
+        .add(text("plasiyer_kodu", writer.PlasiyerKodu))
+        .add(Param(QStringLiteral("terminal_no"), writer.TerninalNo))
+        .add(Param(QStringLiteral("cep_isk"), line.cep_isk))
+        .add(text("kayit_id", writer.kayitId()))
+        .add(text("sp_not", line.sp_not))
+        .add(Param(QStringLiteral("OZELFIYAT"), line.OZELFIYAT));
+}
+
+} // namespace
+
+BasketWriter BasketWriter::of(const TProgramUser& user) {
+    BasketWriter w;
+    w.CariKodu = user.CariKodu;
+    w.Plasiyermi = user.Plasiyermi;
+    w.PlasiyerKodu = user.PlasiyerKodu;
+    w.TerninalNo = user.TerninalNo;
+    return w;
+}
+
+std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu,
+                                                 const QString& stokKodu) {
+    ResultSet rs =
+        db.query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
+                                "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
+                 {text("stok_kodu", stokKodu), text("cari_kodu", cariKodu)});
+    if (!rs.next())
+        return std::nullopt;
+    ExistingBasketLine line;
+    line.inckeyno = rs.value(QStringLiteral("inckeyno")).toInt();
+    line.miktar = rs.value(QStringLiteral("miktar")).toDouble();
+    line.cep_isk = rs.value(QStringLiteral("cep_isk")).toDouble();
+    line.kayit_id = rs.text(QStringLiteral("kayit_id"));
+    line.sp_not = rs.text(QStringLiteral("sp_not"));
+    line.OZELFIYAT = rs.value(QStringLiteral("OZELFIYAT")).toDouble();
+    return line;
+}
+
+void insertBasketLine(Connection& db, const BasketWriter& writer, const BasketLineValues& line) {
+    Params p{text("cari_kodu", writer.CariKodu), text("stok_kodu", line.stok_kodu)};
+    addStamp(p, writer, line);
+    db.exec(
+        QStringLiteral("insert into tb_sepet "
+                       "(cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,kayit_id,"
+                       "sp_not,OZELFIYAT) "
+                       "values "
+                       "(:cari_kodu,:stok_kodu,:miktar,:plasiyermi,:plasiyer_kodu,:terminal_no,:cep_isk,:"
+                       "kayit_id,:sp_not,:OZELFIYAT)"),
+        p);
+}
+
+bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno,
+                      const BasketLineValues& line) {
+    Params p;
+    addStamp(p, writer, line);
+    p.add(Param(QStringLiteral("inckeyno"), inckeyno)).add(text("cari_kodu", writer.CariKodu));
+    // The key alone could name a line that has since gone to another customer's basket.
+    return db.exec(QStringLiteral("update tb_sepet set "
+                                  "miktar=:miktar,"
+                                  "cep_isk=:cep_isk,"
+                                  "plasiyermi=:plasiyermi,"
+                                  "plasiyer_kodu=:plasiyer_kodu,"
+                                  "terminal_no=:terminal_no,"
+                                  "kayit_id=:kayit_id,"
+                                  "sp_not =:sp_not,"
+                                  "OZELFIYAT =:OZELFIYAT "
+                                  "where "
+                                  "inckeyno =:inckeyno and cari_kodu=:cari_kodu"),
+                   p) > 0;
+}
+
+void selectAllBasketLines(Connection& db, const BasketWriter& writer, BasketScope scope, bool onay) {
+    QString sql = QStringLiteral("update tb_sepet set sp_onay=:onay where cari_kodu=:cari_kodu");
+    Params p{Param(QStringLiteral("onay"), onay ? 1 : 0), text("cari_kodu", writer.CariKodu)};
+    if (scope == BasketScope::KullaniciSepeti) {
+        sql += QStringLiteral(" and plasiyermi=:plasiyermi and plasiyer_kodu=:plasiyer_kodu and "
+                              "terminal_no=:terminal_no");
+        p.add(text("plasiyermi", writer.Plasiyermi))
+            .add(text("plasiyer_kodu", writer.PlasiyerKodu))
+            .add(Param(QStringLiteral("terminal_no"), writer.TerninalNo));
+    }
+    db.exec(sql, p);
+}
+
+void setBasketLineSelected(Connection& db, int inckeyno, bool onay) {
+    db.exec(QStringLiteral("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno"),
+            {Param(QStringLiteral("onay"), onay ? 1 : 0), Param(QStringLiteral("inckeyno"), inckeyno)});
+}
+
+void deleteBasket(Connection& db, const BasketWriter& writer, BasketScope scope) {
+    db.call(QStringLiteral("ap_SepetDelete"), scopeParams(writer, scope));
+}
+
+void deleteBasketLine(Connection& db, int inckeyno) {
+    db.call(QStringLiteral("ap_SepetDeleteID"), {Param(QStringLiteral("KEY"), inckeyno)});
+}
+
+BasketTotals BasketTotals::fromOutputs(double brut, double toplamIsk, double kdv, double satirIsk) {
+    BasketTotals t;
+    t.BrutTutar = brut;
+    t.Iskonto = toplamIsk;
+    t.AraToplam = brut - toplamIsk;
+    t.KDV = kdv;
+    t.GenelToplam = brut - toplamIsk + kdv;
+    t.SatirIskTutar = satirIsk;
+    return t;
+}
+
+BasketView openBasket(Connection& db, const BasketWriter& writer, BasketScope scope) {
+    Params p = scopeParams(writer, scope);
+    p.add(Param::outFloat(QStringLiteral("BRUTTUTAR")))
+        .add(Param::outFloat(QStringLiteral("SATIRISK")))
+        .add(Param::outFloat(QStringLiteral("TOPLAMISK")))
+        .add(Param::outFloat(QStringLiteral("KDV")))
+        .add(Param::null(QStringLiteral("KAYIT_ID"), ParamType::Text));
+    BasketView view;
+    view.rows = db.call(QStringLiteral("ap_Sepet"), p, Timeout::VeryLong);
+    if (view.rows.isEmpty())
+        return view; // actSepetAltBosalt: every box 0
+    const auto out = [&view](const char* name) {
+        return view.rows.output(QString::fromLatin1(name)).toDouble();
+    };
+    view.totals = BasketTotals::fromOutputs(out("BRUTTUTAR"), out("TOPLAMISK"), out("KDV"), out("SATIRISK"));
+    return view;
+}
+
+std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWriter& writer,
+                                                 BasketScope scope) {
+    ResultSet rs = db.call(QStringLiteral("ap_SepetKarsilanabilirTutar"), scopeParams(writer, scope));
+    if (!rs.next())
+        return std::nullopt;
+    SuppliableTotals t;
+    t.Toplam = rs.value(QStringLiteral("TOPLAMTUTAR")).toDouble();
+    t.Kdv = rs.value(QStringLiteral("KDVTUTAR")).toDouble();
+    t.GenelToplam = t.Toplam + t.Kdv;
+    return t;
+}

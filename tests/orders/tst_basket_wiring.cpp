@@ -1,0 +1,215 @@
+// The basket in the program as the start-up wiring puts it together, on a demo installation
+// written by korventa-db: Enter on a search row reaches the order-line dialog through the
+// catalogue's order-line port and writes the basket line the basket page then lists; the close
+// asks SepetDoluMu of the page; a representative's customer change refreshes the basket page.
+
+#include "catalogue/catalogue_feature.h"
+#include "catalogue/search_page.h"
+#include "database/sqliteconnection.h"
+#include "login/login_modal.h"
+#include "login/tfrmgirisekrani.h"
+#include "orders/basket_feature.h"
+#include "orders/basket_page.h"
+#include "orders/tfrmsiparisekle.h"
+#include "server/demo_generator.h"
+#include "session/close_logic.h"
+#include "session/data_module.h"
+#include "session/program_objects.h"
+#include "session/program_user.h"
+#include "session/session_user.h"
+#include "session/shell_session.h"
+#include "shell/session_feature.h"
+#include "shell/shell_windows.h"
+#include "shell/tfrmlistemain.h"
+#include "startup/program_wiring.h"
+#include "support/scripted_presenter.h"
+#include "ui/base_rehber_form.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
+#include "util/utilities.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+struct Program {
+    ProgramObjects objects;
+    TfrmListeMain main;
+    ProgramFeatures features{main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance())};
+    TDataListeModul data;
+    std::unique_ptr<TfrmPreloader> preloader;
+
+    Program() {
+        main.FormCreate();
+        features.attachDataModule(data);
+        preloader = std::make_unique<TfrmPreloader>(&main);
+    }
+    void start() {
+        main.showMaximized();
+        QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
+    }
+    template <typename T> T* feature() {
+        for (const auto& f : features.features())
+            if (auto* t = dynamic_cast<T*>(f.get()))
+                return t;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class BasketWiringTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString database_;
+    ModalRunner previousRunner_;
+
+    void install(const QString& role, const char* code, const char* password) {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const QString tool =
+            QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa-db"));
+        QVERIFY2(QFile::exists(tool), qPrintable(tool));
+        database_ = QDir(dir_->path()).filePath(QStringLiteral("demo.db"));
+        QProcess p;
+        p.start(tool, {QStringLiteral("demo"), database_, QStringLiteral("--products"), QStringLiteral("150"),
+                       QStringLiteral("--install"), dir_->path(), QStringLiteral("--role"), role});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        setProgramFolder(dir_->path());
+        previousRunner_ = setModalRunner([code, password](QDialog& d) {
+            auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
+            login->show();
+            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))
+                ->setText(QString::fromUtf8(code));
+            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
+                ->setText(QString::fromUtf8(password));
+            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
+            return login->result();
+        });
+    }
+    int basketLines(const QString& customer) {
+        SqliteConnection db;
+        db.open(database_, QStringLiteral("check"));
+        return db
+            .query(QStringLiteral("select count(*) as N from tb_sepet where cari_kodu = :C"),
+                   {{"C", customer}})
+            .value(0, QStringLiteral("N"))
+            .toInt();
+    }
+
+private slots:
+    void cleanup() {
+        setModalRunner(previousRunner_);
+        TRehber::setDialogRunner({});
+        setProgramFolder({});
+        dir_.reset();
+    }
+
+    void enterOnASearchRowAddsTheLine() {
+        install(QStringLiteral("musteri"), kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
+        ScriptedPresenter presenter{{true, true, true, true}};
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        const QString customer = program.objects.user().CariKodu;
+        const int before = basketLines(customer);
+
+        BasketFeature* basket = program.feature<BasketFeature>();
+        CatalogueFeature* catalogue = program.feature<CatalogueFeature>();
+        QVERIFY(basket && catalogue);
+        QString dialogCode;
+        int written = 0;
+        basket->runDialog = [&](TfrmSiparisEkle& d) {
+            d.show();
+            dialogCode = d.findChild<QLineEdit*>(QStringLiteral("edtStokKodu"))->text();
+            const int minimum = std::max(1, d.findChild<QSpinBox*>(QStringLiteral("numMinSiparis"))->value());
+            const int carton = std::max(1, d.findChild<QSpinBox*>(QStringLiteral("numKoli"))->value());
+            written = minimum * carton;
+            auto* miktar = d.findChild<QSpinBox*>(QStringLiteral("numMiktar"));
+            miktar->selectAll();
+            QTest::keyClicks(miktar, QString::number(written));
+            QTest::keyClick(miktar, Qt::Key_Return);
+            return d.result();
+        };
+
+        program.main.showPage(QStringLiteral("tabArama"));
+        TAramaSayfasi* arama = catalogue->searchPage();
+        arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama"))->setText(QStringLiteral("a"));
+        arama->actBulExecute();
+        QVERIFY(arama->resultCount() > 0);
+        // A product the customer has no line of yet.
+        KvGrid* grid = arama->grdArama();
+        int row = 0;
+        for (; row < arama->resultCount(); ++row) {
+            grid->setCurrentIndex(grid->model()->index(row, 2));
+            SqliteConnection db;
+            db.open(database_, QStringLiteral("check"));
+            if (db.query(QStringLiteral("select 1 from tb_sepet where cari_kodu = :C and stok_kodu = :S"),
+                         {{"C", customer}, {"S", arama->currentStockCode()}})
+                    .isEmpty())
+                break;
+        }
+        const QString code = arama->currentStockCode();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(dialogCode, code);
+        QCOMPARE(basketLines(customer), before + 1);
+
+        program.main.showPage(QStringLiteral("tabSepet"));
+        TSepetSayfasi* page = basket->basketPage();
+        QCOMPARE(page->lineCount(), before + 1);
+        bool listed = false;
+        for (int r = 0; r < page->lineCount(); ++r)
+            if (page->grdSepetView()->gridModel()->value(r, QStringLiteral("stok_kodu")).toString() == code) {
+                listed = true;
+                QCOMPARE(page->grdSepetView()->gridModel()->value(r, QStringLiteral("miktar")).toDouble(),
+                         double(written));
+            }
+        QVERIFY(listed);
+        QVERIFY(program.main.closer().sepetDoluMu());
+    }
+
+    // The basket page on screen follows the representative's customer.
+    void customerChangeRefreshesTheBasketPage() {
+        install(QStringLiteral("plasiyer"), kvserver::kDemoRepresentative.code,
+                kvserver::kDemoRepresentative.password);
+        TRehber::setDialogRunner([](TBaseRehberForm& f) {
+            f.show();
+            f.Bul();
+            f.grid()->setCurrentIndex(f.grid()->gridModel()->index(0, 0));
+            f.Tamam();
+        });
+        ScriptedPresenter presenter;
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        program.main.showPage(QStringLiteral("tabSepet"));
+        TSepetSayfasi* page = program.feature<BasketFeature>()->basketPage();
+
+        QString other;
+        {
+            SqliteConnection db;
+            db.open(database_, QStringLiteral("check"));
+            ResultSet rs = db.query(QStringLiteral("select cari_kodu from tb_sepet where cari_kodu <> :C "
+                                                   "group by cari_kodu order by count(*) desc"),
+                                    {{"C", program.objects.user().CariKodu}});
+            QVERIFY(rs.next());
+            other = rs.text(QStringLiteral("cari_kodu"));
+        }
+        program.feature<SessionFeature>()->user().MusteriYukle(other);
+        QCOMPARE(program.objects.user().CariKodu, other);
+        QCOMPARE(page->lineCount(), basketLines(other));
+        QVERIFY(page->lineCount() > 0);
+    }
+};
+
+QTEST_MAIN(BasketWiringTest)
+#include "tst_basket_wiring.moc"
