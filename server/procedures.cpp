@@ -29,13 +29,15 @@ void registerSessionProcedures() {
 
 } // namespace
 
-void registerLoginProcedures(); // procedures_login.cpp
+void registerLoginProcedures();   // procedures_login.cpp
+void registerFinanceProcedures(); // procedures_finance.cpp
 
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
     registerLoginProcedures();           // ap_LoginKontrolNew
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();          // product search, criteria lists, stock information
+    registerFinanceProcedures();         // statement, cheques and bills, invoice lines
 }
 
 } // namespace kvserver

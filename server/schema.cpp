@@ -8,6 +8,7 @@
 // A migration never changes once released: a later change is a new migration appended to
 // the list at the end of this file.
 
+#include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -539,6 +540,7 @@ const QList<Migration>& migrations() {
         {2, "Lookup sources: basket rows, complementary groups, open-basket and customer-order views",
          migrationLookupSources},
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
+        {4, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
     };
     return all;
 }

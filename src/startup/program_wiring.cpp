@@ -2,7 +2,9 @@
 
 #include "catalogue/catalogue_feature.h"
 #include "database/connection.h"
+#include "finance/finance_feature.h"
 #include "login/login_feature.h"
+#include "login/tfrmuserpasswordchange.h"
 #include "session/data_module.h"
 #include "settings/settings_reader.h"
 #include "shell/session_feature.h"
@@ -46,6 +48,11 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
     loginHooks.musteriYukle = [user = &session.user()](const QString& kod) { user->MusteriYukle(kod); };
     keep(std::make_unique<LoginFeature>(main, objects_, data, loginHooks));
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
+    // The statement page asks a customer for the account password with the login's dialog.
+    keep(std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
+        Connection* db = data.connection();
+        return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
+    }));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();
