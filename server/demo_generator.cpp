@@ -843,16 +843,18 @@ void fillSearchData(Context& c) {
     }
 }
 
-
 // ---------------------------------------------------------------- account movements
 
 // The distributor's bank accounts.
 void fillBankAccounts(Context& c) {
-    Stmt ins(c.db, "INSERT INTO TB_BANKAHESAP (SIRA, banka_adi, subesi, hesap_no, iban_no, aciklama) VALUES (?,?,?,?,?,?)");
+    Stmt ins(c.db, "INSERT INTO TB_BANKAHESAP (SIRA, banka_adi, subesi, hesap_no, iban_no, aciklama) VALUES "
+                   "(?,?,?,?,?,?)");
     const char* const rows[][5] = {
         {"Ziraat Bankası", "Ostim Şubesi", "1234567-5001", "TR12 0001 0012 3456 7500 1000 01", "TL hesabı"},
-        {"Türkiye İş Bankası", "Sincan Sanayi Şubesi", "4321-0098765", "TR45 0006 4000 0014 3210 0987 65", "TL hesabı"},
-        {"Garanti BBVA", "İvedik OSB Şubesi", "6789-1122334", "TR78 0006 2000 6789 0001 1223 34", "EUR hesabı"},
+        {"Türkiye İş Bankası", "Sincan Sanayi Şubesi", "4321-0098765", "TR45 0006 4000 0014 3210 0987 65",
+         "TL hesabı"},
+        {"Garanti BBVA", "İvedik OSB Şubesi", "6789-1122334", "TR78 0006 2000 6789 0001 1223 34",
+         "EUR hesabı"},
         {"Yapı Kredi", "Çankaya Şubesi", "5566-7788990", "TR90 0006 7010 0000 0055 6677 88", "USD hesabı"},
     };
     int sira = 0;
@@ -870,9 +872,11 @@ void fillBankAccounts(Context& c) {
 // has a cheque that falls due today. Customers past the first few hundred trade less often, to
 // keep large demo files small.
 void fillAccountMovements(Context& c) {
-    Stmt har(c.db, R"SQL(INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, VADE_TARIHI,
+    Stmt har(c.db,
+             R"SQL(INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, VADE_TARIHI,
         BORC, ALACAK, HAREKET_TURU, KARGO_NO) VALUES (?,?,?,?,?,?,?,?,?,?))SQL");
-    Stmt fat(c.db, R"SQL(INSERT INTO TBLFATUIRS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, BRUTTUTAR,
+    Stmt fat(c.db,
+             R"SQL(INSERT INTO TBLFATUIRS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, BRUTTUTAR,
         SAT_ISKT, GEN_ISK1T, GEN_ISK1O, KDV, GENELTOPLAM, ACIKLAMA, KOD1, KOD2, ODEMEGUNU, ODEMETARIHI,
         KDV_DAHILMI, FATKALEM_ADEDI, KAYITTARIHI, KOSULKODU, PLA_KODU)
         VALUES (0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'H',?,?,?,?))SQL");
@@ -882,7 +886,8 @@ void fillAccountMovements(Context& c) {
         STHAR_CARIKOD, STOK_KODU, STHAR_GCMIK, STHAR_BF, STHAR_NF, STHAR_SATISK, STHAR_SATISK2, STRA_SATISK3)
         VALUES (0,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
     Stmt ebelge(c.db, "INSERT INTO TBLEBELGE (BELGE_NO, CARI_KOD, UUID, TIP) VALUES (?,?,?,?)");
-    Stmt cek(c.db, R"SQL(INSERT INTO TBLCEKSENET (CARI_KOD, EVRAK_TIPI, EVRAKNO, VADETARIH, ASIL_BORCLU, TUTAR,
+    Stmt cek(c.db,
+             R"SQL(INSERT INTO TBLCEKSENET (CARI_KOD, EVRAK_TIPI, EVRAKNO, VADETARIH, ASIL_BORCLU, TUTAR,
         EVRAK_BILGI, CIRO_TARIH, CIRO_ISIM, SERINO, ODENDI) VALUES (?,?,?,?,?,?,?,?,?,?,?))SQL");
     Stmt puan(c.db, "INSERT INTO TB_PUAN (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PUAN) VALUES (?,?,?,?,?)");
     Stmt names(c.db, "SELECT CARI_ISIM, PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = ?");
@@ -895,9 +900,9 @@ void fillAccountMovements(Context& c) {
     int documentNo = 0;
     int chequeNo = 0;
 
-    auto movement = [&](const std::string& kod, const QDate& d, const std::string& belge, const char* aciklama,
-                        const std::string& rep, const QDate& vade, double borc, double alacak, const char* turu,
-                        const std::string& kargo) {
+    auto movement = [&](const std::string& kod, const QDate& d, const std::string& belge,
+                        const char* aciklama, const std::string& rep, const QDate& vade, double borc,
+                        double alacak, const char* turu, const std::string& kargo) {
         har.bindText(1, kod)
             .bindText(2, isoDateTime(d, 0))
             .bindText(3, belge)
@@ -921,7 +926,8 @@ void fillAccountMovements(Context& c) {
         names.reset();
         const int minStep = i < 300 ? 5 : 20, maxStep = i < 300 ? 16 : 45;
         double open = 0;
-        for (QDate d = start.addDays(r.between(0, 10)); d <= c.today; d = d.addDays(r.between(minStep, maxStep))) {
+        for (QDate d = start.addDays(r.between(0, 10)); d <= c.today;
+             d = d.addDays(r.between(minStep, maxStep))) {
             // A sales invoice ('1') or, now and then, a returned-goods invoice ('2').
             const bool iade = open > 2000 && r.chance(0.06);
             const std::string ftirsip = iade ? "2" : "1";
@@ -987,17 +993,18 @@ void fillAccountMovements(Context& c) {
                 .bindText(2, no)
                 .bindText(3, kod)
                 .bindText(4, fmt("%d Koli", r.between(1, 6)))
-                .bindText(5, kargo ? r.pick(std::array<const char*, 4>{kCargo[0], kCargo[1], kCargo[2], kCargo[3]})
-                                   : "Elden Teslim")
+                .bindText(
+                    5, kargo ? r.pick(std::array<const char*, 4>{kCargo[0], kCargo[1], kCargo[2], kCargo[3]})
+                             : "Elden Teslim")
                 .bindText(6, r.chance(0.8) ? "Hemen" : "Hafta İçi")
                 .bindText(7, r.chance(0.5) ? "E" : "H")
                 .run();
             if (r.chance(0.85))
                 ebelge.bindText(1, no)
                     .bindText(2, kod)
-                    .bindText(3, fmt("%08X-%04X-%04X-%04X-%08X%04X", unsigned(r.next()), unsigned(r.below(65536)),
-                                     unsigned(r.below(65536)), unsigned(r.below(65536)), unsigned(r.next()),
-                                     unsigned(r.below(65536))))
+                    .bindText(3, fmt("%08X-%04X-%04X-%04X-%08X%04X", unsigned(r.next()),
+                                     unsigned(r.below(65536)), unsigned(r.below(65536)),
+                                     unsigned(r.below(65536)), unsigned(r.next()), unsigned(r.below(65536))))
                     .bindText(4, r.chance(0.7) ? "EFATURA" : "EARSIV")
                     .run();
             if (iade) {
@@ -1022,8 +1029,9 @@ void fillAccountMovements(Context& c) {
                 const double amount = money(open * r.between(40, 90) / 100.0);
                 const int kind = r.below(10);
                 if (kind < 6) {
-                    movement(kod, paid, fmt("TAH%08d", ++documentNo), kind < 4 ? "Havale / EFT Tahsilatı" : "Nakit Tahsilat",
-                             rep, paid, 0, amount, "D", std::string());
+                    movement(kod, paid, fmt("TAH%08d", ++documentNo),
+                             kind < 4 ? "Havale / EFT Tahsilatı" : "Nakit Tahsilat", rep, paid, 0, amount,
+                             "D", std::string());
                 } else {
                     const bool senet = kind == 9;
                     const std::string evrak = fmt("%s%07d", senet ? "SNT" : "CEK", ++chequeNo);

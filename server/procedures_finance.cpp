@@ -22,8 +22,13 @@ namespace kvserver {
 
 namespace {
 
+// The server's date. KORVENTA_SERVER_DATE (yyyy-MM-dd) sets the clock of the embedded server,
+// as a test server's clock is set, so that demo data laid out around a fixed day reads the same
+// on any day.
 QDate serverToday() {
-    return QDate::currentDate();
+    static const QDate fixed =
+        QDate::fromString(QString::fromLocal8Bit(qgetenv("KORVENTA_SERVER_DATE")), Qt::ISODate);
+    return fixed.isValid() ? fixed : QDate::currentDate();
 }
 
 QDateTime startOf(const QDate& d) {
@@ -42,11 +47,12 @@ struct Movement {
 
 // The customer's movements from `from` (inclusive) to `to` (exclusive), in the ledger's order.
 QList<Movement> movements(sqlite3* db, const QString& cariKod, const QDate& from, const QDate& to) {
-    Stmt st(db, QStringLiteral("SELECT h.TARIH, h.BELGE_NO, h.ACIKLAMA, h.PLASIYER_KODU, h.VADE_TARIHI, h.BORC, "
-                               "h.ALACAK, h.HAREKET_TURU, e.UUID, e.TIP, h.KARGO_NO FROM TBLCAHAR h "
-                               "LEFT JOIN TBLEBELGE e ON e.BELGE_NO = h.BELGE_NO AND e.CARI_KOD = h.CARI_KOD "
-                               "WHERE h.CARI_KOD = :KOD AND h.TARIH >= :BAS AND h.TARIH < :BIT "
-                               "ORDER BY h.TARIH, h.INCKEYNO"),
+    Stmt st(db,
+            QStringLiteral("SELECT h.TARIH, h.BELGE_NO, h.ACIKLAMA, h.PLASIYER_KODU, h.VADE_TARIHI, h.BORC, "
+                           "h.ALACAK, h.HAREKET_TURU, e.UUID, e.TIP, h.KARGO_NO FROM TBLCAHAR h "
+                           "LEFT JOIN TBLEBELGE e ON e.BELGE_NO = h.BELGE_NO AND e.CARI_KOD = h.CARI_KOD "
+                           "WHERE h.CARI_KOD = :KOD AND h.TARIH >= :BAS AND h.TARIH < :BIT "
+                           "ORDER BY h.TARIH, h.INCKEYNO"),
             Stmt::Cached);
     st.bind(":KOD", cariKod);
     st.bind(":BAS", startOf(from));
@@ -72,9 +78,11 @@ QList<Movement> movements(sqlite3* db, const QString& cariKod, const QDate& from
 
 // Debit minus credit of every movement before `before`.
 double balanceBefore(sqlite3* db, const QString& cariKod, const QDate& before) {
-    Stmt st(db,
-            QStringLiteral("SELECT COALESCE(SUM(BORC - ALACAK), 0) FROM TBLCAHAR WHERE CARI_KOD = :KOD AND TARIH < :BIT"),
-            Stmt::Cached);
+    Stmt st(
+        db,
+        QStringLiteral(
+            "SELECT COALESCE(SUM(BORC - ALACAK), 0) FROM TBLCAHAR WHERE CARI_KOD = :KOD AND TARIH < :BIT"),
+        Stmt::Cached);
     st.bind(":KOD", cariKod);
     st.bind(":BIT", startOf(before));
     st.step();
@@ -119,11 +127,11 @@ QList<Movement> yearStatement(sqlite3* db, const QString& cariKod, int year) {
 ProcResult apCariHareket(sqlite3* db, const ProcArgs& args) {
     const QString kod = args.text(QStringLiteral("CARIKOD"));
     ProcResult r;
-    r.columns = {QStringLiteral("TARIH"),      QStringLiteral("BELGE_NO"),   QStringLiteral("ACIKLAMA"),
+    r.columns = {QStringLiteral("TARIH"),         QStringLiteral("BELGE_NO"),    QStringLiteral("ACIKLAMA"),
                  QStringLiteral("PLASIYER_KODU"), QStringLiteral("VADE_TARIHI"), QStringLiteral("BORC"),
-                 QStringLiteral("ALACAK"),     QStringLiteral("BAKIYE"),     QStringLiteral("EBELGE"),
-                 QStringLiteral("KARGO"),      QStringLiteral("UUID"),       QStringLiteral("TIP"),
-                 QStringLiteral("KARGOHTML"),  QStringLiteral("HAREKET_TURU")};
+                 QStringLiteral("ALACAK"),        QStringLiteral("BAKIYE"),      QStringLiteral("EBELGE"),
+                 QStringLiteral("KARGO"),         QStringLiteral("UUID"),        QStringLiteral("TIP"),
+                 QStringLiteral("KARGOHTML"),     QStringLiteral("HAREKET_TURU")};
     double borc = 0, alacak = 0;
     for (const Movement& m : yearStatement(db, kod, serverToday().year())) {
         borc += m.borc;
@@ -153,14 +161,15 @@ ProcResult apCariHareket(sqlite3* db, const ProcArgs& args) {
 // The rows of a printed statement, with their totals.
 ProcResult printedRows(const QList<Movement>& list) {
     ProcResult r;
-    r.columns = {QStringLiteral("TARIH"),  QStringLiteral("BELGE_NO"), QStringLiteral("VADE_TARIHI"),
-                 QStringLiteral("BORC"),   QStringLiteral("ALACAK"),   QStringLiteral("BAKIYE"),
+    r.columns = {QStringLiteral("TARIH"),   QStringLiteral("BELGE_NO"), QStringLiteral("VADE_TARIHI"),
+                 QStringLiteral("BORC"),    QStringLiteral("ALACAK"),   QStringLiteral("BAKIYE"),
                  QStringLiteral("ACIKLAMA")};
     double borc = 0, alacak = 0;
     for (const Movement& m : list) {
         borc += m.borc;
         alacak += m.alacak;
-        r.rows << QVariantList{m.tarih, m.belgeNo, m.vade, m.borc, m.alacak, round2(borc - alacak), m.aciklama};
+        r.rows << QVariantList{m.tarih,   m.belgeNo, m.vade, m.borc, m.alacak, round2(borc - alacak),
+                               m.aciklama};
     }
     r.outputs.insert(QStringLiteral("TBORC"), round2(borc));
     r.outputs.insert(QStringLiteral("TALACAK"), round2(alacak));
@@ -172,7 +181,8 @@ ProcResult printedRows(const QList<Movement>& list) {
 ProcResult apCariHareketDokumu(sqlite3* db, const ProcArgs& args) {
     const QString kod = args.text(QStringLiteral("CARIKOD"));
     ProcResult r = printedRows(yearStatement(db, kod, serverToday().year()));
-    Stmt card(db, QStringLiteral("SELECT CARI_ISIM, ADRES1, IL, ILCE, TEL1 FROM tb_carisabit WHERE CARI_KOD = :KOD"));
+    Stmt card(db, QStringLiteral(
+                      "SELECT CARI_ISIM, ADRES1, IL, ILCE, TEL1 FROM tb_carisabit WHERE CARI_KOD = :KOD"));
     card.bind(":KOD", kod);
     const bool found = card.step();
     const char* names[] = {"CARIISIM", "CARIADRES", "CARIL", "CARIILCE", "CARITEL"};
@@ -183,7 +193,8 @@ ProcResult apCariHareketDokumu(sqlite3* db, const ProcArgs& args) {
 
 // ap_OncekiSeneCariHareket :CARIKOD — last year's statement.
 ProcResult apOncekiSeneCariHareket(sqlite3* db, const ProcArgs& args) {
-    ProcResult r = printedRows(yearStatement(db, args.text(QStringLiteral("CARIKOD")), serverToday().year() - 1));
+    ProcResult r =
+        printedRows(yearStatement(db, args.text(QStringLiteral("CARIKOD")), serverToday().year() - 1));
     r.outputs.clear();
     // A year without movements of its own has nothing to show, even with a carried-over balance.
     if (r.rows.size() == 1 && r.rows.first().value(1).toString() == QLatin1String("DEVIR"))
@@ -193,10 +204,12 @@ ProcResult apOncekiSeneCariHareket(sqlite3* db, const ProcArgs& args) {
 
 // ap_OncekiSeneCariToplam :CARIKOD — one row: last year's debit and credit totals.
 ProcResult apOncekiSeneCariToplam(sqlite3* db, const ProcArgs& args) {
-    const ProcResult rows = printedRows(yearStatement(db, args.text(QStringLiteral("CARIKOD")), serverToday().year() - 1));
+    const ProcResult rows =
+        printedRows(yearStatement(db, args.text(QStringLiteral("CARIKOD")), serverToday().year() - 1));
     ProcResult r;
     r.columns = {QStringLiteral("TBORC"), QStringLiteral("TALACAK")};
-    r.rows << QVariantList{rows.outputs.value(QStringLiteral("TBORC")), rows.outputs.value(QStringLiteral("TALACAK"))};
+    r.rows << QVariantList{rows.outputs.value(QStringLiteral("TBORC")),
+                           rows.outputs.value(QStringLiteral("TALACAK"))};
     return r;
 }
 
@@ -205,8 +218,9 @@ ProcResult apOncekiSeneCariToplam(sqlite3* db, const ProcArgs& args) {
 // one row of its own.
 ProcResult apGetAylikBorc(sqlite3* db, const ProcArgs& args) {
     const QString kod = args.text(QStringLiteral("CARIKOD"));
-    Stmt st(db, QStringLiteral("SELECT COALESCE(VADE_TARIHI, TARIH), BORC, ALACAK FROM TBLCAHAR WHERE CARI_KOD = :KOD "
-                               "ORDER BY TARIH, INCKEYNO"));
+    Stmt st(db, QStringLiteral(
+                    "SELECT COALESCE(VADE_TARIHI, TARIH), BORC, ALACAK FROM TBLCAHAR WHERE CARI_KOD = :KOD "
+                    "ORDER BY TARIH, INCKEYNO"));
     st.bind(":KOD", kod);
     struct Open {
         QDate due;
@@ -238,8 +252,9 @@ ProcResult apGetAylikBorc(sqlite3* db, const ProcArgs& args) {
     ProcResult r;
     r.columns = {QStringLiteral("SURE"), QStringLiteral("BORCT")};
     if (overdue >= 0.005)
-        r.rows << QVariantList{QStringLiteral("Vadesi Geçmiş (%1 öncesi)").arg(today.toString(QStringLiteral("dd.MM.yyyy"))),
-                               round2(overdue)};
+        r.rows << QVariantList{
+            QStringLiteral("Vadesi Geçmiş (%1 öncesi)").arg(today.toString(QStringLiteral("dd.MM.yyyy"))),
+            round2(overdue)};
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
         const QDate first = it.key();
         const QDate from = first < today ? today : first;
@@ -277,23 +292,27 @@ ProcResult apCekSenetBuGun(sqlite3* db, const ProcArgs& args) {
 // goods it is invoiced for BA. A null customer code lists every customer.
 ProcResult apBABS(sqlite3* db, const ProcArgs& args) {
     const QVariant kod = args.value(QStringLiteral("CARIKOD"));
-    Stmt st(db, QStringLiteral(
-                    "SELECT c.CARI_KOD AS CARI_KODU, c.CARI_ISIM AS CARI_ISIM, c.VERGI_DAIRESI AS vergi_dairesi, "
-                    "c.VERGI_NO AS vergi_no, substr(f.TARIH, 1, 7) AS AY, COUNT(*) AS BELGE_ADEDI, "
-                    "CASE f.FTIRSIP WHEN '1' THEN 'BS' ELSE 'BA' END AS TIP, "
-                    "ROUND(SUM(f.GENELTOPLAM - f.KDV), 2) AS NETTOPLAM "
-                    "FROM TBLFATUIRS f JOIN tb_carisabit c ON c.CARI_KOD = f.CARI_KODU "
-                    "WHERE f.FTIRSIP IN ('1', '2') AND (:KOD IS NULL OR f.CARI_KODU = :KOD) "
-                    "GROUP BY c.CARI_KOD, c.CARI_ISIM, c.VERGI_DAIRESI, c.VERGI_NO, substr(f.TARIH, 1, 7), f.FTIRSIP "
-                    "HAVING SUM(f.GENELTOPLAM - f.KDV) >= 5000 "
-                    "ORDER BY c.CARI_KOD, AY DESC, TIP"));
+    Stmt st(
+        db,
+        QStringLiteral(
+            "SELECT c.CARI_KOD AS CARI_KODU, c.CARI_ISIM AS CARI_ISIM, c.VERGI_DAIRESI AS vergi_dairesi, "
+            "c.VERGI_NO AS vergi_no, substr(f.TARIH, 1, 7) AS AY, COUNT(*) AS BELGE_ADEDI, "
+            "CASE f.FTIRSIP WHEN '1' THEN 'BS' ELSE 'BA' END AS TIP, "
+            "ROUND(SUM(f.GENELTOPLAM - f.KDV), 2) AS NETTOPLAM "
+            "FROM TBLFATUIRS f JOIN tb_carisabit c ON c.CARI_KOD = f.CARI_KODU "
+            "WHERE f.FTIRSIP IN ('1', '2') AND (:KOD IS NULL OR f.CARI_KODU = :KOD) "
+            "GROUP BY c.CARI_KOD, c.CARI_ISIM, c.VERGI_DAIRESI, c.VERGI_NO, substr(f.TARIH, 1, 7), f.FTIRSIP "
+            "HAVING SUM(f.GENELTOPLAM - f.KDV) >= 5000 "
+            "ORDER BY c.CARI_KOD, AY DESC, TIP"));
     st.bind(":KOD", kod.isNull() || kod.toString().isEmpty() ? QVariant() : QVariant(kod.toString()));
     return st.fetchAll();
 }
 
 // ap_BankaBilgileri — the distributor's bank accounts.
 ProcResult apBankaBilgileri(sqlite3* db, const ProcArgs&) {
-    Stmt st(db, QStringLiteral("SELECT banka_adi, subesi, hesap_no, iban_no, aciklama FROM TB_BANKAHESAP ORDER BY SIRA"));
+    Stmt st(db,
+            QStringLiteral(
+                "SELECT banka_adi, subesi, hesap_no, iban_no, aciklama FROM TB_BANKAHESAP ORDER BY SIRA"));
     return st.fetchAll();
 }
 
@@ -307,15 +326,16 @@ ProcResult apPuan(sqlite3* db, const ProcArgs& args) {
 
 // ap_FaturaDetay :CARIKOD, :FTIRSIP, :GCKOD, :BGTIP, :FATIRSNO, :SUBEKODU — a document's lines.
 ProcResult apFaturaDetay(sqlite3* db, const ProcArgs& args) {
-    Stmt st(db, QStringLiteral(
-                    "SELECT h.STOK_KODU, s.STOK_ADI, s.URETICI_KODU, h.STHAR_GCMIK, h.STHAR_BF, h.STHAR_NF, "
-                    "h.STHAR_SATISK, h.STHAR_SATISK2, h.STRA_SATISK3, h.STRA_SATISK4, h.STRA_SATISK5, "
-                    "h.STRA_SATISK6, ROUND(h.STHAR_BF * h.STHAR_GCMIK, 2) AS BRUT_TUTAR, "
-                    "ROUND(h.STHAR_NF * h.STHAR_GCMIK, 2) AS NETTUTAR "
-                    "FROM TBLSTHAR h LEFT JOIN TB_STOKSABIT s ON s.STOK_KODU = h.STOK_KODU "
-                    "WHERE h.STHAR_CARIKOD = :CARIKOD AND h.STHAR_FTIRSIP = :FTIRSIP AND h.STHAR_GCKOD = :GCKOD "
-                    "AND h.STHAR_BGTIP = :BGTIP AND h.FISNO = :FATIRSNO AND h.SUBE_KODU = :SUBEKODU "
-                    "ORDER BY h.INCKEYNO"));
+    Stmt st(db,
+            QStringLiteral(
+                "SELECT h.STOK_KODU, s.STOK_ADI, s.URETICI_KODU, h.STHAR_GCMIK, h.STHAR_BF, h.STHAR_NF, "
+                "h.STHAR_SATISK, h.STHAR_SATISK2, h.STRA_SATISK3, h.STRA_SATISK4, h.STRA_SATISK5, "
+                "h.STRA_SATISK6, ROUND(h.STHAR_BF * h.STHAR_GCMIK, 2) AS BRUT_TUTAR, "
+                "ROUND(h.STHAR_NF * h.STHAR_GCMIK, 2) AS NETTUTAR "
+                "FROM TBLSTHAR h LEFT JOIN TB_STOKSABIT s ON s.STOK_KODU = h.STOK_KODU "
+                "WHERE h.STHAR_CARIKOD = :CARIKOD AND h.STHAR_FTIRSIP = :FTIRSIP AND h.STHAR_GCKOD = :GCKOD "
+                "AND h.STHAR_BGTIP = :BGTIP AND h.FISNO = :FATIRSNO AND h.SUBE_KODU = :SUBEKODU "
+                "ORDER BY h.INCKEYNO"));
     st.bind(":CARIKOD", args.text(QStringLiteral("CARIKOD")));
     st.bind(":FTIRSIP", args.text(QStringLiteral("FTIRSIP")));
     st.bind(":GCKOD", args.text(QStringLiteral("GCKOD")));
@@ -348,8 +368,8 @@ ProcResult apPlsIrsaliye(sqlite3* db, const ProcArgs& args) {
 void sqlEBelge(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM TBLEBELGE WHERE BELGE_NO = ?1 AND CARI_KOD = ?2", -1, &st,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM TBLEBELGE WHERE BELGE_NO = ?1 AND CARI_KOD = ?2", -1,
+                           &st, nullptr) != SQLITE_OK) {
         sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
         sqlite3_finalize(st);
         return;
@@ -389,8 +409,8 @@ void registerFinanceProcedures() {
 }
 
 void registerFinanceFunctions(sqlite3* db) {
-    if (sqlite3_create_function_v2(db, "af_EBelge", 2, SQLITE_UTF8, nullptr, sqlEBelge, nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "af_EBelge", 2, SQLITE_UTF8, nullptr, sqlEBelge, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         throw ServerError(sqlite3_errmsg(db));
 }
 

@@ -35,11 +35,13 @@ StatementTotals statementTotalsOf(const ResultSet& statement) {
 
 QString dueTodayWarning(const QString& evrakTipi) {
     return QStringLiteral("Ödemesi gelen ") + evrakTipi + QStringLiteral(" Bulunmaktadır.") +
-           QStringLiteral(" Senet-Çek bilgilerinize  Finans – Beklemedeki evrak listesi bölümünden ulaşabilirsiniz ");
+           QStringLiteral(
+               " Senet-Çek bilgilerinize  Finans – Beklemedeki evrak listesi bölümünden ulaşabilirsiniz ");
 }
 
 QString dueTodayCheck(Connection& db, const QString& cariKodu) {
-    ResultSet due = db.call(QStringLiteral("ap_CekSenet_BuGun"), {Param(QStringLiteral("CARIKOD"), cariKodu)});
+    ResultSet due =
+        db.call(QStringLiteral("ap_CekSenet_BuGun"), {Param(QStringLiteral("CARIKOD"), cariKodu)});
     if (!due.next())
         return {};
     return dueTodayWarning(due.text(QStringLiteral("EVRAK_TIPI")));
@@ -53,9 +55,10 @@ QDateTime movementDateTime(const QVariant& value) {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return {};
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+          QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+          QStringLiteral("yyyy-MM-dd")}) {
         const QDateTime t = QDateTime::fromString(text, format);
         if (t.isValid())
             return t;
@@ -172,7 +175,8 @@ QUrl withPath(const QString& base, const QString& path) {
 
 } // namespace
 
-QUrl eDocumentAddress(const QString& portal, const QString& musteriId, const QString& uuid, const QString& tip) {
+QUrl eDocumentAddress(const QString& portal, const QString& musteriId, const QString& uuid,
+                      const QString& tip) {
     QUrl url = withPath(portal, QStringLiteral("/home/index"));
     if (!url.isValid())
         return {};
@@ -197,5 +201,6 @@ QUrl cargoTrackingAddress(const QString& base, const QString& kargoNo, const QSt
 
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

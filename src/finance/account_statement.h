@@ -86,7 +86,8 @@ struct FinanceAddresses {
     QString kargoMusteriNo = QStringLiteral("118245903");
 };
 // The portal page of an electronic document; invalid when the base is no web address.
-QUrl eDocumentAddress(const QString& portal, const QString& musteriId, const QString& uuid, const QString& tip);
+QUrl eDocumentAddress(const QString& portal, const QString& musteriId, const QString& uuid,
+                      const QString& tip);
 // The tracking page of a shipment; invalid when the base is no web address.
 QUrl cargoTrackingAddress(const QString& base, const QString& kargoNo, const QString& musteriNo);
 // True for an absolute http or https address: nothing else is handed to the browser.

@@ -19,8 +19,8 @@ class TfrmListeMain;
 class FinanceFeature final : public Feature {
 public:
     // `askAccountPassword` shows the account-password dialog and tells whether it was passed.
-    FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects, SessionFeature* session,
-                   std::function<bool()> askAccountPassword);
+    FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                   SessionFeature* session, std::function<bool()> askAccountPassword);
     ~FinanceFeature() override;
 
     // The page, owned by the main window's work area; null once the window has freed it.

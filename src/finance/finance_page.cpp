@@ -76,7 +76,8 @@ QLineEdit* numberBox(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent) : QWidget(parent), c_(std::move(context)) {
+TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
+    : QWidget(parent), c_(std::move(context)) {
     setObjectName(QStringLiteral("tabFinans"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -95,9 +96,12 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent) : QW
         b->setObjectName(name);
         return b;
     };
-    QPushButton* getir = button(tabCariHareket, QStringLiteral("btnCariHesap"), QStringLiteral("Cari Hesap Getir"));
-    QPushButton* yazdir = button(tabCariHareket, QStringLiteral("btnCariPrint"), QStringLiteral("Cari Hesap Yazdır"));
-    QPushButton* onceki = button(tabCariHareket, QStringLiteral("btnOncekiSene"), QStringLiteral("Önceki Sene "));
+    QPushButton* getir =
+        button(tabCariHareket, QStringLiteral("btnCariHesap"), QStringLiteral("Cari Hesap Getir"));
+    QPushButton* yazdir =
+        button(tabCariHareket, QStringLiteral("btnCariPrint"), QStringLiteral("Cari Hesap Yazdır"));
+    QPushButton* onceki =
+        button(tabCariHareket, QStringLiteral("btnOncekiSene"), QStringLiteral("Önceki Sene "));
     buttons->addWidget(getir);
     buttons->addWidget(yazdir);
     buttons->addWidget(onceki);
@@ -134,8 +138,9 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent) : QW
     grdCarihareketView->horizontalHeader()->setFixedHeight(40);
     grdCarihareketView->horizontalHeader()->setSectionsMovable(false);
     grdCarihareketView->setSortingEnabled(false);
-    connect(grdCarihareketView, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { grdCarihareketViewCellDblClick(index.row(), index.column()); });
+    connect(grdCarihareketView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        grdCarihareketViewCellDblClick(index.row(), index.column());
+    });
     cari->addWidget(grdCarihareketView, 1);
 
     auto* totals = new QHBoxLayout;
@@ -159,7 +164,8 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent) : QW
     tabEvrakListesi->setObjectName(QStringLiteral("tabEvrakListesi"));
     pgcFinans->addTab(tabEvrakListesi, QStringLiteral("Beklemedeki Evrak Listesi"));
     auto* evrak = new QVBoxLayout(tabEvrakListesi);
-    QPushButton* evrakGetir = button(tabEvrakListesi, QStringLiteral("btnEvrakGetir"), QStringLiteral("Getir"));
+    QPushButton* evrakGetir =
+        button(tabEvrakListesi, QStringLiteral("btnEvrakGetir"), QStringLiteral("Getir"));
     auto* evrakButtons = new QHBoxLayout;
     evrakButtons->addWidget(evrakGetir);
     evrakButtons->addStretch();
@@ -190,7 +196,11 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent) : QW
     addText(grdBABS, "Veri Dairesi", "vergi_dairesi", 120);
     addText(grdBABS, "Vergi No", "vergi_no", 100);
     addText(grdBABS, "Ay", "AY", 70);
-    grdBABS->addColumn({QStringLiteral("BELGE_ADEDI"), QStringLiteral("Belge Adedi"), 80, KvFormat::Integer, {},
+    grdBABS->addColumn({QStringLiteral("BELGE_ADEDI"),
+                        QStringLiteral("Belge Adedi"),
+                        80,
+                        KvFormat::Integer,
+                        {},
                         Qt::AlignCenter});
     addText(grdBABS, "Tip", "TIP", 50);
     addMoney(grdBABS, "Toplam", "NETTOPLAM", 120);
@@ -422,7 +432,8 @@ void TFinansSayfasi::grdCarihareketViewCellDblClick(int row, int column) {
 
 void TFinansSayfasi::btnEvrakGetirClick() {
     BusyScope busy(this);
-    grdEvrak->setResult(db().call(QStringLiteral("ap_CekSenet"), {Param(QStringLiteral("CARIKOD"), cariKodu())}));
+    grdEvrak->setResult(
+        db().call(QStringLiteral("ap_CekSenet"), {Param(QStringLiteral("CARIKOD"), cariKodu())}));
 }
 
 void TFinansSayfasi::CekSenetUyari() {
@@ -451,5 +462,6 @@ void TFinansSayfasi::applySettings() {
     const CompanyProfile* profile = c_.profile ? c_.profile() : nullptr;
     grdAylikBorc->setVisible(p && p->AylikBorcGoster);
     pgcFinans->setTabVisible(pgcFinans->indexOf(tabPuan), p && p->PuanUygulamasi);
-    grdCarihareketView->setColumnHidden(9, !(profile && profile->on(ProfileSwitch::ShowStatementCargoColumn)));
+    grdCarihareketView->setColumnHidden(9,
+                                        !(profile && profile->on(ProfileSwitch::ShowStatementCargoColumn)));
 }

@@ -53,9 +53,9 @@ QString dateOf(const QVariant& v) {
     return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-const char* const kMoneyFields[] = {"BRUTTUTAR", "SAT_ISKT", "GEN_ISK1T", "GEN_ISK2T", "GEN_ISK3T",
-                                    "GEN_ISK1O", "GEN_ISK2O", "GEN_ISK3O", "FAT_ALTM1", "FAT_ALTM2",
-                                    "KDV",       "GENELTOPLAM"};
+const char* const kMoneyFields[] = {"BRUTTUTAR", "SAT_ISKT",  "GEN_ISK1T", "GEN_ISK2T",
+                                    "GEN_ISK3T", "GEN_ISK1O", "GEN_ISK2O", "GEN_ISK3O",
+                                    "FAT_ALTM1", "FAT_ALTM2", "KDV",       "GENELTOPLAM"};
 
 } // namespace
 
@@ -82,11 +82,13 @@ TFrmFaturaDetay::TFrmFaturaDetay(Connection& db, InvoiceDetailContext context, Q
     firstLayout->addWidget(header);
 
     const std::pair<const char*, const char*> headerFields[] = {
-        {"Numara", "FATIRS_NO"},       {"Tarih", "TARIH"},           {"Cari Kod", "CARI_KODU"},
-        {"Özel Kod1", "KOD1"},         {"Özel Kod2", "KOD2"},        {"Açıklama", "ACIKLAMA"},
-        {"Exp.Ref.No", "EXP_REF_NO"},  {"K Tarihi", "KAYITTARIHI"},  {"Koşul Kodu", "KOSULKODU"},
-        {"Tip", "TIPI"},               {"Koli Adedi", "ACIK1"},      {"Kargo", "ACIK2"},
-        {"Bakiye Takip", "ACIK4"},     {"İstenen Sevk", "ACIK3"},
+        {"Numara", "FATIRS_NO"},      {"Tarih", "TARIH"},
+        {"Cari Kod", "CARI_KODU"},    {"Özel Kod1", "KOD1"},
+        {"Özel Kod2", "KOD2"},        {"Açıklama", "ACIKLAMA"},
+        {"Exp.Ref.No", "EXP_REF_NO"}, {"K Tarihi", "KAYITTARIHI"},
+        {"Koşul Kodu", "KOSULKODU"},  {"Tip", "TIPI"},
+        {"Koli Adedi", "ACIK1"},      {"Kargo", "ACIK2"},
+        {"Bakiye Takip", "ACIK4"},    {"İstenen Sevk", "ACIK3"},
     };
     int index = 0;
     auto place = [&](const QString& caption, QWidget* editor) {
@@ -118,16 +120,16 @@ TFrmFaturaDetay::TFrmFaturaDetay(Connection& db, InvoiceDetailContext context, Q
     KolonEkle(grdFaturaDetayView, QStringLiteral("Stok Kodu"), QStringLiteral("STOK_KODU"), 120);
     KolonEkle(grdFaturaDetayView, QStringLiteral("Stok Adı"), QStringLiteral("STOK_ADI"), 220);
     KolonEkle(grdFaturaDetayView, QStringLiteral("Üretici Kodu"), QStringLiteral("URETICI_KODU"), 110);
-    grdFaturaDetayView->addColumn({QStringLiteral("STHAR_GCMIK"), QStringLiteral("Miktar"), 60, KvFormat::Number,
-                                   QStringLiteral("#,##0.##")});
+    grdFaturaDetayView->addColumn({QStringLiteral("STHAR_GCMIK"), QStringLiteral("Miktar"), 60,
+                                   KvFormat::Number, QStringLiteral("#,##0.##")});
     const std::pair<const char*, const char*> moneyColumns[] = {
-        {"Brüt Fiyat", "STHAR_BF"},   {"Net Fiyat", "STHAR_NF"}, {"1.İsk.", "ISK1"},
-        {"2.İsk.", "STHAR_SATISK2"},  {"3.İsk.", "STRA_SATISK3"}, {"İsk 4", "STRA_SATISK4"},
-        {"İsk 5", "STRA_SATISK5"},    {"İsk 6", "STRA_SATISK6"}, {"Net Tutar", "NETTUTAR"},
+        {"Brüt Fiyat", "STHAR_BF"},  {"Net Fiyat", "STHAR_NF"},  {"1.İsk.", "ISK1"},
+        {"2.İsk.", "STHAR_SATISK2"}, {"3.İsk.", "STRA_SATISK3"}, {"İsk 4", "STRA_SATISK4"},
+        {"İsk 5", "STRA_SATISK5"},   {"İsk 6", "STRA_SATISK6"},  {"Net Tutar", "NETTUTAR"},
     };
     for (const auto& [caption, field] : moneyColumns)
-        grdFaturaDetayView->addColumn({QString::fromLatin1(field), QString::fromUtf8(caption), 80, KvFormat::Money,
-                                       QStringLiteral("#,##0.00")});
+        grdFaturaDetayView->addColumn({QString::fromLatin1(field), QString::fromUtf8(caption), 80,
+                                       KvFormat::Money, QStringLiteral("#,##0.00")});
     grdFaturaDetayView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFaturaDetayView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdFaturaDetayView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -139,8 +141,9 @@ TFrmFaturaDetay::TFrmFaturaDetay(Connection& db, InvoiceDetailContext context, Q
     firstLayout->addWidget(grdFaturaDetayView, 1);
 
     auto* panels = new QHBoxLayout;
-    const std::pair<const char*, const char*> totalPanels[] = {
-        {"Top.Mik.", "pnlFATKALEM_ADEDI"}, {"Toplam Tutar", "pnlBRUTTUTAR"}, {"Genel Toplam", "pnlGENELTOPLAM"}};
+    const std::pair<const char*, const char*> totalPanels[] = {{"Top.Mik.", "pnlFATKALEM_ADEDI"},
+                                                               {"Toplam Tutar", "pnlBRUTTUTAR"},
+                                                               {"Genel Toplam", "pnlGENELTOPLAM"}};
     panels->addStretch();
     for (const auto& [caption, name] : totalPanels) {
         auto* edit = new QLineEdit(first);
@@ -158,11 +161,11 @@ TFrmFaturaDetay::TFrmFaturaDetay(Connection& db, InvoiceDetailContext context, Q
     pages->addTab(second, QStringLiteral("Toplam Bilgileri"));
     auto* totals = new QGridLayout(second);
     const std::pair<const char*, const char*> totalFields[] = {
-        {"Brüt Toplam", "BRUTTUTAR"},  {"İsk. %", "SAT_ISKT"},        {"Genel İsk 1", "GEN_ISK1T"},
-        {"Oran 1", "GEN_ISK1O"},       {"Genel İsk 2", "GEN_ISK2T"},  {"Oran 2", "GEN_ISK2O"},
-        {"Genel İsk 3", "GEN_ISK3T"},  {"Oran 3", "GEN_ISK3O"},       {"Alt Maliyet 1", "FAT_ALTM1"},
+        {"Brüt Toplam", "BRUTTUTAR"},   {"İsk. %", "SAT_ISKT"},       {"Genel İsk 1", "GEN_ISK1T"},
+        {"Oran 1", "GEN_ISK1O"},        {"Genel İsk 2", "GEN_ISK2T"}, {"Oran 2", "GEN_ISK2O"},
+        {"Genel İsk 3", "GEN_ISK3T"},   {"Oran 3", "GEN_ISK3O"},      {"Alt Maliyet 1", "FAT_ALTM1"},
         {"Alt Maliyet 2", "FAT_ALTM2"}, {"Vade Gün", "ODEMEGUNU"},    {"Vade Tarih", "ODEMETARIHI"},
-        {"Ara Toplam", "ARATOPLAM"},   {"Toplam KDV", "KDV"},         {"Genel Toplam", "GENELTOPLAM"},
+        {"Ara Toplam", "ARATOPLAM"},    {"Toplam KDV", "KDV"},        {"Genel Toplam", "GENELTOPLAM"},
     };
     int t = 0;
     for (const auto& [caption, field] : totalFields) {
@@ -223,14 +226,16 @@ void TFrmFaturaDetay::showEvent(QShowEvent* event) {
 void TFrmFaturaDetay::FormShow() {
     shown_ = true;
     const QString sql =
-        QStringLiteral("SELECT TB_CARISABIT.CARI_KOD,TB_CARISABIT.CARI_ISIM,TB_CARISABIT.ADRES1,TB_CARISABIT.IL,") +
+        QStringLiteral(
+            "SELECT TB_CARISABIT.CARI_KOD,TB_CARISABIT.CARI_ISIM,TB_CARISABIT.ADRES1,TB_CARISABIT.IL,") +
         db_.dialect().function(QStringLiteral("af_EBelge")) +
-        QStringLiteral("(FATIRS_NO,TB_CARISABIT.CARI_KOD) as EBELGEMI,\n"
-                       "TB_CARISABIT.ILCE,TBLFATUIRS.GENELTOPLAM - TBLFATUIRS.KDV AS ARATOPLAM,TBLFATUIRS.* FROM "
-                       "TBLFATUIRS,TB_CARISABIT \n"
-                       "WHERE TB_CARISABIT.CARI_KOD =  TBLFATUIRS.CARI_KODU\n"
-                       "AND FATIRS_NO=:NO AND CARI_KODU=:KOD\n"
-                       "AND TARIH =:TARIH");
+        QStringLiteral(
+            "(FATIRS_NO,TB_CARISABIT.CARI_KOD) as EBELGEMI,\n"
+            "TB_CARISABIT.ILCE,TBLFATUIRS.GENELTOPLAM - TBLFATUIRS.KDV AS ARATOPLAM,TBLFATUIRS.* FROM "
+            "TBLFATUIRS,TB_CARISABIT \n"
+            "WHERE TB_CARISABIT.CARI_KOD =  TBLFATUIRS.CARI_KODU\n"
+            "AND FATIRS_NO=:NO AND CARI_KODU=:KOD\n"
+            "AND TARIH =:TARIH");
     Params params;
     params.add(Param(QStringLiteral("NO"), FaturaNo));
     params.add(Param(QStringLiteral("KOD"), CariKodu));
@@ -246,7 +251,8 @@ void TFrmFaturaDetay::FormShow() {
     fields_.value(QStringLiteral("KAYITTARIHI"))->setText(dateOf(head.value(QStringLiteral("KAYITTARIHI"))));
     fields_.value(QStringLiteral("ODEMETARIHI"))->setText(dateOf(head.value(QStringLiteral("ODEMETARIHI"))));
     fields_.value(QStringLiteral("ODEMEGUNU"))
-        ->setText(formatNumberPattern(head.value(QStringLiteral("ODEMEGUNU")).toDouble(), QStringLiteral("#,##0")));
+        ->setText(
+            formatNumberPattern(head.value(QStringLiteral("ODEMEGUNU")).toDouble(), QStringLiteral("#,##0")));
     chkKdvDahil->setChecked(head.text(QStringLiteral("KDV_DAHILMI")) == QLatin1String("E"));
     for (const char* field : kMoneyFields)
         fields_.value(QString::fromLatin1(field))->setText(money(head.value(QString::fromLatin1(field))));
@@ -255,7 +261,8 @@ void TFrmFaturaDetay::FormShow() {
     fields_.value(QStringLiteral("ARATOPLAM"))->setText(money(genel - kdv));
     fields_.value(QStringLiteral("pnlFATKALEM_ADEDI"))->setText(head.text(QStringLiteral("FATKALEM_ADEDI")));
     fields_.value(QStringLiteral("pnlBRUTTUTAR"))->setText(money(head.value(QStringLiteral("BRUTTUTAR"))));
-    fields_.value(QStringLiteral("pnlGENELTOPLAM"))->setText(money(head.value(QStringLiteral("GENELTOPLAM"))));
+    fields_.value(QStringLiteral("pnlGENELTOPLAM"))
+        ->setText(money(head.value(QStringLiteral("GENELTOPLAM"))));
     btnEBelge->setVisible(head.value(QStringLiteral("EBELGEMI")).toDouble() > 0);
 
     ftirsip_ = head.text(QStringLiteral("FTIRSIP")).trimmed();
@@ -301,14 +308,16 @@ void TFrmFaturaDetay::openExtraTexts(const QVariant& subeKodu) {
                              params);
     const bool found = ek.next();
     for (const char* field : {"ACIK1", "ACIK2", "ACIK3", "ACIK4"})
-        fields_.value(QString::fromLatin1(field))->setText(found ? ek.text(QString::fromLatin1(field)) : QString());
+        fields_.value(QString::fromLatin1(field))
+            ->setText(found ? ek.text(QString::fromLatin1(field)) : QString());
 }
 
 void TFrmFaturaDetay::btnEBelgeClick() {
     if (ftirsip_ != QLatin1String("1"))
         return;
-    ResultSet info = db_.call(QStringLiteral("ap_eBelgeBilgi"),
-                              {Param(QStringLiteral("BELGENO"), fields_.value(QStringLiteral("FATIRS_NO"))->text())});
+    ResultSet info =
+        db_.call(QStringLiteral("ap_eBelgeBilgi"),
+                 {Param(QStringLiteral("BELGENO"), fields_.value(QStringLiteral("FATIRS_NO"))->text())});
     if (!info.next())
         return;
     const QUrl url = eDocumentAddress(context_.addresses.eBelgePortal, context_.musteriId,

@@ -35,9 +35,9 @@ struct Column {
     bool number;
 };
 const Column kColumns[] = {
-    {"Tarih", kLeft, 56, false},         {"Fiş No", kLeft + 56, 82, false},
+    {"Tarih", kLeft, 56, false},           {"Fiş No", kLeft + 56, 82, false},
     {"Açıklama", kLeft + 138, 142, false}, {"Vade Tarihi", kLeft + 280, 58, false},
-    {"Borç", kLeft + 338, 66, true},     {"Alacak", kLeft + 404, 66, true},
+    {"Borç", kLeft + 338, 66, true},       {"Alacak", kLeft + 404, 66, true},
     {"Bakiye", kLeft + 470, 65, true},
 };
 
@@ -105,7 +105,8 @@ int drawHeads(QPainter& p, int y) {
     for (int i = 0; i < 7; ++i) {
         const Column& c = kColumns[i];
         p.drawText(QRect(c.x + 2, y, c.width - 4, kHeadHeight),
-                   Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft), QString::fromUtf8(c.caption));
+                   Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
+                   QString::fromUtf8(c.caption));
     }
     p.drawLine(kLeft, y + kHeadHeight, kRight, y + kHeadHeight);
     return y + kHeadHeight;
@@ -183,13 +184,14 @@ int paintStatement(const StatementReport& report, QPagedPaintDevice& device) {
         if (n + 1 < total) {
             drawSumRow(p, y, QStringLiteral("Nakli Yekün"), borc, alacak, borc - alacak);
         } else {
-            drawSumRow(p, y, QStringLiteral("Toplam"), report.toplamBorc, report.toplamAlacak, report.bakiye());
+            drawSumRow(p, y, QStringLiteral("Toplam"), report.toplamBorc, report.toplamAlacak,
+                       report.bakiye());
             const StatementTotals t = statementTotals(report.toplamBorc, report.toplamAlacak);
             drawSumRow(p, y + kRowHeight, t.caption, 0, 0, t.bakiye);
         }
         p.setFont(font(8));
-        p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+        p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
     }
     p.end();
     return total;
@@ -214,9 +216,9 @@ void showStatementPreview(const StatementReport& report, QWidget* parent) {
         QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
         pdf->setObjectName(QStringLiteral("actPdfKaydet"));
         QObject::connect(pdf, &QAction::triggered, &preview, [&report, &preview] {
-            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("PDF olarak kaydet"),
-                                                              QStringLiteral("Ekstre_%1.pdf").arg(report.cariKod),
-                                                              QStringLiteral("PDF (*.pdf)"));
+            const QString path = QFileDialog::getSaveFileName(
+                &preview, QStringLiteral("PDF olarak kaydet"),
+                QStringLiteral("Ekstre_%1.pdf").arg(report.cariKod), QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
             if (!writeStatementPdf(report, path))

@@ -49,10 +49,11 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
     keep(std::make_unique<LoginFeature>(main, objects_, data, loginHooks));
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
     // The statement page asks a customer for the account password with the login's dialog.
-    keep(std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
-        Connection* db = data.connection();
-        return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
-    }));
+    keep(
+        std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
+            Connection* db = data.connection();
+            return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
+        }));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();
