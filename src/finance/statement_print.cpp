@@ -225,5 +225,6 @@ void showStatementPreview(const StatementReport& report, QWidget* parent) {
                 MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
         });
     }
+    preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }

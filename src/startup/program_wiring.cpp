@@ -6,6 +6,7 @@
 #include "login/login_feature.h"
 #include "login/tfrmuserpasswordchange.h"
 #include "session/data_module.h"
+#include "session/program_objects.h"
 #include "settings/settings_reader.h"
 #include "shell/session_feature.h"
 #include "shell/settings_feature.h"
