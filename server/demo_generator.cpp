@@ -1074,6 +1074,63 @@ void fillAccountMovements(Context& c) {
         }
     }
 }
+
+// Outgoing delivery notes not invoiced yet: a few of the last three weeks for the customers of
+// the first hundreds, with their lines and extra texts, for the representatives' list.
+void fillDeliveryNotes(Context& c) {
+    Stmt fat(c.db,
+             R"SQL(INSERT INTO TBLFATUIRS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, BRUTTUTAR,
+        SAT_ISKT, KDV, GENELTOPLAM, ACIKLAMA, ODEMEGUNU, ODEMETARIHI, FATKALEM_ADEDI, KAYITTARIHI, KOSULKODU,
+        PLA_KODU) VALUES (0,'3',?,?,?,1,?,?,?,?,'Sevk irsaliyesi',0,?,?,?,'K1',?))SQL");
+    Stmt ek(c.db, "INSERT INTO TBLFATUEK (SUBE_KODU, FKOD, FATIRSNO, CKOD, ACIK1, ACIK2, ACIK3, ACIK4) "
+                  "VALUES (0,'3',?,?,?,'MNG Kargo','Hemen','H')");
+    Stmt line(c.db, R"SQL(INSERT INTO TBLSTHAR (SUBE_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_BGTIP,
+        STHAR_CARIKOD, STOK_KODU, STHAR_GCMIK, STHAR_BF, STHAR_NF) VALUES (0,?,'3','C','I',?,?,?,?,?))SQL");
+    Stmt rep(c.db, "SELECT PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = ?");
+    const qint64 productRange = std::min<qint64>(c.opt.products, 1 << 30);
+    int number = 0;
+    for (int i = 0; i < std::min(c.customers, 300); ++i) {
+        Rng r = streamFor(c.opt.seed, 41, quint64(i));
+        const std::string& kod = c.customerCodes[size_t(i)];
+        rep.bindText(1, kod);
+        rep.step();
+        const std::string plasiyer = rep.text(0).toStdString();
+        rep.reset();
+        for (int n = r.below(3); n > 0; --n) {
+            const QDate d = c.today.addDays(-r.between(0, 20));
+            const std::string no = fmt("IRS%04d%08d", d.year(), ++number);
+            double brut = 0, miktar = 0;
+            for (int l = r.between(1, 4); l > 0; --l) {
+                const double qty = r.between(1, 8);
+                const double bf = money(50 + r.unit() * 1950);
+                brut += bf * qty;
+                miktar += qty;
+                line.bindText(1, no)
+                    .bindText(2, kod)
+                    .bindText(3, productCode(quint64(r.below(int(productRange))), c.opt.seed))
+                    .bindReal(4, qty)
+                    .bindReal(5, bf)
+                    .bindReal(6, bf)
+                    .run();
+            }
+            brut = money(brut);
+            const double kdv = money(brut * 0.20);
+            fat.bindText(1, no)
+                .bindText(2, kod)
+                .bindText(3, isoDateTime(d, 0))
+                .bindReal(4, brut)
+                .bindReal(5, 0)
+                .bindReal(6, kdv)
+                .bindReal(7, money(brut + kdv))
+                .bindText(8, isoDateTime(d, 0))
+                .bindReal(9, miktar)
+                .bindText(10, isoDateTime(d, 10 * 60))
+                .bindText(11, plasiyer)
+                .run();
+            ek.bindText(1, no).bindText(2, kod).bindText(3, fmt("%d Koli", r.between(1, 4))).run();
+        }
+    }
+}
 } // namespace
 
 QList<DemoLogin> demoLogins() {
@@ -1114,6 +1171,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillSearchData(c);
         fillBankAccounts(c);
         fillAccountMovements(c);
+        fillDeliveryNotes(c);
         rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {

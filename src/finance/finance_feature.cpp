@@ -1,6 +1,8 @@
 #include "finance/finance_feature.h"
 
+#include "finance/delivery_notes.h"
 #include "finance/finance_page.h"
+#include "finance/sales_support_lists.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/program_objects.h"
@@ -11,6 +13,9 @@
 #include "shell/tfrmlistemain.h"
 #include "util/messages.h"
 
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 namespace {
 
 // A step of the program's life shows a database error instead of ending the step chain.
@@ -20,6 +25,21 @@ template <typename F> void guarded(F&& work) {
     } catch (const std::exception& e) {
         MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
     }
+}
+
+// An area's inner page control (pgcPlasiyer of tabPlasiyer, pgcSatisDestek of tabSatisDestek);
+// made here when no page of it exists yet.
+QTabWidget* innerPages(TfrmListeMain& main, const QString& area, const QString& control) {
+    QWidget* page = main.page(area);
+    if (!page)
+        return nullptr;
+    if (auto* tabs = page->findChild<QTabWidget*>(control))
+        return tabs;
+    auto* tabs = new QTabWidget(page);
+    tabs->setObjectName(control);
+    auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
+    layout->addWidget(tabs);
+    return tabs;
 }
 
 } // namespace
@@ -60,6 +80,30 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
         if (guard && main.session().GirisBasarili)
             guarded([&] { guard->CekSenetUyari(); });
     });
+
+    // The representatives' pending delivery notes, on the representative page.
+    if (QTabWidget* tabs = innerPages(main, QStringLiteral("tabPlasiyer"), QStringLiteral("pgcPlasiyer"))) {
+        DeliveryNotesContext d;
+        d.connection = [&data] { return data.connection(); };
+        d.plasiyerKodu = [&objects] {
+            return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
+        };
+        d.girisBasarili = [&main] { return main.session().GirisBasarili; };
+        d.openInvoice = [guard](const QString& no, const QString& kod, const QDateTime& tarih,
+                                const QString& isim) {
+            if (guard)
+                guarded([&] { guard->openInvoice(no, kod, tarih, isim); });
+        };
+        tabs->addTab(new TBekleyenIrsaliyeler(std::move(d)), QStringLiteral("Bekleyen İrsaliyeler"));
+    }
+
+    // The sales-support area's BA/BS of every customer and its bank accounts.
+    if (QTabWidget* tabs =
+            innerPages(main, QStringLiteral("tabSatisDestek"), QStringLiteral("pgcSatisDestek"))) {
+        const auto connection = [&data] { return data.connection(); };
+        tabs->addTab(new TBABSFull(connection), QStringLiteral("BA - BS"));
+        tabs->addTab(new TIslemler(connection), QStringLiteral("İşlemler"));
+    }
 
     if (!session)
         return;

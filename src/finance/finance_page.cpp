@@ -1,5 +1,6 @@
 #include "finance/finance_page.h"
 
+#include "finance/sales_support_lists.h"
 #include "finance/statement_print.h"
 
 #include "database/connection.h"
@@ -191,19 +192,7 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
     pgcFinans->addTab(tabBABS, QStringLiteral("BA / BS"));
     auto* babs = new QVBoxLayout(tabBABS);
     grdBABS = makeGrid(tabBABS, QStringLiteral("grdBABS"));
-    addText(grdBABS, "Cari Kodu", "CARI_KODU", 100);
-    addText(grdBABS, "Cari İsim", "CARI_ISIM", 240);
-    addText(grdBABS, "Veri Dairesi", "vergi_dairesi", 120);
-    addText(grdBABS, "Vergi No", "vergi_no", 100);
-    addText(grdBABS, "Ay", "AY", 70);
-    grdBABS->addColumn({QStringLiteral("BELGE_ADEDI"),
-                        QStringLiteral("Belge Adedi"),
-                        80,
-                        KvFormat::Integer,
-                        {},
-                        Qt::AlignCenter});
-    addText(grdBABS, "Tip", "TIP", 50);
-    addMoney(grdBABS, "Toplam", "NETTOPLAM", 120);
+    addBabsColumns(grdBABS);
     babs->addWidget(grdBABS);
 
     // ---- bank accounts ----
@@ -212,11 +201,7 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
     pgcFinans->addTab(tabBankaHesaplari, QStringLiteral("Banka Hesapları"));
     auto* banka = new QVBoxLayout(tabBankaHesaplari);
     grdBanka = makeGrid(tabBankaHesaplari, QStringLiteral("grdBanka"));
-    addText(grdBanka, "Banka Adı", "banka_adi", 160);
-    addText(grdBanka, "Şubesi", "subesi", 160);
-    addText(grdBanka, "Hesap No", "hesap_no", 120);
-    addText(grdBanka, "IBAN No", "iban_no", 260);
-    addText(grdBanka, "Açıklama", "aciklama", 160);
+    addBankColumns(grdBanka);
     banka->addWidget(grdBanka);
 
     // ---- points ----
@@ -412,6 +397,12 @@ void TFinansSayfasi::grdCarihareketViewCellDblClick(int row, int column) {
     const QString turu = value("HAREKET_TURU").toString();
     if (turu != QLatin1String("B") && turu != QLatin1String("C"))
         return;
+    openInvoice(value("BELGE_NO").toString(), cariKodu(), movementDateTime(value("TARIH")),
+                c_.customerName ? c_.customerName() : QString());
+}
+
+void TFinansSayfasi::openInvoice(const QString& faturaNo, const QString& cariKodu, const QDateTime& tarih,
+                                 const QString& cariIsim) {
     const TProperties* p = c_.properties ? c_.properties() : nullptr;
     const CompanyProfile* profile = c_.profile ? c_.profile() : nullptr;
     InvoiceDetailContext context;
@@ -420,10 +411,10 @@ void TFinansSayfasi::grdCarihareketViewCellDblClick(int row, int column) {
     context.showCargoButton = profile && profile->on(ProfileSwitch::ShowInvoiceCargoButton);
     context.openAddress = c_.openAddress;
     TFrmFaturaDetay detail(db(), context, window());
-    detail.FaturaNo = value("BELGE_NO").toString();
-    detail.CariKodu = cariKodu();
-    detail.fTarih = movementDateTime(value("TARIH"));
-    detail.setCustomerName(c_.customerName ? c_.customerName() : QString());
+    detail.FaturaNo = faturaNo;
+    detail.CariKodu = cariKodu;
+    detail.fTarih = tarih;
+    detail.setCustomerName(cariIsim);
     if (c_.showInvoice)
         c_.showInvoice(detail);
     else

@@ -55,6 +55,9 @@ public:
     void btnOncekiSeneClick();
     // The double-click on a statement cell, by the clicked column.
     void grdCarihareketViewCellDblClick(int row, int column);
+    // The invoice window for one document of a customer, shown modally and freed.
+    void openInvoice(const QString& faturaNo, const QString& cariKodu, const QDateTime& tarih,
+                     const QString& cariIsim);
     void btnEvrakGetirClick();
     void CekSenetUyari();
     void tabBABSShow();

@@ -225,6 +225,23 @@ private slots:
         }
     }
 
+    // The same seed and day give the same account movements, lines and cheques.
+    void demoMovementsAreDeterministic() {
+        DemoDatabase again(300);
+        auto other = again.open();
+        for (const char* sql :
+             {"SELECT CARI_KOD, TARIH, BELGE_NO, BORC, ALACAK, HAREKET_TURU, KARGO_NO FROM TBLCAHAR "
+              "ORDER BY INCKEYNO",
+              "SELECT FISNO, STOK_KODU, STHAR_GCMIK, STHAR_NF FROM TBLSTHAR ORDER BY INCKEYNO",
+              "SELECT EVRAKNO, VADETARIH, TUTAR, ODENDI FROM TBLCEKSENET ORDER BY INCKEYNO",
+              "SELECT BELGE_NO, UUID FROM TBLEBELGE ORDER BY BELGE_NO"}) {
+            const ResultSet a = db_->query(QString::fromLatin1(sql));
+            const ResultSet b = other->query(QString::fromLatin1(sql));
+            QVERIFY(a.rowCount() > 0);
+            QCOMPARE(a.rows(), b.rows());
+        }
+    }
+
 private:
     std::unique_ptr<DemoDatabase> demo_;
     std::unique_ptr<SqliteConnection> db_;

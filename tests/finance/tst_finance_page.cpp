@@ -4,8 +4,10 @@
 // message, the invoice window itself and the permission that hides the statement page.
 
 #include "database/sqliteconnection.h"
+#include "finance/delivery_notes.h"
 #include "finance/finance_page.h"
 #include "finance/invoice_detail.h"
+#include "finance/sales_support_lists.h"
 #include "session/permissions.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
@@ -269,6 +271,22 @@ private slots:
             f.page->pages()->isTabVisible(f.page->pages()->indexOf(f.page->findChild<QWidget*>("tabPuan"))));
     }
 
+    // The sales-support lists: BA/BS of every customer on "Yenile", the bank accounts on showing.
+    void salesSupportLists() {
+        const auto connection = [] { return static_cast<Connection*>(sharedDb.get()); };
+        TBABSFull babs(connection);
+        QCOMPARE(babs.grid()->gridModel()->totalRows(), 0);
+        babs.findChild<QPushButton*>("btnBABS")->click();
+        QSet<QString> customers;
+        for (const QVariant& v : babs.grid()->gridModel()->fieldValues("CARI_KODU"))
+            customers.insert(v.toString());
+        QVERIFY(customers.size() > 5);
+        TIslemler islemler(connection);
+        QCOMPARE(islemler.grid()->gridModel()->totalRows(), 0);
+        islemler.show();
+        QCOMPARE(islemler.grid()->gridModel()->totalRows(), 4);
+    }
+
     // HAREKET_GORME hides the statement tab of the real page; the finance page then opens on the
     // bank accounts.
     void permissionHidesTheStatement() {
@@ -285,6 +303,48 @@ private slots:
         targets.setVisible("tabCariHareket", true);
         f.page->openPage();
         QCOMPARE(tabs->currentWidget()->objectName(), QString("tabCariHareket"));
+    }
+
+    // The representative's delivery notes: nothing before a log-in, his customers' notes with his
+    // code, everyone's without one; a double-click opens the note, whose lines are those of an
+    // outgoing delivery note.
+    void deliveryNotes() {
+        bool loggedIn = false;
+        QString code = "P01";
+        QStringList opened;
+        Fixture f(true);
+        DeliveryNotesContext c;
+        c.connection = [] { return static_cast<Connection*>(sharedDb.get()); };
+        c.plasiyerKodu = [&code] { return code; };
+        c.girisBasarili = [&loggedIn] { return loggedIn; };
+        c.openInvoice = [&](const QString& no, const QString& kod, const QDateTime& tarih,
+                            const QString& isim) {
+            opened << no;
+            f.page->openInvoice(no, kod, tarih, isim);
+        };
+        TBekleyenIrsaliyeler notes(c);
+        notes.btnPlasiyerIrsaliyeClick();
+        QCOMPARE(notes.grid()->gridModel()->totalRows(), 0);
+        loggedIn = true;
+        notes.btnPlasiyerIrsaliyeClick();
+        const KvGridModel* m = notes.grid()->gridModel();
+        const int own = m->totalRows();
+        QVERIFY(own > 0);
+        for (int r = 0; r < own; ++r) {
+            ResultSet rep = sharedDb->query("SELECT PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = :K",
+                                            {Param("K", m->value(r, "CARI_KODU").toString())});
+            QVERIFY(rep.next());
+            QCOMPARE(rep.text("PLASIYER_KODU"), QString("P01"));
+        }
+        code.clear();
+        notes.btnPlasiyerIrsaliyeClick();
+        QVERIFY(m->totalRows() > own);
+        notes.grdIrsaliyeViewDblClick(0);
+        QCOMPARE(opened, QStringList{m->value(0, "FATIRS_NO").toString()});
+        QCOMPARE(f.invoicesShown, 1);
+        QCOMPARE(f.invoiceNo, m->value(0, "FATIRS_NO").toString());
+        QCOMPARE(f.invoiceName, m->value(0, "CARI_ISIM").toString());
+        QVERIFY(f.invoiceLines >= 1);
     }
 
     // The invoice window on its own: a header that is not found leaves it empty; an e-invoice
