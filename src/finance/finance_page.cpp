@@ -224,7 +224,11 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
     grdPuan->addSummary({QStringLiteral("PUAN"), QString(), kvSum, QStringLiteral("###,##0.00")});
     puan->addWidget(grdPuan, 1);
 
+    // Only a page the user turns to is read (and gated): the permission and role steps also
+    // change the current page while the finance page is not on screen.
     connect(pgcFinans, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!isVisible())
+            return;
         QWidget* page = pgcFinans->widget(index);
         try {
             if (page == tabCariHareket)

@@ -250,6 +250,11 @@ private slots:
 
     void otherLists() {
         Fixture f;
+        // Turning to a page reads it only while the finance page is on screen.
+        f.page->pages()->setCurrentWidget(f.page->findChild<QWidget*>("tabBankaHesaplari"));
+        QCOMPARE(f.page->findChild<KvGrid*>("grdBanka")->gridModel()->totalRows(), 0);
+        f.page->pages()->setCurrentWidget(f.page->findChild<QWidget*>("tabEvrakListesi"));
+        f.host.show();
         f.page->btnEvrakGetirClick();
         QVERIFY(f.page->findChild<KvGrid*>("grdEvrak")->gridModel()->totalRows() >= 1);
         f.page->pages()->setCurrentWidget(f.page->findChild<QWidget*>("tabBankaHesaplari"));
