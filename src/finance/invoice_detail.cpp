@@ -6,6 +6,7 @@
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
 #include "util/messages.h"
+#include "util/utilities.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,6 +182,10 @@ TFrmFaturaDetay::TFrmFaturaDetay(Connection& db, InvoiceDetailContext context, Q
     totals->setRowStretch(t / 2 + 1, 1);
 
     auto* buttons = new QHBoxLayout;
+    auto* basim = new QPushButton(QStringLiteral("Basım Yap"), this);
+    basim->setObjectName(QStringLiteral("btnBasim"));
+    buttons->addWidget(basim);
+    connect(basim, &QPushButton::clicked, this, &TFrmFaturaDetay::btnBasimClick);
     btnEBelge = new QPushButton(QStringLiteral("E-Belge Getir"), this);
     btnEBelge->setObjectName(QStringLiteral("btnEBelge"));
     btnEBelge->setVisible(false);
@@ -266,6 +271,9 @@ void TFrmFaturaDetay::FormShow() {
     btnEBelge->setVisible(head.value(QStringLiteral("EBELGEMI")).toDouble() > 0);
 
     ftirsip_ = head.text(QStringLiteral("FTIRSIP")).trimmed();
+    for (const QString& column : head.columns())
+        if (!head_.contains(column.toUpper()))
+            head_.insert(column.toUpper(), head.value(column));
     const QVariant sube = head.value(QStringLiteral("SUBE_KODU"));
     openLines(sube);
     openExtraTexts(sube);
@@ -310,6 +318,63 @@ void TFrmFaturaDetay::openExtraTexts(const QVariant& subeKodu) {
     for (const char* field : {"ACIK1", "ACIK2", "ACIK3", "ACIK4"})
         fields_.value(QString::fromLatin1(field))
             ->setText(found ? ek.text(QString::fromLatin1(field)) : QString());
+}
+
+InvoiceReport TFrmFaturaDetay::invoiceReport() const {
+    InvoiceReport r;
+    auto text = [this](const char* field) { return head_.value(QString::fromLatin1(field)).toString(); };
+    auto number = [this](const char* field) { return head_.value(QString::fromLatin1(field)).toDouble(); };
+    r.cariIsim = text("CARI_ISIM");
+    r.adres = text("ADRES1");
+    r.ilce = text("ILCE");
+    r.il = text("IL");
+    r.cariKod = text("CARI_KOD");
+    r.fatirsNo = text("FATIRS_NO");
+    r.tarih = movementDateTime(head_.value(QStringLiteral("TARIH"))).date();
+    r.brutToplam = number("BRUTTUTAR");
+    r.satirIskonto = number("SAT_ISKT");
+    const char* const rates[] = {"GEN_ISK1O", "GEN_ISK2O", "GEN_ISK3O"};
+    const char* const amounts[] = {"GEN_ISK1T", "GEN_ISK2T", "GEN_ISK3T"};
+    for (int i = 0; i < 3; ++i) {
+        r.genIskOran[i] = number(rates[i]);
+        r.genIskTutar[i] = number(amounts[i]);
+    }
+    r.araToplam = number("ARATOPLAM");
+    r.kdv = number("KDV");
+    r.genelToplam = number("GENELTOPLAM");
+    r.yaziIle = QStringLiteral("YALNIZ : ") + YaziylaTutar(r.genelToplam, 0);
+    const KvGridModel* m = grdFaturaDetayView->gridModel();
+    for (int row = 0; row < m->totalRows(); ++row) {
+        auto v = [m, row](const char* field) { return m->value(row, QString::fromLatin1(field)); };
+        InvoicePrintLine l;
+        l.stokKodu = v("STOK_KODU").toString();
+        l.miktar = v("STHAR_GCMIK").toDouble();
+        l.stokAdi = v("STOK_ADI").toString();
+        l.isk1 = v("ISK1").toDouble();
+        l.isk2 = v("STHAR_SATISK2").toDouble();
+        l.isk3 = v("STRA_SATISK3").toDouble();
+        l.brutFiyat = v("STHAR_BF").toDouble();
+        l.isk4 = v("STRA_SATISK4").toDouble();
+        l.brutTutar = v("BRUT_TUTAR").toDouble();
+        r.lines << l;
+    }
+    return r;
+}
+
+void TFrmFaturaDetay::btnBasimClick() {
+    if (head_.isEmpty())
+        return;
+    InvoiceReport report;
+    try {
+        report = invoiceReport();
+    } catch (const std::exception& e) {
+        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+        return;
+    }
+    if (context_.showReport)
+        context_.showReport(report);
+    else
+        showInvoicePreview(report, this);
 }
 
 void TFrmFaturaDetay::btnEBelgeClick() {

@@ -5,6 +5,7 @@
 // The caller sets FaturaNo, CariKodu, fTarih and the customer name, shows it modally and frees it.
 
 #include "finance/account_statement.h"
+#include "finance/invoice_print.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -30,6 +31,8 @@ struct InvoiceDetailContext {
     QString musteriId;            // the setting MusteriID
     bool showCargoButton = false; // the company-profile switch ShowInvoiceCargoButton
     OpenAddress openAddress = openInBrowser;
+    // Shows the printed invoice; unset: the print preview.
+    std::function<void(const InvoiceReport&)> showReport;
 };
 
 // TfrmKargoNerede ("Kargom Nerede"): the cargo company's tracking page of one shipment. The
@@ -59,6 +62,11 @@ public:
 
     // Reads the header, lines and extra texts (runs once when the window is first shown).
     void FormShow();
+    // "Basım Yap": the printed invoice with its total in words.
+    void btnBasimClick();
+    // The printed invoice of the document read; raises ConversionError for a total that cannot
+    // be written in words.
+    InvoiceReport invoiceReport() const;
     void btnEBelgeClick();
     void btnKargoNeredeClick();
     void mmBABSClick();
@@ -82,6 +90,7 @@ private:
     InvoiceDetailContext context_;
     bool shown_ = false;
     QString ftirsip_;
+    QVariantMap head_;
     QHash<QString, QLineEdit*> fields_;
     QLineEdit* cxDBTextEdit4 = nullptr;
     QCheckBox* chkKdvDahil = nullptr;

@@ -392,6 +392,22 @@ private slots:
         detail.btnKargoNeredeClick();
         QCOMPARE(opened.size(), 2);
         QCOMPARE(QUrlQuery(opened.last()).queryItemValue("txtSiparisNo"), cargoNumber(inv.text("FATIRS_NO")));
+        // "Basım Yap": the printed invoice carries the header, every line and the total in words.
+        QList<InvoiceReport> printed;
+        context.showReport = [&printed](const InvoiceReport& r) { printed << r; };
+        TFrmFaturaDetay printing(*sharedDb, context);
+        printing.FaturaNo = detail.FaturaNo;
+        printing.CariKodu = detail.CariKodu;
+        printing.fTarih = detail.fTarih;
+        printing.FormShow();
+        printing.btnBasimClick();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().fatirsNo, inv.text("FATIRS_NO"));
+        QCOMPARE(printed.first().cariKod, kDemoCustomerCode);
+        QCOMPARE(printed.first().lines.size(), printing.lineGrid()->gridModel()->totalRows());
+        QVERIFY(printed.first().yaziIle.startsWith("YALNIZ : "));
+        QVERIFY(printed.first().yaziIle.size() > 20);
+        QCOMPARE(printed.first().araToplam, printed.first().genelToplam - printed.first().kdv);
         // Every line's first discount is the calculated one.
         const KvGridModel* m = detail.lineGrid()->gridModel();
         for (int r = 0; r < m->totalRows(); ++r)

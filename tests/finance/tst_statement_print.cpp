@@ -2,6 +2,7 @@
 // customer's card with Turkish letters, money in the Turkish format, the debit and credit
 // carried from page one to page two, and the totals on the last page.
 
+#include "finance/invoice_print.h"
 #include "finance/statement_print.h"
 
 #include <QProcess>
@@ -113,6 +114,53 @@ private slots:
                     .match(pages[1])
                     .hasMatch());
         QVERIFY(!pages[0].contains("Toplam "));
+    }
+
+    // The printed invoice: heads, lines, totals with the amount in words, form code and page.
+    void invoicePdf() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        InvoiceReport r;
+        r.cariIsim = "Güneş Oto Yedek Parça";
+        r.adres = "Sanayi Sitesi 1. Cadde No: 5";
+        r.ilce = "Ümraniye";
+        r.il = "İstanbul";
+        r.cariKod = "120.01.0001";
+        r.fatirsNo = "TRV202600000081";
+        r.tarih = QDate(2026, 12, 1);
+        r.lines << InvoicePrintLine{"18C2-5722-73FA", 8, "Far Sağ Tuğra", 5, 0, 0, 0, 2344.74, 18757.92};
+        r.brutToplam = 18757.92;
+        r.satirIskonto = 937.90;
+        r.genIskOran[0] = 3;
+        r.genIskTutar[0] = 534.60;
+        r.araToplam = 17285.42;
+        r.kdv = 3457.08;
+        r.genelToplam = 20742.50;
+        r.yaziIle = "YALNIZ : YirmiBinYediYüzKırkİkiTL, ElliKr";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("fatura.pdf");
+        QVERIFY(writeInvoicePdf(r, pdf));
+        QProcess p;
+        p.start(pdftotext, {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains("Güneş Oto Yedek Parça"), qPrintable(text));
+        QVERIFY(text.contains("Ümraniye / İstanbul"));
+        QVERIFY(text.contains("TRV202600000081"));
+        QVERIFY(text.contains("01.12.2026"));
+        QVERIFY(QRegularExpression("Far Sağ Tuğra\\s+5,00\\s+0,00\\s+0,00\\s+2.344,74\\s+0,00\\s+18.757,92")
+                    .match(text)
+                    .hasMatch());
+        QVERIFY(QRegularExpression("BRÜT TOPLAM\\s+18.757,92").match(text).hasMatch());
+        QVERIFY(QRegularExpression("SATIR İSKONTO\\s+937,90").match(text).hasMatch());
+        QVERIFY(QRegularExpression("İSKONTO %3,00\\s+534,60").match(text).hasMatch());
+        QVERIFY(QRegularExpression("ARA TOPLAM\\s+17.285,42").match(text).hasMatch());
+        QVERIFY(QRegularExpression("K.D.V.\\s+3.457,08").match(text).hasMatch());
+        QVERIFY(QRegularExpression("GENEL TOPLAM\\s+20.742,50").match(text).hasMatch());
+        QVERIFY(text.contains("YALNIZ : YirmiBinYediYüzKırkİkiTL, ElliKr"));
+        QVERIFY(text.contains("P09-FROI"));
+        QVERIFY(text.contains("Sayfa 1 / 1"));
     }
 
     // A creditor's statement prints its balance with the minus sign and "Alacak Bakiye".
