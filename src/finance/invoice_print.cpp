@@ -149,6 +149,6 @@ void showInvoicePreview(const InvoiceReport& report, QWidget* parent) {
     preview.setWindowTitle(QStringLiteral("Fatura ") + report.fatirsNo);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report](QPrinter* target) { paintInvoice(report, *target); });
-    preview.setWindowState(Qt::WindowMaximized);
+    fitPreview(preview);
     preview.exec();
 }

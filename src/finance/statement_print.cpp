@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -205,6 +206,13 @@ bool writeStatementPdf(const StatementReport& report, const QString& path) {
     return paintStatement(report, writer) > 0;
 }
 
+void fitPreview(QDialog& preview) {
+    // Most of the screen, also where no window manager maximises it.
+    if (const QScreen* screen = preview.screen())
+        preview.resize(screen->availableGeometry().size() * 0.9);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+}
+
 void showStatementPreview(const StatementReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -225,6 +233,6 @@ void showStatementPreview(const StatementReport& report, QWidget* parent) {
                 MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
         });
     }
-    preview.setWindowState(Qt::WindowMaximized);
+    fitPreview(preview);
     preview.exec();
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+class QDialog;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -31,5 +32,7 @@ QString statementMoney(double value);
 int paintStatement(const StatementReport& report, QPagedPaintDevice& device);
 // Writes the statement as an A4 PDF file; false when the file cannot be written.
 bool writeStatementPdf(const StatementReport& report, const QString& path);
+// Sizes a print preview to most of its screen.
+void fitPreview(QDialog& preview);
 // The print preview, modal over `parent`, with "PDF olarak kaydet" beside printing.
 void showStatementPreview(const StatementReport& report, QWidget* parent);
