@@ -883,6 +883,294 @@ void fillBaskets(Context& c) {
     }
 }
 
+// ---------------------------------------------------------------- account movements
+
+// The distributor's bank accounts.
+void fillBankAccounts(Context& c) {
+    Stmt ins(c.db, "INSERT INTO TB_BANKAHESAP (SIRA, banka_adi, subesi, hesap_no, iban_no, aciklama) VALUES "
+                   "(?,?,?,?,?,?)");
+    const char* const rows[][5] = {
+        {"Ziraat Bankası", "Ostim Şubesi", "1234567-5001", "TR12 0001 0012 3456 7500 1000 01", "TL hesabı"},
+        {"Türkiye İş Bankası", "Sincan Sanayi Şubesi", "4321-0098765", "TR45 0006 4000 0014 3210 0987 65",
+         "TL hesabı"},
+        {"Garanti BBVA", "İvedik OSB Şubesi", "6789-1122334", "TR78 0006 2000 6789 0001 1223 34",
+         "EUR hesabı"},
+        {"Yapı Kredi", "Çankaya Şubesi", "5566-7788990", "TR90 0006 7010 0000 0055 6677 88", "USD hesabı"},
+    };
+    int sira = 0;
+    for (const auto& row : rows) {
+        ins.bindInteger(1, ++sira);
+        for (int i = 0; i < 5; ++i)
+            ins.bindText(i + 2, row[i]);
+        ins.run();
+    }
+}
+
+// Two years of account movements for every customer: invoices with their lines, extra texts,
+// e-documents and points, returns, payments, cheques and bills. Debt is paid late and not in
+// full, so most accounts carry a balance and some of it is overdue; the demo customer also
+// has a cheque that falls due today. Customers past the first few hundred trade less often, to
+// keep large demo files small.
+void fillAccountMovements(Context& c) {
+    Stmt har(c.db,
+             R"SQL(INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, VADE_TARIHI,
+        BORC, ALACAK, HAREKET_TURU, KARGO_NO) VALUES (?,?,?,?,?,?,?,?,?,?))SQL");
+    Stmt fat(c.db,
+             R"SQL(INSERT INTO TBLFATUIRS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, BRUTTUTAR,
+        SAT_ISKT, GEN_ISK1T, GEN_ISK1O, KDV, GENELTOPLAM, ACIKLAMA, KOD1, KOD2, ODEMEGUNU, ODEMETARIHI,
+        KDV_DAHILMI, FATKALEM_ADEDI, KAYITTARIHI, KOSULKODU, PLA_KODU)
+        VALUES (0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'H',?,?,?,?))SQL");
+    Stmt ek(c.db, "INSERT INTO TBLFATUEK (SUBE_KODU, FKOD, FATIRSNO, CKOD, ACIK1, ACIK2, ACIK3, ACIK4) "
+                  "VALUES (0,?,?,?,?,?,?,?)");
+    Stmt line(c.db, R"SQL(INSERT INTO TBLSTHAR (SUBE_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_BGTIP,
+        STHAR_CARIKOD, STOK_KODU, STHAR_GCMIK, STHAR_BF, STHAR_NF, STHAR_SATISK, STHAR_SATISK2, STRA_SATISK3)
+        VALUES (0,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
+    Stmt ebelge(c.db, "INSERT INTO TBLEBELGE (BELGE_NO, CARI_KOD, UUID, TIP) VALUES (?,?,?,?)");
+    Stmt cek(c.db,
+             R"SQL(INSERT INTO TBLCEKSENET (CARI_KOD, EVRAK_TIPI, EVRAKNO, VADETARIH, ASIL_BORCLU, TUTAR,
+        EVRAK_BILGI, CIRO_TARIH, CIRO_ISIM, SERINO, ODENDI) VALUES (?,?,?,?,?,?,?,?,?,?,?))SQL");
+    Stmt puan(c.db, "INSERT INTO TB_PUAN (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PUAN) VALUES (?,?,?,?,?)");
+    Stmt names(c.db, "SELECT CARI_ISIM, PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = ?");
+
+    static const char* const kBanks[] = {"Ziraat Bankası / Ostim", "Halkbank / Sincan", "Akbank / Kızılay",
+                                         "Vakıfbank / İvedik", "QNB / Balgat"};
+    static const char* const kCargo[] = {"MNG Kargo", "Yurtiçi Kargo", "Aras Kargo", "Ambar"};
+    const QDate start(c.today.year() - 1, 1, 1);
+    const qint64 productRange = std::min<qint64>(c.opt.products, 1 << 30);
+    int documentNo = 0;
+    int chequeNo = 0;
+
+    auto movement = [&](const std::string& kod, const QDate& d, const std::string& belge,
+                        const char* aciklama, const std::string& rep, const QDate& vade, double borc,
+                        double alacak, const char* turu, const std::string& kargo) {
+        har.bindText(1, kod)
+            .bindText(2, isoDateTime(d, 0))
+            .bindText(3, belge)
+            .bindText(4, aciklama)
+            .bindText(5, rep)
+            .bindText(6, isoDateTime(vade, 0))
+            .bindReal(7, borc)
+            .bindReal(8, alacak)
+            .bindText(9, turu)
+            .bindTextOrNull(10, kargo)
+            .run();
+    };
+
+    for (int i = 0; i < c.customers; ++i) {
+        Rng r = streamFor(c.opt.seed, 40, quint64(i));
+        const std::string& kod = c.customerCodes[size_t(i)];
+        names.bindText(1, kod);
+        names.step();
+        const std::string cariIsim = names.text(0).toStdString();
+        const std::string rep = names.text(1).toStdString();
+        names.reset();
+        const int minStep = i < 300 ? 5 : 20, maxStep = i < 300 ? 16 : 45;
+        double open = 0;
+        for (QDate d = start.addDays(r.between(0, 10)); d <= c.today;
+             d = d.addDays(r.between(minStep, maxStep))) {
+            // A sales invoice ('1') or, now and then, a returned-goods invoice ('2').
+            const bool iade = open > 2000 && r.chance(0.06);
+            const std::string ftirsip = iade ? "2" : "1";
+            const std::string no = fmt("%s%04d%08d", iade ? "TRI" : "TRV", d.year(), ++documentNo);
+            const int lines = r.between(2, 6);
+            double brut = 0, satIsk = 0, miktar = 0;
+            for (int l = 0; l < lines; ++l) {
+                const double qty = iade ? 1 : r.between(1, 10);
+                const double bf = money(50 + r.unit() * 2950);
+                const double d1 = r.pick(std::array<double, 4>{0, 5, 10, 15});
+                const double d2 = r.chance(0.3) ? 5 : 0;
+                const double nf = money(bf * (1 - d1 / 100) * (1 - d2 / 100));
+                brut += bf * qty;
+                satIsk += (bf - nf) * qty;
+                miktar += qty;
+                line.bindText(1, no)
+                    .bindText(2, ftirsip)
+                    .bindText(3, iade ? "G" : "C")
+                    .bindText(4, "F")
+                    .bindText(5, kod)
+                    .bindText(6, productCode(quint64(r.below(int(productRange))), c.opt.seed))
+                    .bindReal(7, qty)
+                    .bindReal(8, bf)
+                    .bindReal(9, nf)
+                    .bindReal(10, d1 / 100000.0)
+                    .bindReal(11, d2)
+                    .bindReal(12, 0)
+                    .run();
+            }
+            brut = money(brut);
+            satIsk = money(satIsk);
+            const double genOran = !iade && r.chance(0.25) ? 3 : 0;
+            const double genIsk = money((brut - satIsk) * genOran / 100);
+            const double net = brut - satIsk - genIsk;
+            const double kdv = money(net * 0.20);
+            const double genel = money(net + kdv);
+            const int vadeGun = iade ? 0 : r.pick(std::array<int, 3>{30, 60, 90});
+            const QDate vade = d.addDays(vadeGun);
+            fat.bindText(1, ftirsip)
+                .bindText(2, no)
+                .bindText(3, kod)
+                .bindText(4, isoDateTime(d, 0))
+                .bindInteger(5, 1)
+                .bindReal(6, brut)
+                .bindReal(7, satIsk)
+                .bindReal(8, genIsk)
+                .bindReal(9, genOran)
+                .bindReal(10, kdv)
+                .bindReal(11, genel)
+                .bindText(12, iade ? "İade faturası" : "Sipariş faturası")
+                .bindText(13, "B2B")
+                .bindText(14, rep)
+                .bindInteger(15, vadeGun)
+                .bindText(16, isoDateTime(vade, 0))
+                .bindReal(17, miktar)
+                .bindText(18, isoDateTime(d, 9 * 60 + r.between(0, 480)))
+                .bindText(19, "K1")
+                .bindText(20, rep)
+                .run();
+            const bool kargo = !iade && r.chance(0.7);
+            const std::string kargoNo = kargo ? fmt("%010d", 1000000 + documentNo * 7) : std::string();
+            ek.bindText(1, ftirsip)
+                .bindText(2, no)
+                .bindText(3, kod)
+                .bindText(4, fmt("%d Koli", r.between(1, 6)))
+                .bindText(
+                    5, kargo ? r.pick(std::array<const char*, 4>{kCargo[0], kCargo[1], kCargo[2], kCargo[3]})
+                             : "Elden Teslim")
+                .bindText(6, r.chance(0.8) ? "Hemen" : "Hafta İçi")
+                .bindText(7, r.chance(0.5) ? "E" : "H")
+                .run();
+            if (r.chance(0.85))
+                ebelge.bindText(1, no)
+                    .bindText(2, kod)
+                    .bindText(3, fmt("%08X-%04X-%04X-%04X-%08X%04X", unsigned(r.next()),
+                                     unsigned(r.below(65536)), unsigned(r.below(65536)),
+                                     unsigned(r.below(65536)), unsigned(r.next()), unsigned(r.below(65536))))
+                    .bindText(4, r.chance(0.7) ? "EFATURA" : "EARSIV")
+                    .run();
+            if (iade) {
+                movement(kod, d, no, "İade Faturası", rep, d, 0, genel, "C", std::string());
+                open -= genel;
+            } else {
+                movement(kod, d, no, "Satış Faturası", rep, vade, genel, 0, "B", kargoNo);
+                open += genel;
+                puan.bindText(1, kod)
+                    .bindText(2, isoDateTime(d, 0))
+                    .bindText(3, no)
+                    .bindText(4, "Fatura puanı")
+                    .bindReal(5, money(genel / 100))
+                    .run();
+            }
+
+            // Payments lag behind the invoices and seldom clear the whole debt.
+            if (open > 0 && r.chance(0.45)) {
+                const QDate paid = d.addDays(r.between(1, 4));
+                if (paid > c.today)
+                    continue;
+                const double amount = money(open * r.between(40, 90) / 100.0);
+                const int kind = r.below(10);
+                if (kind < 6) {
+                    movement(kod, paid, fmt("TAH%08d", ++documentNo),
+                             kind < 4 ? "Havale / EFT Tahsilatı" : "Nakit Tahsilat", rep, paid, 0, amount,
+                             "D", std::string());
+                } else {
+                    const bool senet = kind == 9;
+                    const std::string evrak = fmt("%s%07d", senet ? "SNT" : "CEK", ++chequeNo);
+                    const QDate due = paid.addDays(r.between(30, 120));
+                    movement(kod, paid, evrak, senet ? "Müşteri Senedi" : "Müşteri Çeki", rep, due, 0, amount,
+                             senet ? "F" : "E", std::string());
+                    cek.bindText(1, kod)
+                        .bindText(2, senet ? "Senet" : "Çek")
+                        .bindText(3, evrak)
+                        .bindText(4, isoDateTime(due, 0))
+                        .bindText(5, cariIsim)
+                        .bindReal(6, amount)
+                        .bindText(7, senet ? std::string("Ankara") : std::string(kBanks[r.below(5)]))
+                        .bindText(8, isoDateTime(paid, 0))
+                        .bindText(9, "Tervado Otomotiv")
+                        .bindText(10, fmt("%06d", r.between(100000, 999999)))
+                        .bindInteger(11, due < c.today ? 1 : 0)
+                        .run();
+                }
+                open -= amount;
+            }
+        }
+        if (i == 0) {
+            // A cheque of the demo customer that falls due today.
+            const QDate given = c.today.addDays(-45);
+            const std::string evrak = fmt("CEK%07d", ++chequeNo);
+            movement(kod, given, evrak, "Müşteri Çeki", rep, c.today, 0, 2500, "E", std::string());
+            cek.bindText(1, kod)
+                .bindText(2, "Çek")
+                .bindText(3, evrak)
+                .bindText(4, isoDateTime(c.today, 0))
+                .bindText(5, cariIsim)
+                .bindReal(6, 2500)
+                .bindText(7, kBanks[0])
+                .bindText(8, isoDateTime(given, 0))
+                .bindText(9, "Tervado Otomotiv")
+                .bindText(10, "482913")
+                .bindInteger(11, 0)
+                .run();
+        }
+    }
+}
+
+// Outgoing delivery notes not invoiced yet: a few of the last three weeks for the customers of
+// the first hundreds, with their lines and extra texts, for the representatives' list.
+void fillDeliveryNotes(Context& c) {
+    Stmt fat(c.db,
+             R"SQL(INSERT INTO TBLFATUIRS (SUBE_KODU, FTIRSIP, FATIRS_NO, CARI_KODU, TARIH, TIPI, BRUTTUTAR,
+        SAT_ISKT, KDV, GENELTOPLAM, ACIKLAMA, ODEMEGUNU, ODEMETARIHI, FATKALEM_ADEDI, KAYITTARIHI, KOSULKODU,
+        PLA_KODU) VALUES (0,'3',?,?,?,1,?,?,?,?,'Sevk irsaliyesi',0,?,?,?,'K1',?))SQL");
+    Stmt ek(c.db, "INSERT INTO TBLFATUEK (SUBE_KODU, FKOD, FATIRSNO, CKOD, ACIK1, ACIK2, ACIK3, ACIK4) "
+                  "VALUES (0,'3',?,?,?,'MNG Kargo','Hemen','H')");
+    Stmt line(c.db, R"SQL(INSERT INTO TBLSTHAR (SUBE_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_BGTIP,
+        STHAR_CARIKOD, STOK_KODU, STHAR_GCMIK, STHAR_BF, STHAR_NF) VALUES (0,?,'3','C','I',?,?,?,?,?))SQL");
+    Stmt rep(c.db, "SELECT PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = ?");
+    const qint64 productRange = std::min<qint64>(c.opt.products, 1 << 30);
+    int number = 0;
+    for (int i = 0; i < std::min(c.customers, 300); ++i) {
+        Rng r = streamFor(c.opt.seed, 41, quint64(i));
+        const std::string& kod = c.customerCodes[size_t(i)];
+        rep.bindText(1, kod);
+        rep.step();
+        const std::string plasiyer = rep.text(0).toStdString();
+        rep.reset();
+        for (int n = r.below(3); n > 0; --n) {
+            const QDate d = c.today.addDays(-r.between(0, 20));
+            const std::string no = fmt("IRS%04d%08d", d.year(), ++number);
+            double brut = 0, miktar = 0;
+            for (int l = r.between(1, 4); l > 0; --l) {
+                const double qty = r.between(1, 8);
+                const double bf = money(50 + r.unit() * 1950);
+                brut += bf * qty;
+                miktar += qty;
+                line.bindText(1, no)
+                    .bindText(2, kod)
+                    .bindText(3, productCode(quint64(r.below(int(productRange))), c.opt.seed))
+                    .bindReal(4, qty)
+                    .bindReal(5, bf)
+                    .bindReal(6, bf)
+                    .run();
+            }
+            brut = money(brut);
+            const double kdv = money(brut * 0.20);
+            fat.bindText(1, no)
+                .bindText(2, kod)
+                .bindText(3, isoDateTime(d, 0))
+                .bindReal(4, brut)
+                .bindReal(5, 0)
+                .bindReal(6, kdv)
+                .bindReal(7, money(brut + kdv))
+                .bindText(8, isoDateTime(d, 0))
+                .bindReal(9, miktar)
+                .bindText(10, isoDateTime(d, 10 * 60))
+                .bindText(11, plasiyer)
+                .run();
+            ek.bindText(1, no).bindText(2, kod).bindText(3, fmt("%d Koli", r.between(1, 4))).run();
+        }
+    }
+}
 } // namespace
 
 QList<DemoLogin> demoLogins() {
@@ -917,6 +1205,9 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillProducts(c);
         fillSearchData(c);
         fillBaskets(c);
+        fillBankAccounts(c);
+        fillAccountMovements(c);
+        fillDeliveryNotes(c);
         rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {

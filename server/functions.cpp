@@ -180,11 +180,14 @@ std::string foldCode(std::string_view utf8) {
     return fold(utf8, true);
 }
 
+void registerFinanceFunctions(sqlite3* db); // procedures_finance.cpp: af_EBelge
+
 void registerScalarFunctions(sqlite3* db) {
     registerFunction(db, "af_EngChange", 1, sqlEngChange);
     registerFunction(db, "af_EngChange", 2, sqlEngChange);
     registerFunction(db, "af_KodSade", 1, sqlKodSade);
     registerCustomerSessionFunctions(db); // af_YaslandirmaToplami
+    registerFinanceFunctions(db);         // af_EBelge
 }
 
 } // namespace kvserver

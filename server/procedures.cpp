@@ -30,7 +30,8 @@ void registerSessionProcedures() {
 
 } // namespace
 
-void registerLoginProcedures(); // procedures_login.cpp
+void registerLoginProcedures();   // procedures_login.cpp
+void registerFinanceProcedures(); // procedures_finance.cpp
 
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
@@ -38,6 +39,7 @@ void registerAllProcedures() {
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
+    registerFinanceProcedures();         // statement, cheques and bills, invoice lines
 }
 
 } // namespace kvserver

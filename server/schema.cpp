@@ -9,6 +9,7 @@
 // the list at the end of this file.
 
 #include "server/schema_basket.h"
+#include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -541,6 +542,7 @@ const QList<Migration>& migrations() {
          migrationLookupSources},
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
         {4, "Basket: one line per customer and product", migrationBasketLines},
+        {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
     };
     return all;
 }

@@ -2,10 +2,13 @@
 
 #include "catalogue/catalogue_feature.h"
 #include "database/connection.h"
+#include "finance/finance_feature.h"
 #include "login/login_feature.h"
+#include "login/tfrmuserpasswordchange.h"
 #include "orders/basket_feature.h"
 #include "orders/basket_page.h"
 #include "session/data_module.h"
+#include "session/program_objects.h"
 #include "settings/settings_panels.h"
 #include "settings/settings_reader.h"
 #include "shell/session_feature.h"
@@ -51,6 +54,12 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
     auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
     catalogue.setOrderLinePort(&basket);
+    // The statement page asks a customer for the account password with the login's dialog.
+    keep(
+        std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
+            Connection* db = data.connection();
+            return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
+        }));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();

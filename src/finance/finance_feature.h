@@ -1,0 +1,32 @@
+#pragma once
+// The account and finance subsystem in the main window's life: the finance page tabFinans and
+// its toolbar button, the due-today warning of cheques and bills at log-in and at every change
+// of customer, and the page's settings effects.
+//
+//   FinanceFeature finance(frmListeMain, dataListeModul, programObjects, &sessionFeature, askPassword);
+
+#include "shell/feature.h"
+
+#include <QPointer>
+#include <functional>
+
+class ProgramObjects;
+class SessionFeature;
+class TDataListeModul;
+class TFinansSayfasi;
+class TfrmListeMain;
+
+class FinanceFeature final : public Feature {
+public:
+    // `askAccountPassword` shows the account-password dialog and tells whether it was passed.
+    FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+                   SessionFeature* session, std::function<bool()> askAccountPassword);
+    ~FinanceFeature() override;
+
+    // The page, owned by the main window's work area; null once the window has freed it.
+    TFinansSayfasi* financePage() const;
+
+private:
+    QPointer<TFinansSayfasi> page_;
+    bool loginChecked_ = false;
+};

@@ -1,0 +1,154 @@
+#include "finance/invoice_print.h"
+
+#include "finance/statement_print.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+constexpr int kPageWidth = 595;
+constexpr int kPageHeight = 842;
+constexpr int kLeft = 30;
+constexpr int kRight = kPageWidth - 30;
+constexpr int kTop = 32;
+constexpr int kBottom = kPageHeight - 32;
+constexpr int kRowHeight = 13;
+constexpr int kHeadBand = 96;
+constexpr int kColumnHeads = 18;
+constexpr int kFooter = 22;
+constexpr int kTotalsRows = 10;
+
+struct Column {
+    const char* caption;
+    int x;
+    int width;
+    bool number;
+};
+const Column kColumns[] = {
+    {"Stok Kodu", kLeft, 80, false},       {"Miktar", kLeft + 80, 38, true},
+    {"Stok Adı", kLeft + 118, 150, false}, {"İsk.1", kLeft + 268, 36, true},
+    {"İsk.2", kLeft + 304, 36, true},      {"İsk.3", kLeft + 340, 36, true},
+    {"Brüt Fiyat", kLeft + 376, 58, true}, {"İsk.4", kLeft + 434, 36, true},
+    {"Tutar", kLeft + 470, 65, true},
+};
+
+QFont font(int pixels, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void cell(QPainter& p, int column, int y, const QString& text) {
+    const Column& c = kColumns[column];
+    const QRect r(c.x + 2, y, c.width - 4, kRowHeight);
+    p.drawText(r, Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
+               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+}
+
+void labelled(QPainter& p, int y, const QString& caption, const QString& value) {
+    p.drawText(QRect(kLeft + 300, y, 140, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    p.drawText(QRect(kLeft + 440, y, kRight - kLeft - 440, kRowHeight), Qt::AlignVCenter | Qt::AlignRight,
+               value);
+}
+
+} // namespace
+
+int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const int rows = (kBottom - kTop - kHeadBand - kColumnHeads - kFooter) / kRowHeight;
+    const QList<StatementPage> pages = paginateStatement(int(r.lines.size()), rows, rows, kTotalsRows);
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    p.setWindow(0, 0, kPageWidth, kPageHeight);
+    p.setViewport(QRect(QPoint(0, 0), QSize(device.width(), device.height())));
+    const int total = int(pages.size());
+    for (int n = 0; n < total; ++n) {
+        if (n > 0)
+            device.newPage();
+        int y = kTop;
+        p.setFont(font(10, true));
+        p.drawText(QRect(kLeft, y, 330, 16), Qt::AlignLeft | Qt::AlignVCenter, r.cariIsim);
+        p.setFont(font(9));
+        p.drawText(QRect(kLeft, y + 18, 330, 14), Qt::AlignLeft | Qt::AlignVCenter, r.adres);
+        p.drawText(QRect(kLeft, y + 32, 330, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   r.ilce + QStringLiteral(" / ") + r.il);
+        p.drawText(QRect(kLeft, y + 46, 330, 14), Qt::AlignLeft | Qt::AlignVCenter, r.cariKod);
+        p.drawText(QRect(kLeft + 360, y + 18, kRight - kLeft - 360, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   r.fatirsNo);
+        p.drawText(QRect(kLeft + 360, y + 32, kRight - kLeft - 360, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   r.tarih.toString(QStringLiteral("dd.MM.yyyy")));
+        y += kHeadBand;
+        p.setFont(font(8, true));
+        p.drawLine(kLeft, y, kRight, y);
+        for (int c = 0; c < 9; ++c) {
+            const Column& col = kColumns[c];
+            p.drawText(QRect(col.x + 2, y, col.width - 4, kColumnHeads),
+                       Qt::AlignVCenter | (col.number ? Qt::AlignRight : Qt::AlignLeft),
+                       QString::fromUtf8(col.caption));
+        }
+        y += kColumnHeads;
+        p.drawLine(kLeft, y, kRight, y);
+        p.setFont(font(8));
+        for (int i = pages[n].first; i < pages[n].first + pages[n].count; ++i) {
+            const InvoicePrintLine& l = r.lines[i];
+            cell(p, 0, y, l.stokKodu);
+            cell(p, 1, y, QLocale(QLocale::Turkish, QLocale::Turkey).toString(l.miktar, 'f', 0));
+            cell(p, 2, y, l.stokAdi);
+            cell(p, 3, y, statementMoney(l.isk1));
+            cell(p, 4, y, statementMoney(l.isk2));
+            cell(p, 5, y, statementMoney(l.isk3));
+            cell(p, 6, y, statementMoney(l.brutFiyat));
+            cell(p, 7, y, statementMoney(l.isk4));
+            cell(p, 8, y, statementMoney(l.brutTutar));
+            y += kRowHeight;
+        }
+        if (n + 1 == total) {
+            p.drawLine(kLeft, y + 2, kRight, y + 2);
+            y += 6;
+            p.setFont(font(8, true));
+            labelled(p, y, QStringLiteral("BRÜT TOPLAM"), statementMoney(r.brutToplam));
+            labelled(p, y += kRowHeight, QStringLiteral("SATIR İSKONTO"), statementMoney(r.satirIskonto));
+            for (int k = 0; k < 3; ++k)
+                labelled(p, y += kRowHeight, QStringLiteral("İSKONTO %") + statementMoney(r.genIskOran[k]),
+                         statementMoney(r.genIskTutar[k]));
+            labelled(p, y += kRowHeight, QStringLiteral("ARA TOPLAM"), statementMoney(r.araToplam));
+            labelled(p, y += kRowHeight, QStringLiteral("K.D.V.   "), statementMoney(r.kdv));
+            labelled(p, y += kRowHeight, QStringLiteral("GENEL TOPLAM"), statementMoney(r.genelToplam));
+            p.setFont(font(8));
+            p.drawText(QRect(kLeft, y += kRowHeight + 4, kRight - kLeft, kRowHeight * 2),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, r.yaziIle);
+        }
+        p.setFont(font(8));
+        p.drawText(QRect(kLeft, kBottom - kFooter + 6, 200, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("P09-FROI"));
+        p.drawText(QRect(kLeft, kBottom - kFooter + 6, kRight - kLeft, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+    }
+    p.end();
+    return total;
+}
+
+bool writeInvoicePdf(const InvoiceReport& report, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setTitle(QStringLiteral("Fatura ") + report.fatirsNo);
+    writer.setCreator(QStringLiteral("Korventa"));
+    return paintInvoice(report, writer) > 0;
+}
+
+void showInvoicePreview(const InvoiceReport& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("Fatura ") + report.fatirsNo);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* target) { paintInvoice(report, *target); });
+    fitPreview(preview);
+    preview.exec();
+}

@@ -1,0 +1,238 @@
+#include "finance/statement_print.h"
+
+#include "util/messages.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+
+namespace {
+
+// The page is laid out in points of an A4 sheet.
+constexpr int kPageWidth = 595;
+constexpr int kPageHeight = 842;
+constexpr int kLeft = 30;
+constexpr int kRight = kPageWidth - 30;
+constexpr int kTop = 32;
+constexpr int kBottom = kPageHeight - 32;
+constexpr int kRowHeight = 13;
+constexpr int kTitleHeight = 118;
+constexpr int kHeadHeight = 18;
+constexpr int kFooterHeight = 22;
+constexpr int kTotalsRows = 3;
+
+struct Column {
+    const char* caption;
+    int x;
+    int width;
+    bool number;
+};
+const Column kColumns[] = {
+    {"Tarih", kLeft, 56, false},           {"Fiş No", kLeft + 56, 82, false},
+    {"Açıklama", kLeft + 138, 142, false}, {"Vade Tarihi", kLeft + 280, 58, false},
+    {"Borç", kLeft + 338, 66, true},       {"Alacak", kLeft + 404, 66, true},
+    {"Bakiye", kLeft + 470, 65, true},
+};
+
+// Lines of a page between its heads and its foot (the carried-over rows included).
+int rowsOnFirstPage() {
+    return (kBottom - kTop - kTitleHeight - kHeadHeight - kFooterHeight) / kRowHeight - 1;
+}
+int rowsOnOtherPages() {
+    return (kBottom - kTop - kHeadHeight - kFooterHeight) / kRowHeight - 2;
+}
+
+QFont font(int pixels, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QString dateText(const QDateTime& t) {
+    return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+void drawCell(QPainter& p, int column, int y, const QString& text) {
+    const Column& c = kColumns[column];
+    const QRect r(c.x + 2, y, c.width - 4, kRowHeight);
+    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, r.width());
+    p.drawText(r, Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft), shown);
+}
+
+// A row of the three money columns under a caption that spans the text columns.
+void drawSumRow(QPainter& p, int y, const QString& caption, double borc, double alacak, double bakiye) {
+    p.setFont(font(8, true));
+    p.drawText(QRect(kColumns[2].x + 2, y, kColumns[4].x - kColumns[2].x - 4, kRowHeight),
+               Qt::AlignVCenter | Qt::AlignRight, caption);
+    drawCell(p, 4, y, statementMoney(borc));
+    drawCell(p, 5, y, statementMoney(alacak));
+    drawCell(p, 6, y, statementMoney(bakiye));
+}
+
+int drawTitle(QPainter& p, const StatementReport& r, int y) {
+    p.setFont(font(12, true));
+    p.drawText(QRect(kLeft, y, kRight - kLeft, 18), Qt::AlignLeft | Qt::AlignVCenter, r.firmaUnvan);
+    p.setFont(font(11, true));
+    p.drawText(QRect(kLeft, y + 20, kRight - kLeft, 16), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Cari Hesap Ekstresi"));
+    p.setFont(font(9));
+    const QString lines[] = {
+        QStringLiteral("Kod        : ") + r.cariKod,
+        QStringLiteral("Sayın     : ") + r.cariIsim,
+        QStringLiteral("Adres    : ") + r.cariAdres,
+        QStringLiteral("           ") + r.cariIlce + QStringLiteral(" / ") + r.cariIl,
+        QStringLiteral("Tel  : ") + r.cariTel,
+    };
+    int ly = y + 40;
+    for (const QString& line : lines) {
+        p.drawText(QRect(kLeft, ly, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter, line);
+        ly += 14;
+    }
+    return y + kTitleHeight;
+}
+
+int drawHeads(QPainter& p, int y) {
+    p.setFont(font(8, true));
+    p.drawLine(kLeft, y, kRight, y);
+    for (int i = 0; i < 7; ++i) {
+        const Column& c = kColumns[i];
+        p.drawText(QRect(c.x + 2, y, c.width - 4, kHeadHeight),
+                   Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
+                   QString::fromUtf8(c.caption));
+    }
+    p.drawLine(kLeft, y + kHeadHeight, kRight, y + kHeadHeight);
+    return y + kHeadHeight;
+}
+
+} // namespace
+
+QList<StatementPage> paginateStatement(int lines, int firstPageRows, int otherPageRows, int totalsRows) {
+    QList<StatementPage> pages;
+    int next = 0;
+    int room = std::max(1, firstPageRows);
+    for (;;) {
+        const int left = lines - next;
+        if (left + totalsRows <= room) {
+            pages << StatementPage{next, left};
+            return pages;
+        }
+        // Not the last page: as many lines as fit, but leave some for the last page when the
+        // rest would fit here without the totals.
+        const int take = std::max(0, std::min(left, room));
+        pages << StatementPage{next, take};
+        next += take;
+        room = std::max(1, otherPageRows);
+        if (take == 0 && left == 0) {
+            pages << StatementPage{next, 0};
+            return pages;
+        }
+    }
+}
+
+QString statementMoney(double value) {
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
+}
+
+int paintStatement(const StatementReport& report, QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const QList<StatementPage> pages =
+        paginateStatement(int(report.lines.size()), rowsOnFirstPage(), rowsOnOtherPages(), kTotalsRows);
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    p.setWindow(0, 0, kPageWidth, kPageHeight);
+    p.setViewport(QRect(QPoint(0, 0), QSize(device.width(), device.height())));
+    double borc = 0, alacak = 0;
+    const int total = int(pages.size());
+    for (int n = 0; n < total; ++n) {
+        if (n > 0)
+            device.newPage();
+        int y = kTop;
+        if (n == 0)
+            y = drawTitle(p, report, y);
+        y = drawHeads(p, y);
+        if (n > 0) {
+            drawSumRow(p, y, QStringLiteral("Önceki Sayfadan Devreden"), borc, alacak, borc - alacak);
+            y += kRowHeight;
+        }
+        p.setFont(font(8));
+        const StatementPage& page = pages[n];
+        for (int i = page.first; i < page.first + page.count; ++i) {
+            const StatementLine& l = report.lines[i];
+            drawCell(p, 0, y, dateText(l.tarih));
+            drawCell(p, 1, y, l.belgeNo);
+            drawCell(p, 2, y, l.aciklama);
+            drawCell(p, 3, y, dateText(l.vadeTarihi));
+            drawCell(p, 4, y, statementMoney(l.borc));
+            drawCell(p, 5, y, statementMoney(l.alacak));
+            drawCell(p, 6, y, statementMoney(l.bakiye));
+            borc += l.borc;
+            alacak += l.alacak;
+            y += kRowHeight;
+        }
+        p.drawLine(kLeft, y + 1, kRight, y + 1);
+        y += 3;
+        if (n + 1 < total) {
+            drawSumRow(p, y, QStringLiteral("Nakli Yekün"), borc, alacak, borc - alacak);
+        } else {
+            drawSumRow(p, y, QStringLiteral("Toplam"), report.toplamBorc, report.toplamAlacak,
+                       report.bakiye());
+            const StatementTotals t = statementTotals(report.toplamBorc, report.toplamAlacak);
+            drawSumRow(p, y + kRowHeight, t.caption, 0, 0, t.bakiye);
+        }
+        p.setFont(font(8));
+        p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+    }
+    p.end();
+    return total;
+}
+
+bool writeStatementPdf(const StatementReport& report, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setTitle(QStringLiteral("Cari Hesap Ekstresi ") + report.cariKod);
+    writer.setCreator(QStringLiteral("Korventa"));
+    return paintStatement(report, writer) > 0;
+}
+
+void fitPreview(QDialog& preview) {
+    // Most of the screen, also where no window manager maximises it.
+    if (const QScreen* screen = preview.screen())
+        preview.resize(screen->availableGeometry().size() * 0.9);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+}
+
+void showStatementPreview(const StatementReport& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("Cari Hesap Ekstresi"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* target) { paintStatement(report, *target); });
+    if (auto* bar = preview.findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
+        pdf->setObjectName(QStringLiteral("actPdfKaydet"));
+        QObject::connect(pdf, &QAction::triggered, &preview, [&report, &preview] {
+            const QString path = QFileDialog::getSaveFileName(
+                &preview, QStringLiteral("PDF olarak kaydet"),
+                QStringLiteral("Ekstre_%1.pdf").arg(report.cariKod), QStringLiteral("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            if (!writeStatementPdf(report, path))
+                MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
+        });
+    }
+    fitPreview(preview);
+    preview.exec();
+}
