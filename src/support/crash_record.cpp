@@ -192,8 +192,9 @@ protected:
         if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow())
-                setCrashWindowName(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                             : w->objectName());
+                setCrashWindowName(w->objectName().isEmpty()
+                                       ? QString::fromLatin1(w->metaObject()->className())
+                                       : w->objectName());
         }
         return false;
     }

@@ -79,9 +79,10 @@ void ErrorFeature::HookErrorHandler() {
         const TProperties& p = objects->properties();
         for (const QString& cipherText : {s.password, s.userName, s.emailPass})
             filter.addSecret(decipheredOrEmpty(s, cipherText));
-        for (const QString& value : {s.password, s.userName, s.emailPass, s.programKey, s.posKey,
-                                     QString::fromLatin1(s.keyMix.toHex()), QString::fromLatin1(s.keyMix.toHex().toUpper()),
-                                     p.vtPassword, p.FEmailPass})
+        for (const QString& value :
+             {s.password, s.userName, s.emailPass, s.programKey, s.posKey,
+              QString::fromLatin1(s.keyMix.toHex()), QString::fromLatin1(s.keyMix.toHex().toUpper()),
+              p.vtPassword, p.FEmailPass})
             filter.addSecret(value);
         if (!s.programKey.isEmpty())
             filter.addSecret(s.passPhrase());
@@ -92,8 +93,8 @@ void ErrorFeature::HookErrorHandler() {
         if (!objects->hasProperties())
             return false;
         const QString password = decipheredOrEmpty(objects->secrets(), objects->properties().FEmailPass);
-        return sendErrorReport(ErrorMailSettings::load(programFolder()), objects->properties().Company, password,
-                               report);
+        return sendErrorReport(ErrorMailSettings::load(programFolder()), objects->properties().Company,
+                               password, report);
     };
     h.quit = [main] {
         main->session().GirisBasarili = false;

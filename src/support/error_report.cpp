@@ -20,11 +20,14 @@ QStringList HataRaporu(const ErrorReportFields& f) {
       << QStringLiteral("<H4>Vexa Yazılım") << QStringLiteral("<br>Hata Bildirim Raporu<br><H4>")
       << QStringLiteral("<HR Style=\"Color: Red;\">") << QStringLiteral("<Table Width=\"100%\">")
       << QStringLiteral("<TR>") << QStringLiteral("<TD Width='17%'><b>Program Türü")
-      << QStringLiteral("<TD Style=\"Color: Navy;\"><b>") + esc(f.company) + QStringLiteral(" Müşteri Korventa<b>")
-      << QStringLiteral("<TR>") << QStringLiteral("<TR>") << QStringLiteral("<TD Width='17%'><b>Hata Alan Müşteri<b>")
+      << QStringLiteral("<TD Style=\"Color: Navy;\"><b>") + esc(f.company) +
+             QStringLiteral(" Müşteri Korventa<b>")
+      << QStringLiteral("<TR>") << QStringLiteral("<TR>")
+      << QStringLiteral("<TD Width='17%'><b>Hata Alan Müşteri<b>")
       << QStringLiteral("<TD Style=\"Color: Navy;\"><b>") + esc(f.customerCode) + QStringLiteral(" - ") +
              esc(f.customerName) + QStringLiteral("<b>")
-      << QStringLiteral("<TR>") << QStringLiteral("<TR>") << QStringLiteral("<TD Width='17%'><b>Program Versiyonu")
+      << QStringLiteral("<TR>") << QStringLiteral("<TR>")
+      << QStringLiteral("<TD Width='17%'><b>Program Versiyonu")
       << QStringLiteral("<TD Style=\"Color: Navy;\"><b>") + esc(f.version) + QStringLiteral("<b>")
       << QStringLiteral("<TR>") << QStringLiteral("<TD><b>Tarih")
       << QStringLiteral("<TD Style=\"Color: Navy;\"><B>") + esc(f.time) << QStringLiteral("<TR>")

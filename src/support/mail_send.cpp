@@ -30,6 +30,16 @@ QByteArray encodedWord(const QString& text) {
     return "=?iso-8859-9?B?" + toLatin5(text, "?").toBase64() + "?=";
 }
 
+// A display name: a quoted string when it is plain ASCII, else an encoded word.
+QByteArray displayName(const QString& text) {
+    const QByteArray word = encodedWord(text);
+    if (word.startsWith("=?"))
+        return word;
+    QByteArray quoted = word;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
 // Header values never carry line breaks of their own.
 QString headerValue(const QString& text) {
     QString v = text;
@@ -99,11 +109,12 @@ TMailSend::~TMailSend() {
 
 QByteArray TMailSend::message(const QString& EMailAdres, const QString& Subject, const QString& sMessage,
                               const QDateTime& date) const {
-    const QString when =
-        QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QStringLiteral(" +0000");
+    const QString when = QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) +
+                         QStringLiteral(" +0000");
     QByteArray m;
     m += "Date: " + when.toLatin1() + "\r\n";
-    m += "From: " + encodedWord(headerValue(sendUserName_)) + " <" + headerValue(userName_).toUtf8() + ">\r\n";
+    m +=
+        "From: " + displayName(headerValue(sendUserName_)) + " <" + headerValue(userName_).toUtf8() + ">\r\n";
     m += "To: " + headerValue(EMailAdres).toUtf8() + "\r\n";
     m += "Subject: " + encodedWord(headerValue(Subject)) + "\r\n";
     m += "MIME-Version: 1.0\r\n";

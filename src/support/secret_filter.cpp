@@ -18,7 +18,8 @@ QString SecretFilter::apply(const QString& text) const {
         out.replace(s, mask());
     // Connection-string entries: PWD=..., Password=..., UID=..., User ID=... up to the next ";".
     static const QRegularExpression entry(
-        QStringLiteral("\\b(PWD|PASSWORD|PASSWD|UID|USER ID|USERNAME|ŞİFRE|SIFRE)(\\s*=\\s*)(\\{[^}]*\\}|[^;\\r\\n]*)"),
+        QStringLiteral(
+            "\\b(PWD|PASSWORD|PASSWD|UID|USER ID|USERNAME|ŞİFRE|SIFRE)(\\s*=\\s*)(\\{[^}]*\\}|[^;\\r\\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(entry, QStringLiteral("\\1\\2") + mask());
     return out;

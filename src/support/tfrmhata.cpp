@@ -68,8 +68,11 @@ TfrmHata::TfrmHata(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
 
     auto* grid = new QGridLayout;
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Oluşum Zamanı", edtZAMAN}, {"Başlık", edtBASLIK},           {"Sınıf Adı", edtSINIF},
-        {"Hatayı Gönderen", edtGONDEREN}, {"Program Versiyonu", edtVersiyon},
+        {"Oluşum Zamanı", edtZAMAN},
+        {"Başlık", edtBASLIK},
+        {"Sınıf Adı", edtSINIF},
+        {"Hatayı Gönderen", edtGONDEREN},
+        {"Program Versiyonu", edtVersiyon},
     };
     int r = 0;
     for (const auto& [text, edit] : rows) {
@@ -150,7 +153,8 @@ void TfrmHata::btnKaydetClick() {
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xEF\xBB\xBF" + text.toUtf8()) < 0) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write("\xEF\xBB\xBF" + text.toUtf8()) < 0) {
         MesajGoster(QStringLiteral("Hata : ") + file.errorString(), ikonDikkat);
         return;
     }

@@ -16,7 +16,10 @@ namespace {
 [[noreturn]] void die(const QByteArray& signalName) {
     if (signalName == "SIGABRT")
         std::abort();
-    const int sig = signalName == "SIGFPE" ? SIGFPE : signalName == "SIGBUS" ? SIGBUS : signalName == "SIGILL" ? SIGILL : SIGSEGV;
+    const int sig = signalName == "SIGFPE"   ? SIGFPE
+                    : signalName == "SIGBUS" ? SIGBUS
+                    : signalName == "SIGILL" ? SIGILL
+                                             : SIGSEGV;
     std::raise(sig);
     std::_Exit(3); // not reached: the recorder re-raises with the default action
 }

@@ -10,10 +10,10 @@
 #include <memory>
 
 struct ReceivedMail {
-    QByteArray from;        // the MAIL FROM address
-    QList<QByteArray> to;   // the RCPT TO addresses
-    QByteArray data;        // what came after DATA, dots unstuffed
-    QByteArray authUser;    // AUTH PLAIN credentials, when the client authenticated
+    QByteArray from;      // the MAIL FROM address
+    QList<QByteArray> to; // the RCPT TO addresses
+    QByteArray data;      // what came after DATA, dots unstuffed
+    QByteArray authUser;  // AUTH PLAIN credentials, when the client authenticated
     QByteArray authPassword;
     QByteArray header(const QByteArray& name) const;
     QByteArray body() const;

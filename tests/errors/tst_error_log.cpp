@@ -39,8 +39,9 @@ private slots:
 
     void lineLayout() {
         // Between the form name and the class name the separator stands twice.
-        QCOMPARE(errorLogLine(sampleEvent(QStringLiteral("Tablo bulunamadı: tb_sepet"))),
-                 QStringLiteral("7.03.2026 09:05:04 : TfrmListeMain :  : DbError : Tablo bulunamadı: tb_sepet"));
+        QCOMPARE(
+            errorLogLine(sampleEvent(QStringLiteral("Tablo bulunamadı: tb_sepet"))),
+            QStringLiteral("7.03.2026 09:05:04 : TfrmListeMain :  : DbError : Tablo bulunamadı: tb_sepet"));
     }
 
     void escapes_data() {

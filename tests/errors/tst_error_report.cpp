@@ -74,7 +74,8 @@ private slots:
         f.description = description;
         const QStringList lines = HataRaporu(f);
         QCOMPARE(lines.size(), 39); // line breaks of the texts never make lines of their own
-        QCOMPARE(lines[10], QStringLiteral("<TD Style=\"Color: Navy;\"><b>A&amp;B &lt;Oto&gt; Müşteri Korventa<b>"));
+        QCOMPARE(lines[10],
+                 QStringLiteral("<TD Style=\"Color: Navy;\"><b>A&amp;B &lt;Oto&gt; Müşteri Korventa<b>"));
         QCOMPARE(lines[24], QStringLiteral("&lt;/Table&gt;&lt;script&gt;alert(1)&lt;/script&gt;"));
         QVERIFY(lines[33].startsWith(
             QStringLiteral("&lt;img src=x onerror=&quot;y&quot;&gt;Ğüşiöç<br>&lt;img src=x onerror=")));
@@ -88,7 +89,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("masked");
         QTest::newRow("known value inside a message")
-            << QStringLiteral("Login failed for Kv.Demo-2014! at host") << QStringLiteral("Login failed for *** at host");
+            << QStringLiteral("Login failed for Kv.Demo-2014! at host")
+            << QStringLiteral("Login failed for *** at host");
         QTest::newRow("connection string entries")
             << QStringLiteral("DRIVER={FreeTDS};SERVER=srv;UID=sa;PWD={p;w};DATABASE=X")
             << QStringLiteral("DRIVER={FreeTDS};SERVER=srv;UID=***;PWD=***;DATABASE=X");
@@ -96,7 +98,8 @@ private slots:
             << QStringLiteral("Password = hunter22\nnext") << QStringLiteral("Password = ***\nnext");
         QTest::newRow("secret inside a longer secret masked whole")
             << QStringLiteral("key 5A1C9E3B77D04F62 end") << QStringLiteral("key *** end");
-        QTest::newRow("ordinary text untouched") << QStringLiteral("Stok kartı bulunamadı") << QStringLiteral("Stok kartı bulunamadı");
+        QTest::newRow("ordinary text untouched")
+            << QStringLiteral("Stok kartı bulunamadı") << QStringLiteral("Stok kartı bulunamadı");
     }
     void secretsAreMasked() {
         QFETCH(QString, text);
