@@ -1,5 +1,6 @@
 #include "support/error_application.h"
 
+#include <QThread>
 #include <cstdio>
 
 KorventaApplication::KorventaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -18,7 +19,8 @@ bool KorventaApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void KorventaApplication::hand(QObject* receiver, const std::exception* e) {
-    if (handler_) {
+    // The handler shows windows: only errors of the main thread reach it.
+    if (handler_ && QThread::currentThread() == thread()) {
         // The handler shows a window: a failure inside it must not end the program either.
         try {
             handler_(receiver, e);

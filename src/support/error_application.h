@@ -1,8 +1,8 @@
 #pragma once
 // The program's application object. An exception that leaves an event handler or a slot would
 // end a Qt program; notify() is the one place that catches it and hands it to the error handler
-// the main window's creation installed. Without a handler the exception is written to the
-// error stream and the program goes on.
+// the main window's creation installed. Without a handler, and for errors of other threads, the
+// exception is written to the error stream and the program goes on.
 
 #include <QApplication>
 #include <exception>
