@@ -1,6 +1,7 @@
 #include "support/mail_send.h"
 
 #include <QLocale>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 

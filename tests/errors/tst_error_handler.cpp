@@ -10,6 +10,7 @@
 #include "support/scripted_presenter.h"
 #include "support/tfrmhata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +87,11 @@ struct Fixture {
                 fields[QString::fromLatin1(n)] = text(w, n);
             fields[QStringLiteral("caption")] = w.windowTitle();
             seen.append(fields);
+            // KORVENTA_ERROR_SHOTS=DIR keeps a picture of the first window of each test.
+            if (const QString shots = qEnvironmentVariable("KORVENTA_ERROR_SHOTS");
+                !shots.isEmpty() && seen.size() == 1)
+                w.grab().save(
+                    QDir(shots).filePath(QString::fromLatin1(QTest::currentTestFunction()) + ".png"));
             script(w);
             return w.result();
         };
