@@ -6,6 +6,7 @@
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/program_objects.h"
+#include "session/shell_session.h"
 #include "shell/tfrmlistemain.h"
 #include "support/crash_record.h"
 #include "support/error_application.h"
@@ -57,6 +58,7 @@ struct Program {
     TDataListeModul data;
     int windows = 0;
     QString shownClass;
+    int answer = TfrmHata::Devam;
 
     Program() {
         setProgramFolder(folder.path());
@@ -65,7 +67,7 @@ struct Program {
         errors.handler()->runWindow = [this](TfrmHata& w) {
             ++windows;
             shownClass = w.fClassName;
-            return int(TfrmHata::Devam);
+            return answer;
         };
     }
     ~Program() { setProgramFolder(QString()); }
@@ -96,6 +98,20 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll())
                     .endsWith(QStringLiteral(" : std::runtime_error : Kur bilgisi okunamadı\n")));
+    }
+
+    // "Çıkış" ends the session and closes the main window without the closing question.
+    void cikisEndsTheSessionAndClosesTheMainWindow() {
+        ScriptedPresenter presenter;
+        Program p;
+        p.main.session().GirisBasarili = true;
+        p.main.show();
+        p.answer = TfrmHata::Cikis;
+        raiseFrom(QStringLiteral("Beklenmeyen durum"));
+        QCOMPARE(p.windows, 1);
+        QVERIFY(!p.main.session().GirisBasarili);
+        QVERIFY(!p.main.isVisible());
+        QVERIFY(presenter.questions().isEmpty());
     }
 
     void connectionLossGoesToTheDataModulesCheck() {
