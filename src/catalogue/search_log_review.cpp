@@ -4,7 +4,6 @@
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -69,23 +68,12 @@ TAramaSorgulama::TAramaSorgulama(std::function<Connection*()> connection,
     auto* menu = new QMenu(grid_);
     QAction* excel = menu->addAction(QStringLiteral("Excel'e Aktar"));
     excel->setObjectName(QStringLiteral("mnAramaSorgulamaExcel"));
-    connect(excel, &QAction::triggered, this, [this] {
-        try {
-            SaveToExcel(grid_);
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    // Export and server errors go to the global error handler.
+    connect(excel, &QAction::triggered, this, [this] { SaveToExcel(grid_); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
-    connect(getir, &QPushButton::clicked, this, [this] {
-        try {
-            btnGetirClick();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    connect(getir, &QPushButton::clicked, this, [this] { btnGetirClick(); });
 }
 
 void TAramaSorgulama::btnGetirClick() {

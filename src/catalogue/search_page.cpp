@@ -386,13 +386,8 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     d->mnItemArama_Excel = d->pmArama->addAction(QStringLiteral("Excel'e Aktar"));
     d->mnItemArama_Excel->setObjectName(QStringLiteral("mnItemArama_Excel"));
     d->mnItemArama_Excel->setVisible(false);
-    connect(d->mnItemArama_Excel, &QAction::triggered, this, [this] {
-        try {
-            SaveToExcel(d->grdArama);
-        } catch (const std::exception& e) {
-            showError(e);
-        }
-    });
+    // An export error (a file in use) goes to the global error handler.
+    connect(d->mnItemArama_Excel, &QAction::triggered, this, [this] { SaveToExcel(d->grdArama); });
     // Ctrl+C copies the focused row's product code, from the menu or the grid.
     QAction* kopyala = d->pmArama->addAction(QStringLiteral("Stok Kodu Kopyala"));
     kopyala->setObjectName(QStringLiteral("mnStokKoduKopyala"));
@@ -414,13 +409,9 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     });
 
     // ---- behaviour ----
-    connect(d->btnBul, &QPushButton::clicked, this, [this] {
-        try {
-            actBulExecute();
-        } catch (const std::exception& e) {
-            showError(e);
-        }
-    });
+    // A server error of the search goes to the global error handler; btnBul is enabled again
+    // on every path (actBulExecute sees to it).
+    connect(d->btnBul, &QPushButton::clicked, this, [this] { actBulExecute(); });
     connect(d->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
     connect(d->btnOnceki, &QPushButton::clicked, this, &TAramaSayfasi::btnOncekiClick);
     connect(d->btnGorunum, &QPushButton::clicked, this, &TAramaSayfasi::btnGorunumClick);
@@ -464,13 +455,10 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
         }
     });
 
+    // Errors of what a row opens (the order line's insert or update) go to the global handler.
     connect(d->grdArama, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        try {
-            const QString field = d->grdArama->gridModel()->columns().value(index.column()).field;
-            followRow(SearchRowTrigger::DoubleClick, field, index.row());
-        } catch (const std::exception& e) {
-            showError(e);
-        }
+        const QString field = d->grdArama->gridModel()->columns().value(index.column()).field;
+        followRow(SearchRowTrigger::DoubleClick, field, index.row());
     });
     connect(d->grdArama->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!d->notOkumaBagli)

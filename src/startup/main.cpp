@@ -8,6 +8,7 @@
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "startup/program_wiring.h"
+#include "support/error_application.h"
 #include "util/messages.h"
 #include "util/single_instance.h"
 
@@ -42,7 +43,8 @@ void bringToFront(QWidget& window) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // Exceptions that leave an event handler end in the error handler, not the program.
+    KorventaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korventa"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     DialogPresenter dialogs;

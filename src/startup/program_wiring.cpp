@@ -14,6 +14,7 @@
 #include "shell/session_feature.h"
 #include "shell/settings_feature.h"
 #include "shell/tfrmlistemain.h"
+#include "support/error_feature.h"
 #include "ui/rehber.h"
 
 template <typename T> T& ProgramFeatures::keep(std::unique_ptr<T> feature) {
@@ -25,6 +26,7 @@ template <typename T> T& ProgramFeatures::keep(std::unique_ptr<T> feature) {
 ProgramFeatures::ProgramFeatures(TfrmListeMain& main, ProgramObjects& objects, QApplication& app)
     : main_(main), objects_(objects) {
     settings_ = &keep(std::make_unique<SettingsFeature>(main, objects, app));
+    errors_ = &keep(std::make_unique<ErrorFeature>(main, objects, app));
 }
 
 // Features are freed in the reverse order of their creation: a later one may use an earlier one.
@@ -37,6 +39,7 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
     TfrmListeMain& main = main_;
     main.setDataModule(&data);
     settings_->attachDataModule(data);
+    errors_->attachDataModule(data);
 
     // The customer lookups of the session come from the user-interface layer.
     auto& session = keep(std::make_unique<SessionFeature>(

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CatalogueFeature;
+class ErrorFeature;
 class Feature;
 class QApplication;
 class ProgramObjects;
@@ -42,5 +43,6 @@ private:
     TfrmListeMain& main_;
     ProgramObjects& objects_;
     SettingsFeature* settings_ = nullptr;
+    ErrorFeature* errors_ = nullptr;
     std::vector<std::unique_ptr<Feature>> features_;
 };

@@ -403,8 +403,9 @@ void TestSearchPage::serverErrorReenablesBul() {
     Fixture f;
     ScriptedPresenter presenter;
     f.db.failWith("Bağlantı koptu");
-    f.search("A");
-    QCOMPARE(presenter.messages(), QStringList{"Hata : Bağlantı koptu"});
+    // The error leaves the handler for the global error handler; no message of its own.
+    QVERIFY_THROWS_EXCEPTION(DbError, f.search("A"));
+    QVERIFY(presenter.messages().isEmpty());
     QVERIFY(f.child<QPushButton>("btnBul")->isEnabled());
 }
 

@@ -89,14 +89,11 @@ bool TfrmUserPasswordChange::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmUserPasswordChange::btnOkClick() {
-    PasswordChangeResult r;
-    try {
-        r = AccountPasswordChange(db_, user_)
-                .Degistir(edtOldPassword->text(), edtNewPassword->text(), edtConfirmPassword->text());
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
+    // Database errors of the check and the update go to the global error handler; the stored
+    // password stays as it was unless the update ran.
+    const PasswordChangeResult r =
+        AccountPasswordChange(db_, user_)
+            .Degistir(edtOldPassword->text(), edtNewPassword->text(), edtConfirmPassword->text());
     MesajGoster(r.mesaj, r.ikon);
     switch (r.odak) {
     case PasswordBox::Eski:

@@ -1,0 +1,117 @@
+#include "support/error_feature.h"
+
+#include "session/data_module.h"
+#include "session/first_showing.h"
+#include "session/program_objects.h"
+#include "session/program_user.h"
+#include "session/shell_session.h"
+#include "settings/properties.h"
+#include "shell/shell_windows.h"
+#include "shell/tfrmlistemain.h"
+#include "support/crash_record.h"
+#include "support/error_application.h"
+#include "support/error_mail.h"
+#include "support/hata_yakala.h"
+#include "util/build_secrets.h"
+#include "util/utilities.h"
+
+#include <QApplication>
+
+namespace {
+
+QString decipheredOrEmpty(const BuildSecrets& secrets, const QString& cipherText) {
+    if (cipherText.isEmpty())
+        return {};
+    try {
+        return secrets.decipherDes(cipherText);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+ErrorFeature::ErrorFeature(TfrmListeMain& main, ProgramObjects& objects, QApplication& app)
+    : Feature(QStringLiteral("errors")), main_(main), objects_(objects), app_(app) {
+    main.firstShowing().add(CreateStep::HookErrorHandler, name(), [this] { HookErrorHandler(); });
+    main.firstShowing().add(ShowStep::Timers, name(), [this] { offerCrashRecord(crashRecordPath()); });
+}
+
+ErrorFeature::~ErrorFeature() {
+    if (auto* korventa = qobject_cast<KorventaApplication*>(&app_))
+        korventa->setUncaughtHandler({});
+}
+
+void ErrorFeature::attachDataModule(TDataListeModul& data) {
+    data_ = &data;
+}
+
+void ErrorFeature::HookErrorHandler() {
+    handler_ = std::make_unique<ErrorHandler>(ErrorLog(errorLogPath()));
+    ErrorHandler& h = *handler_;
+    TfrmListeMain* main = &main_;
+    ProgramObjects* objects = &objects_;
+    h.connectionCheck = [this] {
+        if (data_)
+            data_->BaglantiKontrol();
+    };
+    h.closeBusy = [main] {
+        if (TfrmPreloader* busy = TfrmPreloader::of(main))
+            busy->hide();
+    };
+    h.host = [main]() -> QWidget* { return main; };
+    h.context = [main, objects] {
+        ErrorContext c;
+        c.caption = main->windowTitle();
+        c.version = programVersion();
+        if (objects->hasProperties())
+            c.company = objects->properties().Company;
+        if (objects->hasUser()) {
+            c.customerCode = objects->user().CariKodu;
+            c.customerName = objects->user().Cariisim;
+        }
+        return c;
+    };
+    h.collectSecrets = [objects](SecretFilter& filter) {
+        if (!objects->hasProperties())
+            return;
+        const BuildSecrets& s = objects->secrets();
+        const TProperties& p = objects->properties();
+        for (const QString& cipherText : {s.password, s.userName, s.emailPass})
+            filter.addSecret(decipheredOrEmpty(s, cipherText));
+        for (const QString& value :
+             {s.password, s.userName, s.emailPass, s.programKey, s.posKey,
+              QString::fromLatin1(s.keyMix.toHex()), QString::fromLatin1(s.keyMix.toHex().toUpper()),
+              p.vtPassword, p.FEmailPass})
+            filter.addSecret(value);
+        if (!s.programKey.isEmpty())
+            filter.addSecret(s.passPhrase());
+        if (objects->hasUser())
+            filter.addSecret(objects->user().TicarisetPassword);
+    };
+    h.sendReport = [objects](const QString& report) {
+        if (!objects->hasProperties())
+            return false;
+        const QString password = decipheredOrEmpty(objects->secrets(), objects->properties().FEmailPass);
+        return sendErrorReport(ErrorMailSettings::load(programFolder()), objects->properties().Company,
+                               password, report);
+    };
+    h.quit = [main] {
+        main->session().GirisBasarili = false;
+        main->close();
+    };
+
+    if (auto* korventa = qobject_cast<KorventaApplication*>(&app_))
+        korventa->setUncaughtHandler([&h](QObject* receiver, const std::exception* e) {
+            if (e)
+                h.HataYakala(receiver, *e);
+            else
+                h.HataYakala(receiver, QStringLiteral("unknown"), QStringLiteral("unknown exception"));
+        });
+    installCrashRecorder(crashRecordPath(), programVersion());
+    trackActiveWindow(app_);
+}
+
+bool ErrorFeature::offerCrashRecord(const QString& path) {
+    return handler_ && ::offerCrashRecord(*handler_, path);
+}
