@@ -1,5 +1,6 @@
 #include "finance/invoice_print.h"
 
+#include "finance/print_sheet.h"
 #include "finance/statement_print.h"
 
 #include <QPageLayout>
@@ -10,24 +11,13 @@
 
 namespace {
 
-constexpr int kPageWidth = 595;
-constexpr int kPageHeight = 842;
-constexpr int kLeft = 30;
-constexpr int kRight = kPageWidth - 30;
-constexpr int kTop = 32;
-constexpr int kBottom = kPageHeight - 32;
-constexpr int kRowHeight = 13;
+using namespace print_sheet;
+
 constexpr int kHeadBand = 96;
 constexpr int kColumnHeads = 18;
 constexpr int kFooter = 22;
 constexpr int kTotalsRows = 10;
 
-struct Column {
-    const char* caption;
-    int x;
-    int width;
-    bool number;
-};
 const Column kColumns[] = {
     {"Stok Kodu", kLeft, 80, false},       {"Miktar", kLeft + 80, 38, true},
     {"Stok Adı", kLeft + 118, 150, false}, {"İsk.1", kLeft + 268, 36, true},
@@ -36,18 +26,8 @@ const Column kColumns[] = {
     {"Tutar", kLeft + 470, 65, true},
 };
 
-QFont font(int pixels, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 void cell(QPainter& p, int column, int y, const QString& text) {
-    const Column& c = kColumns[column];
-    const QRect r(c.x + 2, y, c.width - 4, kRowHeight);
-    p.drawText(r, Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
-               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+    drawCell(p, kColumns[column], y, text);
 }
 
 void labelled(QPainter& p, int y, const QString& caption, const QString& value) {
@@ -59,14 +39,11 @@ void labelled(QPainter& p, int y, const QString& caption, const QString& value) 
 } // namespace
 
 int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const int rows = (kBottom - kTop - kHeadBand - kColumnHeads - kFooter) / kRowHeight;
     const QList<StatementPage> pages = paginateStatement(int(r.lines.size()), rows, rows, kTotalsRows);
     QPainter p;
-    if (!p.begin(&device))
+    if (!begin(p, device))
         return 0;
-    p.setWindow(0, 0, kPageWidth, kPageHeight);
-    p.setViewport(QRect(QPoint(0, 0), QSize(device.width(), device.height())));
     const int total = int(pages.size());
     for (int n = 0; n < total; ++n) {
         if (n > 0)
@@ -84,16 +61,7 @@ int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
         p.drawText(QRect(kLeft + 360, y + 32, kRight - kLeft - 360, 14), Qt::AlignRight | Qt::AlignVCenter,
                    r.tarih.toString(QStringLiteral("dd.MM.yyyy")));
         y += kHeadBand;
-        p.setFont(font(8, true));
-        p.drawLine(kLeft, y, kRight, y);
-        for (int c = 0; c < 9; ++c) {
-            const Column& col = kColumns[c];
-            p.drawText(QRect(col.x + 2, y, col.width - 4, kColumnHeads),
-                       Qt::AlignVCenter | (col.number ? Qt::AlignRight : Qt::AlignLeft),
-                       QString::fromUtf8(col.caption));
-        }
-        y += kColumnHeads;
-        p.drawLine(kLeft, y, kRight, y);
+        y = drawHeads(p, kColumns, y, kColumnHeads);
         p.setFont(font(8));
         for (int i = pages[n].first; i < pages[n].first + pages[n].count; ++i) {
             const InvoicePrintLine& l = r.lines[i];

@@ -1,5 +1,7 @@
 #include "finance/statement_print.h"
 
+#include "finance/print_sheet.h"
+
 #include "util/messages.h"
 
 #include <QAction>
@@ -16,25 +18,13 @@
 
 namespace {
 
-// The page is laid out in points of an A4 sheet.
-constexpr int kPageWidth = 595;
-constexpr int kPageHeight = 842;
-constexpr int kLeft = 30;
-constexpr int kRight = kPageWidth - 30;
-constexpr int kTop = 32;
-constexpr int kBottom = kPageHeight - 32;
-constexpr int kRowHeight = 13;
+using namespace print_sheet;
+
 constexpr int kTitleHeight = 118;
 constexpr int kHeadHeight = 18;
 constexpr int kFooterHeight = 22;
 constexpr int kTotalsRows = 3;
 
-struct Column {
-    const char* caption;
-    int x;
-    int width;
-    bool number;
-};
 const Column kColumns[] = {
     {"Tarih", kLeft, 56, false},           {"Fiş No", kLeft + 56, 82, false},
     {"Açıklama", kLeft + 138, 142, false}, {"Vade Tarihi", kLeft + 280, 58, false},
@@ -50,22 +40,12 @@ int rowsOnOtherPages() {
     return (kBottom - kTop - kHeadHeight - kFooterHeight) / kRowHeight - 2;
 }
 
-QFont font(int pixels, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 QString dateText(const QDateTime& t) {
     return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 void drawCell(QPainter& p, int column, int y, const QString& text) {
-    const Column& c = kColumns[column];
-    const QRect r(c.x + 2, y, c.width - 4, kRowHeight);
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, r.width());
-    p.drawText(r, Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft), shown);
+    print_sheet::drawCell(p, kColumns[column], y, text);
 }
 
 // A row of the three money columns under a caption that spans the text columns.
@@ -101,16 +81,7 @@ int drawTitle(QPainter& p, const StatementReport& r, int y) {
 }
 
 int drawHeads(QPainter& p, int y) {
-    p.setFont(font(8, true));
-    p.drawLine(kLeft, y, kRight, y);
-    for (int i = 0; i < 7; ++i) {
-        const Column& c = kColumns[i];
-        p.drawText(QRect(c.x + 2, y, c.width - 4, kHeadHeight),
-                   Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
-                   QString::fromUtf8(c.caption));
-    }
-    p.drawLine(kLeft, y + kHeadHeight, kRight, y + kHeadHeight);
-    return y + kHeadHeight;
+    return print_sheet::drawHeads(p, kColumns, y, kHeadHeight);
 }
 
 } // namespace
@@ -144,14 +115,11 @@ QString statementMoney(double value) {
 }
 
 int paintStatement(const StatementReport& report, QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const QList<StatementPage> pages =
         paginateStatement(int(report.lines.size()), rowsOnFirstPage(), rowsOnOtherPages(), kTotalsRows);
     QPainter p;
-    if (!p.begin(&device))
+    if (!begin(p, device))
         return 0;
-    p.setWindow(0, 0, kPageWidth, kPageHeight);
-    p.setViewport(QRect(QPoint(0, 0), QSize(device.width(), device.height())));
     double borc = 0, alacak = 0;
     const int total = int(pages.size());
     for (int n = 0; n < total; ++n) {

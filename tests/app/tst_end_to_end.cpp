@@ -17,6 +17,7 @@
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "startup/program_wiring.h"
+#include "support/assembled_program.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_grid.h"
@@ -34,26 +35,7 @@
 
 namespace {
 
-// The program as the start-up wiring puts it together, on the installation in the program folder.
-struct Program {
-    ProgramObjects objects;
-    TfrmListeMain main;
-    ProgramFeatures features{main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance())};
-    TDataListeModul data;
-    std::unique_ptr<TfrmPreloader> preloader;
-
-    Program() {
-        main.FormCreate();
-        features.attachDataModule(data);
-        preloader = std::make_unique<TfrmPreloader>(&main);
-    }
-
-    // Shows the main window and runs its first showing to the end.
-    void start() {
-        main.showMaximized();
-        QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
-    }
-};
+using Program = AssembledProgram;
 
 bool visible(TfrmListeMain& main, const char* button) {
     QAction* a = main.toolButton(QString::fromLatin1(button));

@@ -22,6 +22,7 @@
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "startup/program_wiring.h"
+#include "support/assembled_program.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_grid.h"
@@ -37,29 +38,7 @@
 
 namespace {
 
-struct Program {
-    ProgramObjects objects;
-    TfrmListeMain main;
-    ProgramFeatures features{main, objects, *qobject_cast<QApplication*>(QCoreApplication::instance())};
-    TDataListeModul data;
-    std::unique_ptr<TfrmPreloader> preloader;
-
-    Program() {
-        main.FormCreate();
-        features.attachDataModule(data);
-        preloader = std::make_unique<TfrmPreloader>(&main);
-    }
-    void start() {
-        main.showMaximized();
-        QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
-    }
-    template <typename T> T* feature() {
-        for (const auto& f : features.features())
-            if (auto* t = dynamic_cast<T*>(f.get()))
-                return t;
-        return nullptr;
-    }
-};
+using Program = AssembledProgram;
 
 } // namespace
 

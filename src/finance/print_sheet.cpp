@@ -1,0 +1,42 @@
+#include "finance/print_sheet.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace print_sheet {
+
+QFont font(int pixels, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+bool begin(QPainter& p, QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!p.begin(&device))
+        return false;
+    p.setWindow(0, 0, kPageWidth, kPageHeight);
+    p.setViewport(QRect(QPoint(0, 0), QSize(device.width(), device.height())));
+    return true;
+}
+
+void drawCell(QPainter& p, const Column& c, int y, const QString& text) {
+    const QRect r(c.x + 2, y, c.width - 4, kRowHeight);
+    p.drawText(r, Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
+               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+}
+
+int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height) {
+    p.setFont(font(8, true));
+    p.drawLine(kLeft, y, kRight, y);
+    for (const Column& c : columns)
+        p.drawText(QRect(c.x + 2, y, c.width - 4, height),
+                   Qt::AlignVCenter | (c.number ? Qt::AlignRight : Qt::AlignLeft),
+                   QString::fromUtf8(c.caption));
+    p.drawLine(kLeft, y + height, kRight, y + height);
+    return y + height;
+}
+
+} // namespace print_sheet

@@ -1,0 +1,38 @@
+#pragma once
+// The A4 sheet the printed statement and invoice are drawn on: the page in points, the margins,
+// the table columns and the cells drawn in them.
+
+#include <QFont>
+#include <QString>
+#include <span>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace print_sheet {
+
+constexpr int kPageWidth = 595;
+constexpr int kPageHeight = 842;
+constexpr int kLeft = 30;
+constexpr int kRight = kPageWidth - 30;
+constexpr int kTop = 32;
+constexpr int kBottom = kPageHeight - 32;
+constexpr int kRowHeight = 13;
+
+struct Column {
+    const char* caption;
+    int x;
+    int width;
+    bool number; // right-aligned
+};
+
+QFont font(int pixels, bool bold = false);
+// A4 portrait without margins, the painter's coordinates in points of the sheet. False when the
+// device cannot be painted on.
+bool begin(QPainter& p, QPagedPaintDevice& device);
+// One cell of a table row, cut with "…" where it does not fit.
+void drawCell(QPainter& p, const Column& c, int y, const QString& text);
+// The column captions between two rules; returns the y below them.
+int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height);
+
+} // namespace print_sheet
