@@ -27,6 +27,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The value below which 95 of 100 runs stay (the largest run when there are fewer than twenty).
+double p95(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -88,7 +94,9 @@ int main(int argc, char* argv[]) {
     }
     const double baseline = median(bare);
     std::printf("basket of %d lines, %d runs\n", written, runs);
-    std::printf("  ap_Sepet alone (baseline)        1.00\n");
-    std::printf("  page refresh (ap_Sepet + grid)   %.2f x baseline\n", median(full) / baseline);
+    std::printf("  ap_Sepet alone (baseline)        1.00            p50 %7.2f ms  p95 %7.2f ms\n", baseline,
+                p95(bare));
+    std::printf("  page refresh (ap_Sepet + grid)   %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",
+                median(full) / baseline, median(full), p95(full));
     return 0;
 }
