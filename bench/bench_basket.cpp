@@ -7,6 +7,7 @@
 // A demo database of N products (default 5,000) is made in a temporary folder and L of its
 // products (default 500) are put into one customer's basket.
 
+#include "bench_options.h"
 #include "database/sqliteconnection.h"
 #include "orders/basket_page.h"
 #include "orders/basket_rows.h"
@@ -40,8 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const auto option = [&args](const char* name, const QString& fallback) {
-        const int i = int(args.indexOf(QString::fromLatin1(name)));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+        return benchOption(args, name, fallback);
     };
     const qint64 products = option("--products", "5000").toLongLong();
     const int lines = option("--lines", "500").toInt();

@@ -7,6 +7,7 @@
 //
 // Prints the best and the median time of each and the ratios plain/ours. Goal: at least 0.8.
 
+#include "bench_options.h"
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
@@ -189,8 +190,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const auto option = [&args](const char* name, const QString& fallback) {
-        const int i = int(args.indexOf(QString::fromLatin1(name)));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+        return benchOption(args, name, fallback);
     };
     const int rowCount = option("--rows", "100000").toInt();
     const int runs = std::max(1, option("--runs", "5").toInt());

@@ -7,6 +7,7 @@
 // Without --db a demo database of N products (default 50,000) is made in a temporary folder.
 // Goal: p95 of Bul at most 100 ms.
 
+#include "bench_options.h"
 #include "catalogue/search_criteria.h"
 #include "catalogue/search_page.h"
 #include "database/sqliteconnection.h"
@@ -49,8 +50,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const QStringList args = app.arguments();
     const auto option = [&args](const char* name, const QString& fallback) {
-        const int i = int(args.indexOf(QString::fromLatin1(name)));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+        return benchOption(args, name, fallback);
     };
     const qint64 products = option("--products", "50000").toLongLong();
     const int runs = option("--runs", "5").toInt();
