@@ -46,6 +46,7 @@
 // ---------------------------------------------------------------------------------------------
 
 #include "common/bit_value.h"
+#include "server/basket_lines.h"
 #include "server/schema_basket.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -58,110 +59,17 @@ namespace kvserver {
 
 namespace {
 
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
-
 QString trimmedText(const ProcArgs& args, const char* name) {
     const QVariant v = args.value(QLatin1String(name));
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-// The WHERE terms of a scope over tb_sepet s, with the values they bind.
-struct Scope {
-    QString customer, plasiyermi, plasiyerKodu;
-    qint64 terminal = 0;
-    bool all = true;
-
-    static Scope of(const ProcArgs& args) {
-        Scope s;
-        s.customer = trimmedText(args, "CARIKOD");
-        s.plasiyermi = trimmedText(args, "PLASIYERMI");
-        s.plasiyerKodu = trimmedText(args, "PLASIYERKODU");
-        s.terminal = args.integer(QStringLiteral("TERMINALNO"));
-        s.all = bitOn(args.value(QStringLiteral("TUMU")));
-        return s;
-    }
-    QString where() const {
-        QString sql = QStringLiteral(" WHERE s.cari_kodu = :CARI");
-        if (!all)
-            sql += QStringLiteral(" AND s.plasiyermi = :PLSMI AND COALESCE(s.plasiyer_kodu, '') = :PLSKOD"
-                                  " AND COALESCE(s.terminal_no, 0) = :TERM");
-        return sql;
-    }
-    void bind(Stmt& st) const {
-        st.bind(":CARI", customer);
-        if (!all)
-            st.bind(":PLSMI", plasiyermi).bind(":PLSKOD", plasiyerKodu).bind(":TERM", terminal);
-    }
-};
-
-// One basket line with the figures of its product.
-struct Line {
-    qint64 key = 0;
-    QString stokKodu, kayitId, spNot, kayitZamani;
-    double miktar = 0, cepIsk = 0, ozelFiyat = 0;
-    qint64 spOnay = 0;
-    QVariantList product; // productRowsFor's row; empty for a code no product has
-    double liste = 0, lineNet = 0, net = 0, kdvNet = 0, netToplam = 0, kdvToplam = 0, kdvOrani = 0;
-    double brut = 0, afterRates = 0, firstBalance = 0;
-};
+// The pricing of a line is shared with the order written from the basket (basket_lines.h).
+using Scope = BasketLineScope;
+using Line = PricedBasketLine;
 
 std::vector<Line> basketLines(sqlite3* db, const Scope& scope, const QString& writer, QStringList* columns) {
-    QString sql =
-        QStringLiteral("SELECT s.inckeyno, s.stok_kodu, s.miktar, s.cep_isk, s.OZELFIYAT, s.sp_onay, "
-                       "s.kayit_id, s.sp_not, s.kayit_zamani FROM tb_sepet s") +
-        scope.where();
-    if (!writer.isEmpty())
-        sql += QStringLiteral(" AND s.kayit_id = :WRITER");
-    sql += QStringLiteral(" ORDER BY s.inckeyno");
-    Stmt st(db, sql);
-    scope.bind(st);
-    if (!writer.isEmpty())
-        st.bind(":WRITER", writer);
-    std::vector<Line> lines;
-    QStringList codes;
-    while (st.step()) {
-        Line l;
-        l.key = st.integer(0);
-        l.stokKodu = st.text(1);
-        l.miktar = st.number(2);
-        l.cepIsk = st.number(3);
-        l.ozelFiyat = st.number(4);
-        l.spOnay = st.integer(5);
-        l.kayitId = st.text(6);
-        l.spNot = st.text(7);
-        l.kayitZamani = st.text(8);
-        codes << l.stokKodu;
-        lines.push_back(std::move(l));
-    }
-    const ProcResult products = productRowsFor(db, scope.customer, codes);
-    if (columns)
-        *columns = products.columns;
-    const auto col = [&products](const char* name) {
-        return int(products.columns.indexOf(QLatin1String(name), 0));
-    };
-    const int cKod = col("stok_kodu"), cListe = col("LISTE_FIAT"), cNet = col("netmaliyet"),
-              cKdv = col("KDV_ORANI"), cBakiye = col("stok_bakiye");
-    QHash<QString, qsizetype> byCode;
-    for (qsizetype i = 0; i < products.rows.size(); ++i)
-        byCode.insert(products.rows[i][cKod].toString().toUpper(), i);
-    for (Line& l : lines) {
-        const qsizetype at = byCode.value(l.stokKodu.toUpper(), -1);
-        if (at >= 0) {
-            l.product = products.rows[at];
-            l.liste = l.product[cListe].toDouble();
-            l.afterRates = l.product[cNet].toDouble();
-            l.kdvOrani = l.product[cKdv].toDouble();
-            l.firstBalance = l.product[cBakiye].toDouble();
-        }
-        l.net = l.ozelFiyat > 0 ? round2(l.ozelFiyat) : round2(l.afterRates * (100.0 - l.cepIsk) / 100.0);
-        l.kdvNet = round2(l.net * (1.0 + l.kdvOrani / 100.0));
-        l.netToplam = round2(l.miktar * l.net);
-        l.kdvToplam = round2(l.miktar * l.kdvNet);
-        l.brut = round2(l.miktar * l.liste);
-    }
-    return lines;
+    return pricedBasketLines(db, scope, writer, columns);
 }
 
 const QStringList& basketColumns() {

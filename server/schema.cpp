@@ -11,6 +11,7 @@
 #include "server/schema_basket.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
+#include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -543,6 +544,7 @@ const QList<Migration>& migrations() {
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
+        {6, "Orders sent from the basket, shipping types, payment requests", migrationOrders},
     };
     return all;
 }
