@@ -8,6 +8,8 @@
 #include "database/required_connection.h"
 #include "orders/basket_page.h"
 #include "orders/order_line.h"
+#include "orders/order_send.h"
+#include "orders/tfrmsiparisbilgi.h"
 #include "orders/tfrmsiparisekle.h"
 #include "session/close_logic.h"
 #include "session/data_module.h"
@@ -15,6 +17,7 @@
 #include "session/program_objects.h"
 #include "session/program_user.h"
 #include "session/session_user.h"
+#include "settings/company_profile.h"
 #include "settings/properties.h"
 #include "shell/customer_panel.h"
 #include "shell/session_feature.h"
@@ -62,8 +65,10 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
         TAramaSayfasi* arama = catalogue.searchPage();
         return arama ? arama->resultModel()->gorunum().rows : RowStyles{};
     };
+    b.sendOrder = [this] { sender_->actHemenSiparis(); };
     auto* page = new TSepetSayfasi(std::move(b));
     page_ = page;
+    sender_ = std::make_unique<OrderSender>(orderSendContext(session));
     main.setPage(QStringLiteral("tabSepet"), page);
 
     // The quick customer panel of representatives lives on the basket page; the permission
@@ -110,6 +115,70 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
         if (main.currentPage() == main.page(QStringLiteral("tabSepet")))
             main.tabSepetShow();
     });
+}
+
+OrderSendContext BasketFeature::orderSendContext(SessionFeature* session) {
+    runOrderInfoDialog = [](QDialog& dialog) { return dialog.exec(); };
+    OrderSendContext c;
+    ProgramObjects& objects = objects_;
+    TDataListeModul& data = data_;
+    c.connection = [&data] { return data.connection(); };
+    c.user = [&objects]() -> TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
+    c.properties = [&objects]() -> const TProperties* {
+        return objects.hasProperties() ? &objects.properties() : nullptr;
+    };
+    c.basket = [this] {
+        BasketSendState s;
+        TSepetSayfasi* p = page_;
+        if (!p)
+            return s;
+        s.open = true;
+        s.lineCount = p->lineCount();
+        s.genelToplam = p->totals().GenelToplam;
+        s.scope = p->scope();
+        s.note = p->orderNote();
+        s.placeCaption = p->sevkiyatYeriCaption();
+        s.placeValue = p->sevkiyatYeri();
+        s.placeTag = p->sevkiyatYeriTag();
+        s.selectedKeys = p->selectedLineKeys();
+        return s;
+    };
+    c.refreshBasket = [this] {
+        if (page_)
+            page_->actSepetOpen();
+    };
+    c.clearNote = [this] {
+        if (page_)
+            page_->clearOrderNote();
+    };
+    if (session)
+        c.reloadCustomer = [session, &objects] {
+            if (objects.hasUser())
+                session->user().MusteriYukle(objects.user().CariKodu);
+        };
+    c.siparisBilgiSor = [this, &objects, &data]() -> std::optional<ShippingInfo> {
+        if (!objects.hasUser() || !objects.hasProperties())
+            return std::nullopt;
+        const TProgramUser& u = objects.user();
+        const TProperties& props = objects.properties();
+        TfrmSiparisBilgi dialog(loadShippingTypes(requireConnection([&data] { return data.connection(); }),
+                                                  u.CariKodu, u.isRepresentative()),
+                                props.BakiyeTakibi,
+                                CompanyProfile(props.FCompanyBr).on(ProfileSwitch::SevkTipiIkinciSecili),
+                                &main_);
+        if (runOrderInfoDialog(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.shippingInfo();
+    };
+    return c;
+}
+
+OrderSender& BasketFeature::orderSender() const {
+    return *sender_;
+}
+
+void BasketFeature::setOverdueCheck(std::function<bool()> check) {
+    sender_->setOverdueCheck(std::move(check));
 }
 
 BasketFeature::~BasketFeature() {

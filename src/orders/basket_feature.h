@@ -8,12 +8,15 @@
 //   catalogue.setOrderLinePort(&basket);
 
 #include "catalogue/order_line_port.h"
+#include "orders/order_send.h"
 #include "shell/feature.h"
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class CatalogueFeature;
+class QDialog;
 class ProgramObjects;
 class SessionFeature;
 class TDataListeModul;
@@ -36,11 +39,22 @@ public:
 
     // Runs the modal dialog; exec() unless a test drives the dialog itself.
     std::function<int(TfrmSiparisEkle&)> runDialog;
+    // Runs the order information dialog TfrmSiparisBilgi; exec() unless a test drives it.
+    std::function<int(QDialog&)> runOrderInfoDialog;
+
+    // "Sipariş Gönder": the send of the basket's selected lines.
+    OrderSender& orderSender() const;
+    // VadeKontrol of the aging work, run by the send before its lock checks; false stops the
+    // send. Without one the send goes on.
+    void setOverdueCheck(std::function<bool()> check);
 
 private:
+    OrderSendContext orderSendContext(SessionFeature* session);
+
     TfrmListeMain& main_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
     CatalogueFeature& catalogue_;
     QPointer<TSepetSayfasi> page_;
+    std::unique_ptr<OrderSender> sender_;
 };

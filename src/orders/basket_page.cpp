@@ -269,8 +269,7 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* btnHemenSiparis = new QPushButton(QStringLiteral("Sipariş Gönder"), this);
     btnHemenSiparis->setObjectName(QStringLiteral("btnHemenSiparis"));
-    // Sending an order is the order subsystem's next step; until then the button waits.
-    btnHemenSiparis->setEnabled(false);
+    btnHemenSiparis->setEnabled(bool(d->b.sendOrder));
     auto* btnSepetSil = new QPushButton(QStringLiteral("Tüm Sepeti Sil"), this);
     btnSepetSil->setObjectName(QStringLiteral("btnSepetSil"));
     buttons->addWidget(btnHemenSiparis);
@@ -364,6 +363,10 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     connect(kopyala, &QAction::triggered, this, [this] { stokKoduKopyala(); });
     connect(excel, &QAction::triggered, this, [this] { SaveToExcelReportingErrors(d->grdSepetView); });
     connect(btnSepetSil, &QPushButton::clicked, this, guarded([this] { actSepetSilExecute(); }));
+    connect(btnHemenSiparis, &QPushButton::clicked, this, guarded([this] {
+                if (d->b.sendOrder)
+                    d->b.sendOrder();
+            }));
     connect(d->chkSepetOnay, &QCheckBox::clicked, this, guarded([this] { chkSepetOnayClick(); }));
     connect(d->kullanici, &QRadioButton::clicked, this, guarded([this] { actSepetOpen(); }));
     connect(d->tum, &QRadioButton::clicked, this, guarded([this] { actSepetOpen(); }));
@@ -428,6 +431,27 @@ QString TSepetSayfasi::orderNote() const {
 
 QString TSepetSayfasi::sevkiyatYeri() const {
     return d->rdoSevkiyatYeri->currentData().toString();
+}
+
+QString TSepetSayfasi::sevkiyatYeriCaption() const {
+    return d->rdoSevkiyatYeri->currentText();
+}
+
+int TSepetSayfasi::sevkiyatYeriTag() const {
+    return d->rdoSevkiyatYeri->currentData(Qt::UserRole + 1).toInt();
+}
+
+void TSepetSayfasi::clearOrderNote() {
+    d->edtNot->clear();
+}
+
+QList<int> TSepetSayfasi::selectedLineKeys() const {
+    QList<int> keys;
+    const KvGridModel* m = d->grdSepetView->gridModel();
+    for (int r = 0; r < m->totalRows(); ++r)
+        if (m->value(r, QStringLiteral("sp_onay")).toInt() == 1)
+            keys.append(m->value(r, QStringLiteral("INCKEYNO")).toInt());
+    return keys;
 }
 
 int TSepetSayfasi::focusedRow() const {
@@ -576,8 +600,10 @@ void TSepetSayfasi::setSuppliableTotalsVisible(bool visible) {
 
 void TSepetSayfasi::setShippingPlaces(const QList<ShippingPlace>& places) {
     d->rdoSevkiyatYeri->clear();
-    for (const ShippingPlace& p : places)
+    for (const ShippingPlace& p : places) {
         d->rdoSevkiyatYeri->addItem(p.caption, p.value);
+        d->rdoSevkiyatYeri->setItemData(d->rdoSevkiyatYeri->count() - 1, p.tag, Qt::UserRole + 1);
+    }
 }
 
 void TSepetSayfasi::setDiscountCaptions(const QStringList& captions) {

@@ -35,6 +35,8 @@ struct BasketPageContext {
     std::function<int(QDialog&)> runModal;
     // The row colour classes of the product grids (campaign, RENK1..RENK3); none: default rows.
     std::function<RowStyles()> rowStyles;
+    // "Sipariş Gönder" (actHemenSiparis); unset: the button stays disabled.
+    std::function<void()> sendOrder;
 };
 
 class TSepetSayfasi final : public QWidget {
@@ -75,6 +77,12 @@ public:
     // The order note (edtNot) and the chosen delivery place (rdoSevkiyatYeri) for sending.
     QString orderNote() const;
     QString sevkiyatYeri() const;
+    // The chosen delivery place's caption and tag (its warehouse); the note emptied after an
+    // order; the keys (INCKEYNO) of the selected lines of the view.
+    QString sevkiyatYeriCaption() const;
+    int sevkiyatYeriTag() const;
+    void clearOrderNote();
+    QList<int> selectedLineKeys() const;
 
     // Settings-row effects: SEPET_KARSILANABILIR and the branch list.
     void setSuppliableTotalsVisible(bool visible);
