@@ -135,7 +135,7 @@ void checkShippingType(sqlite3* db, const QString& type, bool representative) {
         return;
     }
     if (list.integer(1) == 0)
-        refuse(type.isEmpty()
+        refuse(type.isEmpty() || list.integer(2) != 0
                    ? QStringLiteral("Lüften Sevk Şeklini seçiniz...")
                    : QStringLiteral("\"%1\" sevk şekilleri arasında yok; sevk şeklini listeden seçiniz.")
                          .arg(type));
