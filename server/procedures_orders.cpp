@@ -124,8 +124,9 @@ Place deliveryPlace(sqlite3* db, const QString& subeText, const QString& depoTex
 // with no list at all it is free text.
 void checkShippingType(sqlite3* db, const QString& type, bool representative) {
     Stmt list(db,
-              "SELECT COUNT(*), SUM(CASE WHEN SEVK_TIPI = :T AND SIRA > 0 THEN 1 ELSE 0 END) "
-              "FROM TB_SEVKTIPI WHERE AKTIF = 1 AND (PLASIYER_OZEL = 0 OR :TIP = 1)",
+              "SELECT COUNT(*), SUM(CASE WHEN SEVK_TIPI = :T AND SIRA > 0 THEN 1 ELSE 0 END), "
+              "SUM(CASE WHEN SEVK_TIPI = :T AND SIRA = 0 THEN 1 ELSE 0 END) FROM TB_SEVKTIPI WHERE AKTIF = 1 "
+              "AND (PLASIYER_OZEL = 0 OR :TIP = 1)",
               Stmt::Cached);
     list.bind(":T", type).bind(":TIP", representative ? 1 : 0);
     list.step();
