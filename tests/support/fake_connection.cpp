@@ -10,6 +10,10 @@ void FakeConnection::failWith(const QString& message, DbError::Kind kind) {
     error_.emplace(message, kind);
 }
 
+void FakeConnection::failOnce(const QString& textOrProcedure, const QString& message, DbError::Kind kind) {
+    once_.insert(textOrProcedure, DbError(message, kind));
+}
+
 QList<RecordedStatement> FakeConnection::calls(const QString& procedure) const {
     QList<RecordedStatement> out;
     for (const RecordedStatement& s : recorded_)
@@ -22,6 +26,11 @@ ResultSet FakeConnection::answer(RecordedStatement::Kind kind, const QString& te
     recorded_.append({kind, text, params});
     if (error_)
         throw *error_;
+    if (const auto once = once_.constFind(text); once != once_.constEnd()) {
+        const DbError e = *once;
+        once_.erase(once);
+        throw e;
+    }
     return results_.value(text);
 }
 

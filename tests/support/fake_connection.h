@@ -22,6 +22,11 @@ public:
     // Every later statement raises this error.
     void failWith(const QString& message, DbError::Kind kind = DbError::Kind::Statement);
     void clearFailure() { error_.reset(); }
+    // The next statement or call of that text or procedure name raises this error, once.
+    void failOnce(const QString& textOrProcedure, const QString& message,
+                  DbError::Kind kind = DbError::Kind::Statement);
+    // How often reopen() was asked for (a reconnection after a lost link).
+    int reopens() const { return reopens_; }
 
     const QList<RecordedStatement>& recorded() const { return recorded_; }
     QList<RecordedStatement> calls(const QString& procedure) const;
@@ -38,6 +43,10 @@ public:
     QString applicationName() const override { return QStringLiteral("Korventa"); }
     bool isOpen() const override { return open_; }
     void close() override { open_ = false; }
+    void reopen() override {
+        ++reopens_;
+        open_ = true;
+    }
 
 private:
     ResultSet answer(RecordedStatement::Kind kind, const QString& text, const Params& params);
@@ -45,5 +54,7 @@ private:
     QHash<QString, ResultSet> results_;
     QList<RecordedStatement> recorded_;
     std::optional<DbError> error_;
+    QHash<QString, DbError> once_;
     bool open_ = true;
+    int reopens_ = 0;
 };
