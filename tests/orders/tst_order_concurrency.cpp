@@ -155,7 +155,7 @@ private slots:
                     ++sent;
                 } else {
                     // The only refusal a sender may meet: the other writer of the basket sent it first.
-                    QVERIFY2(line.contains(QLatin1String("seçili ürün yok")), qPrintable(line));
+                    QVERIFY2(line.contains(QStringLiteral("seçili ürün yok")), qPrintable(line));
                 }
             }
             delete p;

@@ -339,7 +339,7 @@ private slots:
                 .toLongLong();
         const QStringList customer = list(false);
         QCOMPARE(customer.first(), QStringLiteral("SEÇİNİZ|"));
-        QVERIFY(!customer.join(QLatin1Char(',')).contains(QLatin1String("SERVİS ARACI")));
+        QVERIFY(!customer.join(QLatin1Char(',')).contains(QStringLiteral("SERVİS ARACI")));
         QVERIFY(customer.contains(QStringLiteral("AMBAR|Son sipariş: %1 - No %2")
                                       .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))
                                       .arg(no)));
