@@ -68,7 +68,7 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     b.sendOrder = [this] { sender_->actHemenSiparis(); };
     auto* page = new TSepetSayfasi(std::move(b));
     page_ = page;
-    sender_ = std::make_unique<OrderSender>(orderSendContext(session));
+    sender_ = std::make_unique<OrderSender>(orderSendContext());
     main.setPage(QStringLiteral("tabSepet"), page);
 
     // The quick customer panel of representatives lives on the basket page; the permission
@@ -117,7 +117,7 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     });
 }
 
-OrderSendContext BasketFeature::orderSendContext(SessionFeature* session) {
+OrderSendContext BasketFeature::orderSendContext() {
     runOrderInfoDialog = [](QDialog& dialog) { return dialog.exec(); };
     OrderSendContext c;
     ProgramObjects& objects = objects_;
@@ -151,11 +151,10 @@ OrderSendContext BasketFeature::orderSendContext(SessionFeature* session) {
         if (page_)
             page_->clearOrderNote();
     };
-    if (session)
-        c.reloadCustomer = [session, &objects] {
-            if (objects.hasUser())
-                session->user().MusteriYukle(objects.user().CariKodu);
-        };
+    c.reloadCustomer = [&objects, &data] {
+        if (objects.hasUser())
+            reloadCustomerState(requireConnection([&data] { return data.connection(); }), objects.user());
+    };
     c.siparisBilgiSor = [this, &objects, &data]() -> std::optional<ShippingInfo> {
         if (!objects.hasUser() || !objects.hasProperties())
             return std::nullopt;

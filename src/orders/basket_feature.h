@@ -49,7 +49,7 @@ public:
     void setOverdueCheck(std::function<bool()> check);
 
 private:
-    OrderSendContext orderSendContext(SessionFeature* session);
+    OrderSendContext orderSendContext();
 
     TfrmListeMain& main_;
     TDataListeModul& data_;

@@ -1,5 +1,6 @@
 #include "orders/order_send.h"
 
+#include "common/bit_value.h"
 #include "database/connection.h"
 #include "database/required_connection.h"
 #include "session/program_user.h"
@@ -44,6 +45,23 @@ bool isLostLink(const DbError& e) {
 }
 
 } // namespace
+
+void reloadCustomerState(Connection& db, TProgramUser& user) {
+    ResultSet row =
+        db.query(QStringLiteral("select cari_durumu, IS_KARGOLIMIT from VW_CARI where cari_kod=:cari_kod"),
+                 {text("cari_kod", user.CariKodu)});
+    if (row.next()) {
+        user.Durumu = row.text(QStringLiteral("cari_durumu"));
+        user.KargoLimitAktif = bitOn(row.value(QStringLiteral("IS_KARGOLIMIT")));
+    }
+    if (user.isRepresentative())
+        return;
+    ResultSet rights =
+        db.call(QStringLiteral("ap_CariYetkiGetir"),
+                {text("CARIKOD", user.CariKodu), Param(QStringLiteral("TERMINALNO"), user.TerninalNo)});
+    if (rights.next())
+        user.SiparisGecebilme = bitOn(rights.value(QStringLiteral("SIPARIS_GECME")));
+}
 
 OrderSender::OrderSender(OrderSendContext context) : c_(std::move(context)) {}
 

@@ -54,8 +54,8 @@ struct OrderSendContext {
     std::function<BasketSendState()> basket;
     std::function<void()> refreshBasket; // actSepetOpen
     std::function<void()> clearNote;     // edtNot emptied after an order
-    // MusteriYukle of the current customer, so that rights and lock state are fresh; unset:
-    // the user record is taken as it is.
+    // Reloads the current customer, so that rights and lock state are fresh (reloadCustomerState);
+    // unset: the user record is taken as it is.
     std::function<void()> reloadCustomer;
     // SiparisBilgiSor: the order information dialog; empty unless closed with "Tamam".
     std::function<std::optional<ShippingInfo>()> siparisBilgiSor;
@@ -74,6 +74,12 @@ enum class SendOutcome {
     SentBeforeLinkLost, // the link broke, and after reconnecting the order was found written
     Failed,             // "Sipariş Kaydedilemedi " and the reason; the basket stays
 };
+
+// The current customer's lock state and freight-limit flag as VW_CARI has them now and, for a
+// customer, the right to order of the terminal's permission row (ap_CariYetkiGetir): what the
+// send reads of the user record. Quieter than a full customer load, which repeats the log-in
+// warnings to every feature. Raises DbError.
+void reloadCustomerState(Connection& db, TProgramUser& user);
 
 struct PaymentRedirect {
     bool redirect = false;

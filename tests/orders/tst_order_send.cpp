@@ -514,6 +514,21 @@ private slots:
         QCOMPARE(orders(), 1.0);
     }
 
+    // The send reads the customer's lock state and right to order as they are now.
+    void customerStateIsReloaded() {
+        db_->exec(QStringLiteral(
+            "update tb_carisabit set CARI_DURUMU = 'C', IS_KARGOLIMIT = 1 where CARI_KOD = 'TST01'"));
+        db_->exec(QStringLiteral(
+            "insert into TB_CARIYETKI (CARI_KOD, TERMINALNO, SIPARIS_GECME) values ('TST01', 0, 0)"));
+        reloadCustomerState(*db_, user_);
+        db_->exec(QStringLiteral(
+            "update tb_carisabit set CARI_DURUMU = '', IS_KARGOLIMIT = 0 where CARI_KOD = 'TST01'"));
+        db_->exec(QStringLiteral("delete from TB_CARIYETKI where CARI_KOD = 'TST01'"));
+        QCOMPARE(user_.Durumu, QStringLiteral("C"));
+        QVERIFY(user_.KargoLimitAktif);
+        QVERIFY(!user_.SiparisGecebilme);
+    }
+
     // TfrmSiparisBilgi: the first row is "no choice"; choosing a row shows its last order and
     // description; "Tamam" closes only with a choice; the balance follow-up when asked for.
     void orderInfoDialog() {
