@@ -495,6 +495,38 @@ private slots:
         QCOMPARE(fake.calls(QStringLiteral("ap_SiparisKaydetDepo")).size(), 1);
     }
 
+    // Another sender held the database past the wait: one plain sentence, no engine text, the
+    // basket as it was.
+    void busyDatabaseSaysSoPlainly() {
+        FakeConnection fake;
+        connection_ = &fake;
+        fake.failOnce(
+            QStringLiteral("ap_SiparisKaydetDepo"),
+            QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini bekliyor "
+                           "(database is locked)."),
+            DbError::Kind::Timeout);
+        BasketSendState state;
+        state.open = true;
+        state.lineCount = 1;
+        state.genelToplam = 700;
+        state.note = QStringLiteral("Acil");
+        state.placeValue = QStringLiteral("01");
+        state.placeTag = 1;
+        int refreshes = 0, cleared = 0;
+        OrderSendContext c = context();
+        c.basket = [&] { return state; };
+        c.refreshBasket = [&] { ++refreshes; };
+        c.clearNote = [&] { ++cleared; };
+        OrderSender sender(c);
+        ScriptedPresenter presenter;
+        QCOMPARE(sender.actHemenSiparis(), SendOutcome::Failed);
+        QCOMPARE(presenter.messages(),
+                 QStringList{QStringLiteral(
+                     "Sipariş Kaydedilemedi Veritabanı başka bir kullanıcının işlemini "
+                     "bitirmedi; sepetiniz değişmedi. Lütfen biraz sonra yeniden deneyiniz.")});
+        QCOMPARE(refreshes + cleared + fake.reopens(), 0);
+    }
+
     // On the real engine: the order was written and the answer lost. The client finds the order;
     // pressing "Sipariş Gönder" again cannot write a second one.
     void retryAfterLostLinkNeverDoubles() {
