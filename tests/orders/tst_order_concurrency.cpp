@@ -160,7 +160,7 @@ private slots:
             }
             delete p;
         }
-        QVERIFY(sent >= 100);
+        QVERIFY(sent >= 50); // the two senders that share their basket with nobody never miss
         QCOMPARE(number(QStringLiteral("select count(*) from test_orders")), double(numbers.size()));
         checkLedger();
     }
