@@ -9,6 +9,7 @@
 
 #include "common/windows1254.h"
 
+#include "server/demo_content.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -1208,6 +1209,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillBankAccounts(c);
         fillAccountMovements(c);
         fillDeliveryNotes(c);
+        fillDemoContent(db, c.today);
         rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {

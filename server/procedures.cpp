@@ -3,6 +3,7 @@
 // parameterised.
 
 #include "server/procedures_session.h"
+#include "server/schema_content.h"
 #include "server/schema_basket.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -40,6 +41,7 @@ void registerAllProcedures() {
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
+    registerContentProcedures();         // banners, footer, messages, ticker
 }
 
 } // namespace kvserver

@@ -9,6 +9,7 @@
 // the list at the end of this file.
 
 #include "server/schema_basket.h"
+#include "server/schema_content.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_search.h"
@@ -543,6 +544,10 @@ const QList<Migration>& migrations() {
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
+        // Versions 6 and 7 are taken by work on another branch; empty steps hold their places here.
+        {6, "Reserved", [](sqlite3*) {}},
+        {7, "Reserved", [](sqlite3*) {}},
+        {8, "Banners, footer pictures, messages and their display log, ticker texts", migrationContent},
     };
     return all;
 }
