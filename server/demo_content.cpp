@@ -22,26 +22,26 @@ struct DemoStrip {
 
 // Banner pictures are 345 × 80, footer pictures 1280 × 60 (the strips' sizes).
 const DemoStrip kStrips[] = {
-    {"L", "banner-sol-1.png", "Fren Balatalarında %15 İndirim", "Korvane ve Dorvex markalarında",
-     0xC0392B, "A", "BALATA", "", ""},
+    {"L", "banner-sol-1.png", "Fren Balatalarında %15 İndirim", "Korvane ve Dorvex markalarında", 0xC0392B,
+     "A", "BALATA", "", ""},
     {"L", "banner-sol-2.png", "Dorvex Filtre Haftası", "Yağ, hava ve polen filtreleri", 0x1F618D, "A", "",
      "Dorvex", ""},
-    {"L", "banner-sol-3.png", "Yeni Sezon Kataloğu Yayında", "Çift tıklayın, web sitemizde inceleyin", 0x117A65,
-     "W", "", "", "/kampanya.html"},
+    {"L", "banner-sol-3.png", "Yeni Sezon Kataloğu Yayında", "Çift tıklayın, web sitemizde inceleyin",
+     0x117A65, "W", "", "", "/kampanya.html"},
     {"L", "banner-sol-4.png", "Kış Bakım Kampanyası", "Akü ve antifrizde avantajlı fiyatlar", 0x6C3483, "A",
      "AKÜ", "", ""},
-    {"R", "banner-sag-1.png", "Almiron Debriyaj Setleri", "Stoktan hemen teslim", 0xD35400, "A", "", "Almiron",
-     ""},
+    {"R", "banner-sag-1.png", "Almiron Debriyaj Setleri", "Stoktan hemen teslim", 0xD35400, "A", "",
+     "Almiron", ""},
     {"R", "banner-sag-2.png", "Aynı Gün Kargo", "Saat 15:00'e kadar verilen siparişlerde", 0x2E4053, "W", "",
      "", "/duyuru.html"},
     {"R", "banner-sag-3.png", "Tekvarda Amortisörler", "Yerli üretim, 2 yıl garanti", 0x1E8449, "A", "",
      "Tekvarda", ""},
     {"", "footer-1.png", "Tervado Otomotiv · Yedek Parçada Güvenilir Çözüm Ortağınız",
      "Destek hattı: 0 850 000 00 00", 0x34495E, "W", "", "", "/kampanya.html"},
-    {"", "footer-2.png", "Ödemelerinizi sanal POS ile güvenle yapabilirsiniz", "Taksit seçenekleri için tıklayın",
-     0x7D3C98, "", "", "", ""},
-    {"", "footer-3.png", "Fren Diskleri ve Balatalar Bir Arada", "Çift tıklayın, ürünleri listeleyelim", 0xB03A2E,
-     "A", "FREN", "", ""},
+    {"", "footer-2.png", "Ödemelerinizi sanal POS ile güvenle yapabilirsiniz",
+     "Taksit seçenekleri için tıklayın", 0x7D3C98, "", "", "", ""},
+    {"", "footer-3.png", "Fren Diskleri ve Balatalar Bir Arada", "Çift tıklayın, ürünleri listeleyelim",
+     0xB03A2E, "A", "FREN", "", ""},
 };
 
 struct DemoMessage {
@@ -79,24 +79,31 @@ QList<DemoPicture> demoPictures() {
     QList<DemoPicture> list;
     for (const DemoStrip& s : kStrips) {
         const bool footer = *s.konum == 0;
-        list << DemoPicture{QString::fromUtf8(s.file), footer ? 1280 : 345, footer ? 60 : 80, s.background,
-                            0xFFFFFF, QString::fromUtf8(s.title), QString::fromUtf8(s.subtitle)};
+        list << DemoPicture{QString::fromUtf8(s.file),
+                            footer ? 1280 : 345,
+                            footer ? 60 : 80,
+                            s.background,
+                            0xFFFFFF,
+                            QString::fromUtf8(s.title),
+                            QString::fromUtf8(s.subtitle)};
     }
     return list;
 }
 
 QList<DemoPage> demoPages() {
     const auto page = [](const char* title, const char* body) {
-        return QStringLiteral("<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>%1</title>"
-                              "</head><body style=\"font-family:sans-serif\"><h1>%1</h1>%2</body></html>")
+        return QStringLiteral(
+                   "<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>%1</title>"
+                   "</head><body style=\"font-family:sans-serif\"><h1>%1</h1>%2</body></html>")
             .arg(QString::fromUtf8(title), QString::fromUtf8(body));
     };
     return {
         {QStringLiteral("kampanya.html"),
-         page("Kampanyalar",
-              "<h2>Fren Balatalarında %15 İndirim</h2><p>Korvane ve Dorvex marka fren balatalarında ay sonuna "
-              "kadar %15 indirim.</p><h2>Dorvex Filtre Haftası</h2><p>Yağ, hava ve polen filtrelerinde özel "
-              "fiyatlar.</p><h2>Kış Bakım Kampanyası</h2><p>Akü ve antifrizde avantajlı fiyatlar.</p>")},
+         page(
+             "Kampanyalar",
+             "<h2>Fren Balatalarında %15 İndirim</h2><p>Korvane ve Dorvex marka fren balatalarında ay sonuna "
+             "kadar %15 indirim.</p><h2>Dorvex Filtre Haftası</h2><p>Yağ, hava ve polen filtrelerinde özel "
+             "fiyatlar.</p><h2>Kış Bakım Kampanyası</h2><p>Akü ve antifrizde avantajlı fiyatlar.</p>")},
         {QStringLiteral("duyuru.html"),
          page("Duyurular",
               "<h2>Aynı Gün Kargo</h2><p>Saat 15:00'e kadar verilen siparişler aynı gün kargoya verilir.</p>"

@@ -66,13 +66,14 @@ ProcResult apGetMessage(sqlite3* db, const ProcArgs& args) {
     const QString yeri = args.text(QStringLiteral("YERI")).trimmed().toUpper();
     const bool atLogin = yeri == QLatin1String("A");
     Stmt st(db,
-            atLogin ? "SELECT INCKEYNO, TIP, ACIKLAMA, RESIM FROM TB_REKLAM r WHERE" KV_LIVE
-                      "AND YERI IN ('A', '') AND (TERMINALNO = 0 OR TERMINALNO = :TERMINALNO) AND" KV_ADDRESSED
-                      "ORDER BY INCKEYNO DESC LIMIT 1"
-                    : "SELECT INCKEYNO, TIP, ACIKLAMA, RESIM FROM TB_REKLAM r WHERE" KV_LIVE
-                      "AND YERI IN ('P', '') AND (TERMINALNO = 0 OR TERMINALNO = :TERMINALNO) AND" KV_ADDRESSED
-                      "AND NOT EXISTS (SELECT 1 FROM tb_reklamdetay d WHERE d.reklam_id = r.INCKEYNO "
-                      "AND d.terminal_no = :TERMINALNO AND d.musteri_id = :KOD) ORDER BY INCKEYNO LIMIT 1");
+            atLogin
+                ? "SELECT INCKEYNO, TIP, ACIKLAMA, RESIM FROM TB_REKLAM r WHERE" KV_LIVE
+                  "AND YERI IN ('A', '') AND (TERMINALNO = 0 OR TERMINALNO = :TERMINALNO) AND" KV_ADDRESSED
+                  "ORDER BY INCKEYNO DESC LIMIT 1"
+                : "SELECT INCKEYNO, TIP, ACIKLAMA, RESIM FROM TB_REKLAM r WHERE" KV_LIVE
+                  "AND YERI IN ('P', '') AND (TERMINALNO = 0 OR TERMINALNO = :TERMINALNO) AND" KV_ADDRESSED
+                  "AND NOT EXISTS (SELECT 1 FROM tb_reklamdetay d WHERE d.reklam_id = r.INCKEYNO "
+                  "AND d.terminal_no = :TERMINALNO AND d.musteri_id = :KOD) ORDER BY INCKEYNO LIMIT 1");
     bindAddress(st, args);
     st.bind(":TERMINALNO", args.integer(QStringLiteral("TERMINALNO")));
     if (!atLogin)

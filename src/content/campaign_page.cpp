@@ -38,7 +38,8 @@ QWidget* browserPage(QWidget* parent, const char* name, const char* button, QTex
 
 } // namespace
 
-TKampanyaSayfasi::TKampanyaSayfasi(WebFetcher& fetcher, QWidget* parent) : QWidget(parent), fetcher_(fetcher) {
+TKampanyaSayfasi::TKampanyaSayfasi(WebFetcher& fetcher, QWidget* parent)
+    : QWidget(parent), fetcher_(fetcher) {
     setObjectName(QStringLiteral("tabKampanya"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,9 +48,9 @@ TKampanyaSayfasi::TKampanyaSayfasi(WebFetcher& fetcher, QWidget* parent) : QWidg
     pgcKampanya_->addTab(browserPage(this, "tabKampanyalar", "btnKampanyaRefresh", wbKampanya_,
                                      [this] { btnKampanyaRefreshClick(); }),
                          QStringLiteral("   Kampanyalar  "));
-    pgcKampanya_->addTab(browserPage(this, "tabDuyurular", "btnDuyuruRefresh", wbDuyuru_,
-                                     [this] { btnDuyuruRefreshClick(); }),
-                         QStringLiteral("   Duyurular   "));
+    pgcKampanya_->addTab(
+        browserPage(this, "tabDuyurular", "btnDuyuruRefresh", wbDuyuru_, [this] { btnDuyuruRefreshClick(); }),
+        QStringLiteral("   Duyurular   "));
     wbKampanya_->setObjectName(QStringLiteral("wbKampanya"));
     wbDuyuru_->setObjectName(QStringLiteral("wbDuyuru"));
     layout->addWidget(pgcKampanya_);

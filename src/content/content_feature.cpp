@@ -110,7 +110,9 @@ struct ContentFeature::Private {
 
     Private(TfrmListeMain& m, TDataListeModul& dm, ProgramObjects& o) : main(m), data(dm), objects(o) {}
 
-    const TProperties* properties() const { return objects.hasProperties() ? &objects.properties() : nullptr; }
+    const TProperties* properties() const {
+        return objects.hasProperties() ? &objects.properties() : nullptr;
+    }
 };
 
 ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
@@ -126,7 +128,8 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
                 d->failed.remove(address);
                 d->pictures.insert(address, QPixmap::fromImage(image));
                 for (StripView* v : {&d->left, &d->right, &d->footer})
-                    if (const BannerRow* row = v->strip.current(); row && row->RESIM_ADRES == address && v->picture) {
+                    if (const BannerRow* row = v->strip.current();
+                        row && row->RESIM_ADRES == address && v->picture) {
                         v->picture->setPixmap(d->pictures.value(address));
                         v->shownAddress = address;
                     }
@@ -194,7 +197,8 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     connect(d->tmrReklam, &QTimer::timeout, this, &ContentFeature::tmrReklamTimer);
     connect(d->tmrReklam2, &QTimer::timeout, this, &ContentFeature::tmrReklam2Timer);
     connect(d->tmrYuruyenYazi, &QTimer::timeout, this, &ContentFeature::tmrYuruyenYaziTimer);
-    for (QTimer* t : {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2, d->tmrYuruyenYazi})
+    for (QTimer* t :
+         {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2, d->tmrYuruyenYazi})
         main.registerTimer(t);
 
     for (const char* name : {"btnNext", "btnPrior", "btnFooterNext", "btnFooterPrior"}) {
@@ -227,7 +231,7 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
         if (QWidget* page = main.page(QStringLiteral("tabSatisDestek")))
             if (auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek")))
                 for (int i = 0; i < tabs->count(); ++i)
-                    if (tabs->tabText(i) == QLatin1String("Sipariş Onay"))
+                    if (tabs->tabText(i) == QStringLiteral("Sipariş Onay"))
                         tabs->setCurrentIndex(i);
     });
 
@@ -247,8 +251,8 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
         d->tmrReklam2->start();
     });
     main.closer().closeSteps().add(CloseStep::StopTimers, name(), [this] {
-        for (QTimer* t : {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2,
-                          d->tmrYuruyenYazi})
+        for (QTimer* t :
+             {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2, d->tmrYuruyenYazi})
             t->stop();
         if (d->marquee)
             d->marquee->stopScroll();
@@ -480,7 +484,8 @@ struct MessageOps {
                 const ContentAddress address = contentAddress(d.objects.user());
                 if (auto row = fetchMessage(*db, address, r.second, r.yeri)) {
                     const TProperties* p = d.properties();
-                    auto* w = new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(), &d.main);
+                    auto* w =
+                        new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(), &d.main);
                     w->fTip = row->TIP;
                     w->fMesaj = row->ACIKLAMA;
                     w->finckeyno = row->INCKEYNO;
@@ -573,7 +578,8 @@ void ContentFeature::PopupMessage(const QString& sMessage, int iCount) {
     if (!d->alert)
         return;
     const QPixmap ImageAlert = appIcon(QStringLiteral("attention.svg")).pixmap(32, 32);
-    d->alert->showAlert(QStringLiteral("%1 (%2)").arg(QStringLiteral("Uyari")).arg(iCount), sMessage, ImageAlert);
+    d->alert->showAlert(QStringLiteral("%1 (%2)").arg(QStringLiteral("Uyari")).arg(iCount), sMessage,
+                        ImageAlert);
 }
 
 BannerStrip& ContentFeature::strip(Strip which) {

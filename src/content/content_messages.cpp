@@ -14,7 +14,8 @@ ContentAddress contentAddress(const TProgramUser& user) {
     return a;
 }
 
-std::optional<MessageRow> fetchMessage(Connection& db, const ContentAddress& a, bool second, const QString& yeri) {
+std::optional<MessageRow> fetchMessage(Connection& db, const ContentAddress& a, bool second,
+                                       const QString& yeri) {
     Params p{{QStringLiteral("PLAKODU"), a.PLAKODU},
              {QStringLiteral("CARIKOD"), a.CARIKOD},
              {QStringLiteral("TERMINALNO"), a.TERMINALNO}};

@@ -34,7 +34,8 @@ struct MessageRow {
 
 // "EXEC ap_GetMessage :PLAKODU,:CARIKOD,:TERMINALNO,:YERI" (second = false) or
 // "EXEC ap_GetMessage2 :PLAKODU,:CARIKOD,:TERMINALNO". Raises DbError.
-std::optional<MessageRow> fetchMessage(Connection& db, const ContentAddress& a, bool second, const QString& yeri);
+std::optional<MessageRow> fetchMessage(Connection& db, const ContentAddress& a, bool second,
+                                       const QString& yeri);
 
 // The display log on closing a periodic message: a new row ("INSERT") or the time of the
 // existing one moved on ("UPDATE"). Raises DbError.

@@ -59,7 +59,8 @@ bool PictureCache::store(const QString& address, const QByteArray& bytes, const 
     o.insert(QStringLiteral("lastModified"), lastModified);
     // The picture first: a new description never points at an old picture of another size.
     return writeWhole(dir.filePath(key + QStringLiteral(".bin")), bytes) &&
-           writeWhole(dir.filePath(key + QStringLiteral(".json")), QJsonDocument(o).toJson(QJsonDocument::Compact));
+           writeWhole(dir.filePath(key + QStringLiteral(".json")),
+                      QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 void PictureCache::remove(const QString& address) {

@@ -26,9 +26,10 @@ QList<BannerRow> loadStripRows(Connection& db, const QString& konum) {
             return rows;
         const int pages = stripPages(live_);
         for (int page = 0; page < pages; ++page) {
-            ResultSet rs = footer ? db.call(QStringLiteral("ap_GetFooterTr"), {{QStringLiteral("IPOS"), page * 10}})
-                                  : db.call(QStringLiteral("ap_GetBannerTr"),
-                                            {{QStringLiteral("KONUM"), konum}, {QStringLiteral("IPOS"), page * 10}});
+            ResultSet rs =
+                footer ? db.call(QStringLiteral("ap_GetFooterTr"), {{QStringLiteral("IPOS"), page * 10}})
+                       : db.call(QStringLiteral("ap_GetBannerTr"),
+                                 {{QStringLiteral("KONUM"), konum}, {QStringLiteral("IPOS"), page * 10}});
             const bool hasAddress = rs.columnIndex(QStringLiteral("RESIM_ADRES")) >= 0;
             while (rs.next()) {
                 BannerRow r;

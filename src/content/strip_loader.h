@@ -28,5 +28,5 @@ using ConnectionFactory = std::function<std::unique_ptr<Connection>()>;
 // `done` on the thread of `context`. Nothing is handed over once `context` is gone. The thread
 // frees itself when it ends; a caller that may end first waits for it (QPointer, wait()).
 QThread* start(ConnectionFactory open, const QString& konum, QObject* context,
-           std::function<void(QList<BannerRow>)> done);
+               std::function<void(QList<BannerRow>)> done);
 } // namespace StripLoader

@@ -16,12 +16,14 @@
 class WebFetchWorker final : public QObject {
     Q_OBJECT
 public:
-    WebFetchWorker(const QString& cacheFolder, WebFetcher::Limits limits) : cache_(cacheFolder), limits_(limits) {}
+    WebFetchWorker(const QString& cacheFolder, WebFetcher::Limits limits)
+        : cache_(cacheFolder), limits_(limits) {}
 
     Q_INVOKABLE void fetch(const QString& address, bool picture);
 
 signals:
-    void ready(const QString& address, bool picture, const QImage& image, const QByteArray& bytes, bool fromCache);
+    void ready(const QString& address, bool picture, const QImage& image, const QByteArray& bytes,
+               bool fromCache);
     void failed(const QString& address, bool picture, const QString& reason);
 
 private:
@@ -88,7 +90,8 @@ void WebFetchWorker::fetch(const QString& address, bool picture) {
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooLarge] {
         tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [tooLarge](qint64 received, qint64) { tooLarge(received); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [tooLarge](qint64 received, qint64) { tooLarge(received); });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         underWay_.remove(key);
         finish(reply, address, picture, haveCopy, cachedBytes);
@@ -118,8 +121,8 @@ void WebFetchWorker::finish(QNetworkReply* reply, const QString& address, bool p
             problem = QStringLiteral("not a readable picture");
     }
     if (!problem.isEmpty()) {
-        qWarning("Korventa: %s %s: %s", picture ? "picture" : "page", qPrintable(reply->url().toDisplayString()),
-                 qPrintable(problem));
+        qWarning("Korventa: %s %s: %s", picture ? "picture" : "page",
+                 qPrintable(reply->url().toDisplayString()), qPrintable(problem));
         if (!haveCopy)
             emit failed(address, picture, problem);
         return;
@@ -131,7 +134,8 @@ void WebFetchWorker::finish(QNetworkReply* reply, const QString& address, bool p
     emit ready(address, picture, image, bytes, false);
 }
 
-WebFetcher::WebFetcher(const QString& cacheFolder, QObject* parent) : WebFetcher(cacheFolder, Limits{}, parent) {}
+WebFetcher::WebFetcher(const QString& cacheFolder, QObject* parent)
+    : WebFetcher(cacheFolder, Limits{}, parent) {}
 
 WebFetcher::WebFetcher(const QString& cacheFolder, Limits limits, QObject* parent)
     : QObject(parent), cacheFolder_(cacheFolder), limits_(limits) {}
@@ -153,29 +157,33 @@ void WebFetcher::ensureStarted() {
     worker_->moveToThread(thread_);
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &WebFetchWorker::ready, this,
-            [this](const QString& address, bool picture, const QImage& image, const QByteArray& bytes, bool fromCache) {
+            [this](const QString& address, bool picture, const QImage& image, const QByteArray& bytes,
+                   bool fromCache) {
                 if (picture)
                     emit pictureReady(address, image, fromCache);
                 else
                     emit pageReady(address, bytes, fromCache);
             });
-    connect(worker_, &WebFetchWorker::failed, this, [this](const QString& address, bool picture, const QString& reason) {
-        if (picture)
-            emit pictureFailed(address, reason);
-        else
-            emit pageFailed(address, reason);
-    });
+    connect(worker_, &WebFetchWorker::failed, this,
+            [this](const QString& address, bool picture, const QString& reason) {
+                if (picture)
+                    emit pictureFailed(address, reason);
+                else
+                    emit pageFailed(address, reason);
+            });
     thread_->start();
 }
 
 void WebFetcher::fetchPicture(const QString& address) {
     ensureStarted();
-    QMetaObject::invokeMethod(worker_, "fetch", Qt::QueuedConnection, Q_ARG(QString, address), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(worker_, "fetch", Qt::QueuedConnection, Q_ARG(QString, address),
+                              Q_ARG(bool, true));
 }
 
 void WebFetcher::fetchPage(const QString& address) {
     ensureStarted();
-    QMetaObject::invokeMethod(worker_, "fetch", Qt::QueuedConnection, Q_ARG(QString, address), Q_ARG(bool, false));
+    QMetaObject::invokeMethod(worker_, "fetch", Qt::QueuedConnection, Q_ARG(QString, address),
+                              Q_ARG(bool, false));
 }
 
 QImage WebFetcher::decodePicture(const QByteArray& bytes, qint64 maxPixels) {

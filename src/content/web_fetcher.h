@@ -6,8 +6,8 @@
 // already shown, only logged); nothing of it ever blocks the window that asked.
 //
 //   WebFetcher fetcher(cacheFolder);
-//   connect(&fetcher, &WebFetcher::pictureReady, this, [](const QString& address, const QImage& image) {...});
-//   fetcher.fetchPicture(address);
+//   connect(&fetcher, &WebFetcher::pictureReady, this, [](const QString& address, const QImage& image)
+//   {...}); fetcher.fetchPicture(address);
 //
 // The signals arrive on the thread that owns the fetcher (the window's). Addresses other than
 // http(s) are refused (content/web_address.h).
@@ -24,9 +24,9 @@ class WebFetcher final : public QObject {
     Q_OBJECT
 public:
     struct Limits {
-        int timeoutMs = 15000;               // no byte for this long ends the transfer
-        qint64 maxBytes = 4 * 1024 * 1024;   // a larger answer is cut off and refused
-        qint64 maxPixels = 4096LL * 4096LL;  // a larger picture is not decoded
+        int timeoutMs = 15000;              // no byte for this long ends the transfer
+        qint64 maxBytes = 4 * 1024 * 1024;  // a larger answer is cut off and refused
+        qint64 maxPixels = 4096LL * 4096LL; // a larger picture is not decoded
     };
 
     explicit WebFetcher(const QString& cacheFolder, QObject* parent = nullptr);

@@ -74,9 +74,9 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
         return;
     }
     const bool notModified =
-        r.status == 200 &&
-        ((!r.etag.isEmpty() && request.headers.value("if-none-match") == r.etag) ||
-         (r.etag.isEmpty() && !r.lastModified.isEmpty() && request.headers.value("if-modified-since") == r.lastModified));
+        r.status == 200 && ((!r.etag.isEmpty() && request.headers.value("if-none-match") == r.etag) ||
+                            (r.etag.isEmpty() && !r.lastModified.isEmpty() &&
+                             request.headers.value("if-modified-since") == r.lastModified));
     QByteArray head = notModified ? QByteArray("HTTP/1.1 304 Not Modified\r\n")
                                   : "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\n";
     if (!r.etag.isEmpty())
@@ -85,7 +85,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
         head += "Last-Modified: " + r.lastModified + "\r\n";
     const QByteArray body = notModified ? QByteArray() : r.body;
     head += "Content-Type: " + r.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(r.claimedLength >= 0 && !notModified ? r.claimedLength : body.size()) +
+    head += "Content-Length: " +
+            QByteArray::number(r.claimedLength >= 0 && !notModified ? r.claimedLength : body.size()) +
             "\r\nConnection: close\r\n\r\n";
     socket->write(head + body);
     socket->disconnectFromHost();

@@ -24,9 +24,9 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "image/png";
-        QByteArray etag;         // sent as ETag; a matching If-None-Match gets 304
-        QByteArray lastModified; // sent as Last-Modified; a matching If-Modified-Since gets 304
-        int delayMs = 0;         // waits this long before answering
+        QByteArray etag;             // sent as ETag; a matching If-None-Match gets 304
+        QByteArray lastModified;     // sent as Last-Modified; a matching If-Modified-Since gets 304
+        int delayMs = 0;             // waits this long before answering
         bool dropConnection = false; // closes the connection without an answer
         qint64 claimedLength = -1;   // a Content-Length other than the body's
     };
