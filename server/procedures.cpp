@@ -3,8 +3,8 @@
 // parameterised.
 
 #include "server/procedures_session.h"
-#include "server/schema_content.h"
 #include "server/schema_basket.h"
+#include "server/schema_content.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"

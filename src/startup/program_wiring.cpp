@@ -36,7 +36,7 @@ ProgramFeatures::~ProgramFeatures() {
         features_.pop_back();
 }
 
-void ProgramFeatures::attachDataModule(TDataListeModul& data) {
+void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) {
     TfrmListeMain& main = main_;
     main.setDataModule(&data);
     settings_->attachDataModule(data);
@@ -66,7 +66,8 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
         }));
 
     // Banners, footer, messages, ticker, campaign page and the desktop alert.
-    keep(std::make_unique<ContentFeature>(main, data, objects_, settings_->featureHooks()));
+    if (withContent)
+        keep(std::make_unique<ContentFeature>(main, data, objects_, settings_->featureHooks()));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();
