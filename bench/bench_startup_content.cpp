@@ -4,7 +4,9 @@
 // same demo installation. Nothing of the content may delay the first window: its pictures
 // are fetched only after the log-in, on a thread of their own.
 //
-//   bench_startup_content [--runs R]
+//   bench_startup_content [--runs R] [--tool PATH-TO-korventa-db]
+//
+// The demo installation is written by korventa-db (next to the program in bin/ by default).
 
 #include "bench_options.h"
 #include "login/login_modal.h"
@@ -14,11 +16,12 @@
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "startup/program_wiring.h"
-#include "support/demo_database.h"
 #include "util/utilities.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -38,9 +41,18 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int runs = std::max(1, benchOption(app.arguments(), "--runs", QStringLiteral("15")).toInt());
 
-    DemoDatabase demo(200);
+    const QString tool = benchOption(
+        app.arguments(), "--tool",
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/korventa-db")));
     QTemporaryDir folder;
-    demo.install(folder.path());
+    QProcess demo;
+    demo.start(tool, {QStringLiteral("demo"), QDir(folder.path()).filePath(QStringLiteral("demo.db")),
+                      QStringLiteral("--products"), QStringLiteral("200"), QStringLiteral("--install"),
+                      folder.path()});
+    if (!demo.waitForFinished(120000) || demo.exitCode() != 0) {
+        std::fprintf(stderr, "cannot write the demo installation with %s\n", qPrintable(tool));
+        return 1;
+    }
     setProgramFolder(folder.path());
 
     QElapsedTimer clock;
