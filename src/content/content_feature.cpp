@@ -66,6 +66,8 @@ QLabel* makePicture(QWidget* parent, const char* name) {
 
 } // namespace
 
+namespace {
+
 // Double-clicks on the pictures, without a window class of their own.
 class PictureClicks final : public QObject {
 public:
@@ -88,6 +90,8 @@ protected:
 private:
     ContentFeature& feature_;
 };
+
+} // namespace
 
 struct ContentFeature::Private {
     TfrmListeMain& main;
@@ -307,6 +311,8 @@ void ContentFeature::startFooter(bool on, int intervalMs) {
     tmrFooterTimer();
 }
 
+namespace {
+
 struct StripOps {
     static void show(ContentFeature::Private& d, StripView& v) {
         const BannerRow* row = v.strip.current();
@@ -399,6 +405,8 @@ struct StripOps {
     }
 };
 
+} // namespace
+
 void ContentFeature::tmrBannerLeftTimer() {
     StripOps::tick(*d, d->left, this);
 }
@@ -471,8 +479,6 @@ struct MessageRequest {
     bool startup = false;
 };
 
-} // namespace
-
 struct MessageOps {
     static void run(ContentFeature::Private& d, QTimer* timer, const MessageRequest& r) {
         if (timer)
@@ -524,6 +530,8 @@ struct MessageOps {
             timer->start();
     }
 };
+
+} // namespace
 
 void ContentFeature::AcilisMesaji() {
     if (!d->main.session().GirisBasarili)
