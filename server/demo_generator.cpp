@@ -9,6 +9,7 @@
 
 #include "common/windows1254.h"
 
+#include "server/demo_content.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -1209,6 +1210,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillBankAccounts(c);
         fillAccountMovements(c);
         fillDeliveryNotes(c);
+        fillDemoContent(db, c.today);
         rebuildSearchIndex(db);
         fillDemoOrders(db, options.seed, options.products, c.today); // demo_orders.cpp
         execScript(db, QStringLiteral("COMMIT"));

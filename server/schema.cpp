@@ -9,6 +9,7 @@
 // the list at the end of this file.
 
 #include "server/schema_basket.h"
+#include "server/schema_content.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_orders.h"
@@ -545,6 +546,9 @@ const QList<Migration>& migrations() {
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
         {6, "Orders sent from the basket, shipping types, payment requests", migrationOrders},
+        // Version 7 is taken by work on another branch; an empty step holds its place here.
+        {7, "Reserved", [](sqlite3*) {}},
+        {8, "Banners, footer pictures, messages and their display log, ticker texts", migrationContent},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include "startup/program_wiring.h"
 
 #include "catalogue/catalogue_feature.h"
+#include "content/content_feature.h"
 #include "database/connection.h"
 #include "finance/finance_feature.h"
 #include "login/login_feature.h"
@@ -35,7 +36,7 @@ ProgramFeatures::~ProgramFeatures() {
         features_.pop_back();
 }
 
-void ProgramFeatures::attachDataModule(TDataListeModul& data) {
+void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) {
     TfrmListeMain& main = main_;
     main.setDataModule(&data);
     settings_->attachDataModule(data);
@@ -63,6 +64,10 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data) {
             Connection* db = data.connection();
             return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
         }));
+
+    // Banners, footer, messages, ticker, campaign page and the desktop alert.
+    if (withContent)
+        keep(std::make_unique<ContentFeature>(main, data, objects_, settings_->featureHooks()));
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();

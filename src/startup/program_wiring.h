@@ -31,8 +31,9 @@ public:
     ProgramFeatures& operator=(const ProgramFeatures&) = delete;
 
     // Everything that needs the data module and the session user, created right after the
-    // main window's creation.
-    void attachDataModule(TDataListeModul& data);
+    // main window's creation. Without `withContent` the program runs without its banners,
+    // footer, messages, ticker and campaign page (the start-up benchmark's baseline).
+    void attachDataModule(TDataListeModul& data, bool withContent = true);
 
     // The features by name, in creation order.
     const std::vector<std::unique_ptr<Feature>>& features() const { return features_; }

@@ -4,6 +4,7 @@
 //   korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer|destek]]
 //   korventa-db sql PATH "statement" [:NAME=value ...]
 //   korventa-db call PATH ap_Name [:NAME=value ...]
+//   korventa-db serve DIR [--port N]
 //
 // sql and call go through the same connection seam as the program. Parameter values are
 // bound, never spliced into the statement. A value's type is guessed (whole numbers become
@@ -11,10 +12,16 @@
 //   :NAME:s=text  :NAME:i=12  :NAME:f=1.5  :NAME:b=1  :NAME:d=2024-05-01T10:00:00  :NAME:null
 // and procedure outputs are declared as :NAME:outi, :NAME:outf or :NAME:outs.
 //
+// serve answers HTTP on 127.0.0.1 with the files of DIR (a demo installation's "content"
+// folder of pictures and pages) until it is stopped.
+//
 // Errors: one line on stderr and a non-zero exit code (1 failure, 2 wrong usage).
 
+#include "content_server.h"
 #include "database/sqliteconnection.h"
+#include "demo_pictures.h"
 #include "korventa_version.h"
+#include "server/demo_content.h"
 #include "server/demo_generator.h"
 #include "server/embedded_server.h"
 #include "session/login_installation.h"
@@ -26,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
 #include <sqlite3.h>
@@ -52,7 +60,8 @@ const char* const kUsage =
     "  korventa-db create PATH\n"
     "  korventa-db demo PATH --products N [--seed S] [--install DIR [--role musteri|plasiyer|destek]]\n"
     "  korventa-db sql PATH \"statement\" [:NAME=value ...]\n"
-    "  korventa-db call PATH ap_Name [:NAME=value ...]\n";
+    "  korventa-db call PATH ap_Name [:NAME=value ...]\n"
+    "  korventa-db serve DIR [--port N]\n";
 
 // A new database file at path, opened on a raw handle with the current schema.
 sqlite3* createDatabase(const QString& path) {
@@ -213,6 +222,7 @@ int commandDemo(const QStringList& args) {
 
     if (!installDir.isEmpty()) {
         writeInstallation(installDir, path, role);
+        writeDemoContent(QDir(installDir).filePath(QStringLiteral("content")));
         out(QStringLiteral("Demo installation written to %1.\n").arg(QDir(installDir).absolutePath()));
     }
     out(QStringLiteral("Demo log-ins (role, user code, password, terminal):\n"));
@@ -369,10 +379,45 @@ int commandCall(const QStringList& args) {
     return 0;
 }
 
+int commandServe(const QStringList& args) {
+    QString folder;
+    int port = kvserver::kDemoContentPort;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
+            const QString option = args[i++];
+            port = int(parseCount(option, args[i]));
+        } else if (args[i].startsWith(QLatin1String("--")) || !folder.isEmpty()) {
+            throw UsageError(QStringLiteral("unexpected argument \"%1\".").arg(args[i]).toStdString());
+        } else {
+            folder = args[i];
+        }
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw UsageError("serve needs a folder DIR.");
+    if (port < 1 || port > 65535)
+        throw UsageError("--port takes 1 to 65535.");
+    ContentServer server(folder);
+    QString problem;
+    if (!server.listen(quint16(port), &problem))
+        throw std::runtime_error(
+            QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(port).arg(problem).toStdString());
+    out(QStringLiteral("Serving %1 files of %2 on http://127.0.0.1:%3/\n")
+            .arg(server.fileCount())
+            .arg(QDir(folder).absolutePath())
+            .arg(port));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Drawing the demo pictures needs fonts, hence a GUI application; it never opens a window.
+    const bool draws = argc > 1 && qstrcmp(argv[1], "demo") == 0;
+    if (draws)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = draws ? std::make_unique<QGuiApplication>(argc, argv)
+                                                  : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
@@ -388,6 +433,8 @@ int main(int argc, char** argv) {
             return commandSql(args);
         if (command == QLatin1String("call"))
             return commandCall(args);
+        if (command == QLatin1String("serve"))
+            return commandServe(args);
         throw UsageError(QStringLiteral("unknown command \"%1\".").arg(command).toStdString());
     } catch (const UsageError& e) {
         err(QStringLiteral("korventa-db: %1").arg(QString::fromUtf8(e.what())));

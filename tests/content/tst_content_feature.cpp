@@ -1,0 +1,304 @@
+// The content feature in the main window shell, without a database: the double-click rules
+// of the banner and footer strips against a search page, the pictures arriving from the
+// loopback server (a broken one leaves the previous picture), the message window and the
+// program's desktop alert with its fading cycle ticked by hand.
+
+#include "content/banner_strip.h"
+#include "content/content_feature.h"
+#include "content/tfrmbildirim.h"
+#include "content/web_fetcher.h"
+#include "session/data_module.h"
+#include "session/program_objects.h"
+#include "settings/settings_reader.h"
+#include "shell/tfrmlistemain.h"
+#include "support/loopback_http_server.h"
+#include "ui/desktop_alert.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A scripted answer of the loopback server.
+LoopbackHttpServer::Response answer(const std::function<void(LoopbackHttpServer::Response&)>& fill) {
+    LoopbackHttpServer::Response r;
+    fill(r);
+    return r;
+}
+
+QByteArray png(QColor colour, QSize size = QSize(40, 20)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The shell with the content feature and a search page of the three controls it drives.
+struct Shell {
+    QTemporaryDir cache;
+    ProgramObjects objects;
+    TfrmListeMain main;
+    TDataListeModul data;
+    SettingsHooks hooks;
+    ContentFeature content{main, data, objects, hooks, cache.path()};
+    QLineEdit* edtHizliArama = nullptr;
+    QComboBox* cmbMarka = nullptr;
+    QStringList searches; // "text|brand" at each press of btnBul
+    QList<bool> timerDuringSearch;
+    QList<QUrl> opened;
+
+    Shell() {
+        auto* arama = new QWidget;
+        edtHizliArama = new QLineEdit(arama);
+        edtHizliArama->setObjectName(QStringLiteral("edtHizliArama"));
+        cmbMarka = new QComboBox(arama);
+        cmbMarka->setObjectName(QStringLiteral("cmbMarka"));
+        cmbMarka->setEditable(true);
+        cmbMarka->addItems({QStringLiteral("Dorvex"), QStringLiteral("Korvane")});
+        auto* btnBul = new QPushButton(QStringLiteral("Bul"), arama);
+        btnBul->setObjectName(QStringLiteral("btnBul"));
+        QObject::connect(btnBul, &QPushButton::clicked, [this] {
+            searches << edtHizliArama->text() + QLatin1Char('|') + cmbMarka->currentText();
+            timerDuringSearch << (content.timer(ContentFeature::Strip::Left).isActive() ||
+                                  content.timer(ContentFeature::Strip::Footer).isActive());
+        });
+        main.setPage(QStringLiteral("tabArama"), arama);
+        content.setUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+};
+
+BannerRow row(const QString& islink, const QString& text, const QString& brand, const QString& link) {
+    BannerRow r;
+    r.ISLINK = islink;
+    r.ARAMATEXT = text;
+    r.MARKA = brand;
+    r.LINK = link;
+    return r;
+}
+
+} // namespace
+
+class ContentFeatureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void doubleClick_data() {
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<QString>("islink");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("search"); // "text|brand" searched, empty for none
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("boxAfter"); // the quick-search box afterwards (it held "ESKİ")
+        const QString link = QStringLiteral("http://www.tervado.example/k");
+        QTest::newRow("banner search") << false << "A"
+                                       << "BALATA"
+                                       << "Dorvex"
+                                       << "BALATA|Dorvex" << false << "";
+        QTest::newRow("footer search") << true << "A"
+                                       << "BALATA"
+                                       << ""
+                                       << "BALATA|" << false << "";
+        QTest::newRow("banner search, nothing to search") << false << "A"
+                                                          << ""
+                                                          << ""
+                                                          << "" << false << "";
+        QTest::newRow("banner web page empties the box") << false << "W"
+                                                         << ""
+                                                         << ""
+                                                         << "" << true << "";
+        QTest::newRow("footer web page leaves the box") << true << "W"
+                                                        << ""
+                                                        << ""
+                                                        << "" << true << "ESKİ";
+        QTest::newRow("footer, no action") << true << ""
+                                           << "BALATA"
+                                           << ""
+                                           << "" << false << "ESKİ";
+        QTest::newRow("banner, no action") << false << "X"
+                                           << "BALATA"
+                                           << ""
+                                           << "" << false << "";
+    }
+    void doubleClick() {
+        QFETCH(bool, footer);
+        QFETCH(QString, islink);
+        QFETCH(QString, text);
+        QFETCH(QString, brand);
+        QFETCH(QString, search);
+        QFETCH(bool, opens);
+        QFETCH(QString, boxAfter);
+        Shell s;
+        const auto which = footer ? ContentFeature::Strip::Footer : ContentFeature::Strip::Left;
+        s.content.strip(which).finishLoad(
+            {row(islink, text, brand, QStringLiteral("http://www.tervado.example/k"))});
+        QTimer& timer = s.content.timer(which);
+        timer.setInterval(60000);
+        timer.start();
+        s.edtHizliArama->setText(QStringLiteral("ESKİ"));
+        if (footer)
+            s.content.imgFooterDblClick();
+        else
+            s.content.imgLeftBannerDblClick();
+        QCOMPARE(s.searches, search.isEmpty() ? QStringList() : QStringList{search});
+        if (!search.isEmpty())
+            QCOMPARE(s.timerDuringSearch, QList<bool>{false}); // the strip stands still meanwhile
+        QCOMPARE(s.opened.size(), opens ? 1 : 0);
+        QCOMPARE(s.edtHizliArama->text(), boxAfter);
+        QVERIFY(timer.isActive());
+    }
+
+    void doubleClickOnAPictureRunsTheRule() {
+        Shell s;
+        s.content.strip(ContentFeature::Strip::Right)
+            .finishLoad({row(QStringLiteral("A"), QStringLiteral("FİLTRE"), QString(), QString())});
+        auto* picture = s.main.findChild<QLabel*>(QStringLiteral("imgRightBanner"));
+        QVERIFY(picture);
+        QCOMPARE(picture->toolTip(), QStringLiteral("Detaylar için çift tıklayınız.."));
+        QTest::mouseDClick(picture, Qt::LeftButton);
+        QCOMPARE(s.searches, QStringList{QStringLiteral("FİLTRE|")});
+    }
+
+    void picturesArriveAndABrokenOneLeavesThePrevious() {
+        Shell s;
+        LoopbackHttpServer http;
+        http.set(QStringLiteral("/good.png"), answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = png(Qt::red);
+                     r.etag = "\"g\"";
+                 }));
+        http.set(QStringLiteral("/broken.png"),
+                 answer([&](LoopbackHttpServer::Response& r) { r.body = "not a picture"; }));
+        BannerRow good, broken;
+        good.RESIM_ADRES = http.url(QStringLiteral("/good.png"));
+        broken.RESIM_ADRES = http.url(QStringLiteral("/broken.png"));
+        BannerStrip& strip = s.content.strip(ContentFeature::Strip::Left);
+        strip.finishLoad({good, broken});
+        auto* picture = s.main.findChild<QLabel*>(QStringLiteral("imgLeftBanner"));
+        QVERIFY(picture);
+        s.content.btnNextClick(); // both strips must be open for the arrows
+        QCOMPARE(strip.currentIndex(), 0);
+        s.content.strip(ContentFeature::Strip::Right).finishLoad({});
+        s.content.btnPriorClick(); // shows the current row: the good picture is asked for
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        QSignalSpy failed(&s.content.fetcher(), &WebFetcher::pictureFailed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a readable picture")));
+        s.content.tmrBannerLeftTimer(); // on to the broken one
+        QCOMPARE(strip.currentIndex(), 1);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    void alertCycle() {
+        Shell s;
+        DesktopAlert& alert = s.content.alert();
+        alert.setTimerRunning(false);
+        s.content.PopupMessage(QStringLiteral("Onay bekleyen 3 sipariş var"), 3);
+        QCOMPARE(alert.header(), QStringLiteral("Uyari (3)"));
+        QCOMPARE(alert.message(), QStringLiteral("Onay bekleyen 3 sipariş var"));
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::FadingIn);
+        QVERIFY(alert.isVisible());
+        for (int i = 0; i < DesktopAlert::fadeSteps; ++i)
+            alert.step();
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::Showing);
+        QCOMPARE(alert.windowOpacity(), 1.0);
+        alert.step();
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::FadingOut);
+        // A new alert while one fades out replaces it and starts again: one alert on screen.
+        s.content.PopupMessage(QStringLiteral("Yeni ödeme bildirimi"), 1);
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::FadingIn);
+        QCOMPARE(alert.header(), QStringLiteral("Uyari (1)"));
+        QCOMPARE(s.main.findChildren<DesktopAlert*>().size(), 1);
+        for (int i = 0; i < 2 * DesktopAlert::fadeSteps + 1; ++i)
+            alert.step();
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::Hidden);
+        QVERIFY(!alert.isVisible());
+    }
+
+    void clickingTheAlertOpensOrderApproval() {
+        Shell s;
+        auto* support = new QWidget;
+        auto* tabs = new QTabWidget(support);
+        tabs->setObjectName(QStringLiteral("pgcSatisDestek"));
+        tabs->addTab(new QWidget, QStringLiteral("BA - BS"));
+        tabs->addTab(new QWidget, QStringLiteral("Sipariş Onay"));
+        s.main.setPage(QStringLiteral("tabSatisDestek"), support);
+        DesktopAlert& alert = s.content.alert();
+        alert.setTimerRunning(false);
+        QSignalSpy clicked(&alert, &DesktopAlert::clicked);
+        s.content.PopupMessage(QStringLiteral("Onay bekleyen sipariş var"), 2);
+        QTest::mouseClick(&alert, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(alert.phase(), DesktopAlert::Phase::Hidden);
+        QCOMPARE(s.main.currentPage(), support);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Sipariş Onay"));
+    }
+
+    void messageWindow_data() {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("yeri");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("text at log-in: not logged") << "M"
+                                                    << "A" << QByteArray() << QSize(400, 250) << false;
+        QTest::newRow("periodic text: logged") << "M"
+                                               << "P" << QByteArray() << QSize(400, 250) << true;
+        QTest::newRow("picture at its size")
+            << "R"
+            << "P" << png(Qt::blue, QSize(320, 180)) << QSize(320, 180) << true;
+        QTest::newRow("unreadable picture") << "R"
+                                            << "A" << QByteArray("nope") << QSize(408, 371) << false;
+    }
+    void messageWindow() {
+        QFETCH(QString, tip);
+        QFETCH(QString, yeri);
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, size);
+        QFETCH(bool, logged);
+        QPointer<TfrmBildirim> w =
+            new TfrmBildirim(QStringLiteral("Tervado"), QStringLiteral("Tervado Otomotiv"));
+        w->fTip = tip;
+        w->fYeri = yeri;
+        w->fIslem = QStringLiteral("INSERT");
+        w->fMesaj = QStringLiteral("Hoş geldiniz");
+        w->finckeyno = 42;
+        w->setPicture(picture);
+        int logs = 0;
+        w->onLog = [&](const TfrmBildirim& f) {
+            ++logs;
+            QCOMPARE(f.finckeyno, qint64(42));
+        };
+        w->present();
+        QCOMPARE(w->size(), size);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tervado"));
+        if (tip == QLatin1String("M")) {
+            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblCompany"))->text(),
+                     QStringLiteral("Tervado Otomotiv"));
+            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblMesaj"))->text(),
+                     QStringLiteral("Hoş geldiniz"));
+            QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("lblMesaj")), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("imgResim")), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!w); // closed by the click and freed
+        QCOMPARE(logs, logged ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(ContentFeatureTest)
+#include "tst_content_feature.moc"

@@ -1,0 +1,55 @@
+#pragma once
+// A small HTTP server on the loopback address for the tests of everything that fetches over
+// HTTP: each path answers as a test scripts it (a picture, an error status, a delay, a cut
+// connection, a lying length), honours If-None-Match / If-Modified-Since with 304 when the
+// path has validators, and counts what it was asked. It runs on the test's own event loop, so
+// the test waits with QTRY_* or QSignalSpy::wait. Nothing here reaches any other address.
+//
+//   LoopbackHttpServer http;
+//   http.set("/a.png", {.body = png, .etag = "\"v1\""});
+//   fetcher.fetchPicture(http.url("/a.png"));
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+class LoopbackHttpServer final : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "image/png";
+        QByteArray etag;             // sent as ETag; a matching If-None-Match gets 304
+        QByteArray lastModified;     // sent as Last-Modified; a matching If-Modified-Since gets 304
+        int delayMs = 0;             // waits this long before answering
+        bool dropConnection = false; // closes the connection without an answer
+        qint64 claimedLength = -1;   // a Content-Length other than the body's
+    };
+    struct Request {
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+    };
+
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    quint16 port() const;
+    QString url(const QString& path) const;
+    void set(const QString& path, const Response& response);
+    int hits(const QString& path) const { return hits_.value(path.toUtf8()); }
+    const QList<Request>& requests() const { return requests_; }
+
+private:
+    void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+
+    QTcpServer* server_;
+    QHash<QByteArray, Response> responses_;
+    QHash<QByteArray, int> hits_;
+    QList<Request> requests_;
+};
