@@ -32,6 +32,7 @@ void registerSessionProcedures() {
 
 void registerLoginProcedures();   // procedures_login.cpp
 void registerFinanceProcedures(); // procedures_finance.cpp
+void registerAgingProcedures();   // procedures_aging.cpp
 
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
@@ -40,6 +41,7 @@ void registerAllProcedures() {
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
+    registerAgingProcedures();           // aging, region aging list, overdue check
 }
 
 } // namespace kvserver

@@ -1,7 +1,12 @@
 #include "finance/account_statement.h"
 
 #include "session/program_user.h"
+#include "util/build_secrets.h"
+#include "util/native_settings.h"
 
+#include <QDir>
+
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -197,6 +202,26 @@ QUrl cargoTrackingAddress(const QString& base, const QString& kargoNo, const QSt
     query.addQueryItem(QStringLiteral("musterino"), QString::fromLatin1(QUrl::toPercentEncoding(musteriNo)));
     url.setQuery(query);
     return url;
+}
+
+FinanceAddresses FinanceAddresses::load(const QString& dir) {
+    FinanceAddresses a;
+    IniDocument doc;
+    if (dir.isEmpty() || !doc.load(QDir(dir).filePath(BuildSecrets::fileName())))
+        return a;
+    const QString section = QStringLiteral("Finans");
+    const auto web = [&](const char* key, QString& target) {
+        const QString value = doc.value(section, QString::fromLatin1(key)).trimmed();
+        if (isWebAddress(QUrl(value, QUrl::StrictMode)))
+            target = value;
+    };
+    web("EBelgePortal", a.eBelgePortal);
+    web("KargoTakip", a.kargoTakip);
+    const QString number = doc.value(section, QStringLiteral("KargoMusteriNo")).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    if (digits.match(number).hasMatch())
+        a.kargoMusteriNo = number;
+    return a;
 }
 
 bool isWebAddress(const QUrl& url) {

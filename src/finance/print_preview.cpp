@@ -1,0 +1,81 @@
+#include "finance/print_preview.h"
+
+#include "finance/statement_print.h"
+#include "util/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QToolBar>
+
+#include <memory>
+
+bool writeDocumentPdf(const QString& path, const QString& title, const PaintDocument& paint,
+                      const PageProgress& progress) {
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Korventa"));
+    bool stopped = false;
+    const PageProgress watch = [&](int done, int total) {
+        if (progress && !progress(done, total))
+            stopped = true;
+        return !stopped;
+    };
+    return paint(writer, watch) > 0 && !stopped;
+}
+
+PageProgress progressWindow(QWidget* parent, const QString& caption) {
+    // Shared by the copies of the returned function; the window goes with the last of them.
+    auto dialog = std::make_shared<QPointer<QProgressDialog>>();
+    return [dialog, parent, caption](int done, int total) {
+        if (!*dialog) {
+            auto* d = new QProgressDialog(caption, QStringLiteral("İptal"), 0, total, parent);
+            d->setWindowTitle(caption);
+            d->setWindowModality(Qt::WindowModal);
+            d->setMinimumDuration(400);
+            d->setAutoClose(true);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            *dialog = d;
+        }
+        QProgressDialog* d = *dialog;
+        d->setMaximum(total);
+        d->setValue(done);
+        const bool go = !d->wasCanceled();
+        if (done >= total || !go) {
+            d->close();
+            *dialog = nullptr;
+        }
+        return go;
+    };
+}
+
+void showDocumentPreview(QWidget* parent, const QString& title, const QString& pdfName, PaintDocument paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        paint(*target, progressWindow(&preview, QStringLiteral("Sayfalar hazırlanıyor")));
+    });
+    if (auto* bar = preview.findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
+        pdf->setObjectName(QStringLiteral("actPdfKaydet"));
+        QObject::connect(pdf, &QAction::triggered, &preview, [&] {
+            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("PDF olarak kaydet"),
+                                                              pdfName, QStringLiteral("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            if (!writeDocumentPdf(path, title, paint,
+                                  progressWindow(&preview, QStringLiteral("PDF olarak kaydediliyor"))))
+                MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
+        });
+    }
+    fitPreview(preview);
+    preview.exec();
+}
