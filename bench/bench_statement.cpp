@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
         page.repaint(); // the page as it shows, the grid scrolled to its last row
         const double fullMs = msSince(t);
         shown = page.statementGrid()->gridModel()->totalRows();
-        if (shown != statement.rowCount())
+        if (shown != statement.rowCount() || page.statementGrid()->currentIndex().row() != shown - 1)
             return 1;
         if (r == 0)
             continue; // the first run warms the file's pages and the kept statements

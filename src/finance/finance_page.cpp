@@ -344,6 +344,10 @@ void TFinansSayfasi::btnCariHesapClick() {
         CariHareketTemizle();
     } else {
         grdCarihareketView->setResult(rows);
+        // The last row is the current one, also where the grid loads a long statement in parts.
+        KvGridModel* model = grdCarihareketView->gridModel();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
         grdCarihareketView->selectRow(rows.rowCount() - 1);
         grdCarihareketView->scrollToBottom();
         try {

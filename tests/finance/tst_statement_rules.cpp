@@ -90,6 +90,28 @@ private slots:
         QCOMPARE(cargoNumber(document), cargo);
     }
 
+    // Dates as the database hands them over: the stored forms read exactly, ISO forms too, an
+    // impossible date or any other text gives an invalid time.
+    void movementDates_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime noon(QDate(2026, 3, 9), QTime(12, 5, 7, 250));
+        QTest::newRow("stored with ms") << QVariant("2026-03-09 12:05:07.250") << noon;
+        QTest::newRow("stored") << QVariant("2026-03-09 12:05:07") << QDateTime(QDate(2026, 3, 9), QTime(12, 5, 7));
+        QTest::newRow("date only") << QVariant("2026-03-09") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+        QTest::newRow("iso T") << QVariant("2026-03-09T12:05:07.250") << noon;
+        QTest::newRow("padded") << QVariant(" 2026-03-09 ") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+        QTest::newRow("date-time value") << QVariant(noon) << noon;
+        QTest::newRow("30 February") << QVariant("2026-02-30 00:00:00.000") << QDateTime();
+        QTest::newRow("letters") << QVariant("2026-0a-09") << QDateTime();
+        QTest::newRow("empty") << QVariant() << QDateTime();
+    }
+    void movementDates() {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(movementDateTime(value), expected);
+    }
+
     void firstLineDiscount() {
         QCOMPARE(lineDiscount1(0.0001), 0.0001 * double(100000.0f));
         QCOMPARE(lineDiscount1(0.0), 0.0);
