@@ -5,6 +5,7 @@
 // Speed matters (a million products for benchmarks): rows are bound straight into
 // prepared statements as UTF-8, with no QVariant or QString in the product loop.
 
+#include "server/demo_aging.h"
 #include "server/demo_generator.h"
 
 #include "common/windows1254.h"
@@ -1207,6 +1208,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillBaskets(c);
         fillBankAccounts(c);
         fillAccountMovements(c);
+        fillOverdueDebt(c.db, c.today, c.customerCodes);
         fillDeliveryNotes(c);
         rebuildSearchIndex(db);
         execScript(db, QStringLiteral("COMMIT"));
