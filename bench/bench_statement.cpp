@@ -62,22 +62,24 @@ int main(int argc, char* argv[]) {
     const QString code = QStringLiteral("120.01.0003");
     {
         TransactionGuard guard(*db);
-        db->exec(QStringLiteral("DELETE FROM TBLCAHAR WHERE CARI_KOD = :K"), {Param(QStringLiteral("K"), code)});
+        db->exec(QStringLiteral("DELETE FROM TBLCAHAR WHERE CARI_KOD = :K"),
+                 {Param(QStringLiteral("K"), code)});
         const QDate first(2026, 1, 1);
         for (int i = 0; i < rows; ++i) {
             const QDate d = first.addDays(i * 340 / rows);
             const bool payment = i % 3 == 2;
-            db->exec(QStringLiteral("INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, "
-                                    "VADE_TARIHI, BORC, ALACAK, HAREKET_TURU) "
-                                    "VALUES (:K, :T, :B, :A, 'P01', :V, :BORC, :ALACAK, :H)"),
-                     {Param(QStringLiteral("K"), code), Param(QStringLiteral("T"), QDateTime(d, QTime(0, 0))),
-                      Param(QStringLiteral("B"), QStringLiteral("TRV%1").arg(i, 8, 10, QLatin1Char('0'))),
-                      Param(QStringLiteral("A"), payment ? QStringLiteral("Havale / EFT Tahsilatı")
-                                                         : QStringLiteral("Satış Faturası")),
-                      Param(QStringLiteral("V"), QDateTime(d.addDays(60), QTime(0, 0))),
-                      Param(QStringLiteral("BORC"), payment ? 0.0 : 1000.0 + i % 97),
-                      Param(QStringLiteral("ALACAK"), payment ? 1500.0 : 0.0),
-                      Param(QStringLiteral("H"), payment ? QStringLiteral("D") : QStringLiteral("B"))});
+            db->exec(
+                QStringLiteral("INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, "
+                               "VADE_TARIHI, BORC, ALACAK, HAREKET_TURU) "
+                               "VALUES (:K, :T, :B, :A, 'P01', :V, :BORC, :ALACAK, :H)"),
+                {Param(QStringLiteral("K"), code), Param(QStringLiteral("T"), QDateTime(d, QTime(0, 0))),
+                 Param(QStringLiteral("B"), QStringLiteral("TRV%1").arg(i, 8, 10, QLatin1Char('0'))),
+                 Param(QStringLiteral("A"),
+                       payment ? QStringLiteral("Havale / EFT Tahsilatı") : QStringLiteral("Satış Faturası")),
+                 Param(QStringLiteral("V"), QDateTime(d.addDays(60), QTime(0, 0))),
+                 Param(QStringLiteral("BORC"), payment ? 0.0 : 1000.0 + i % 97),
+                 Param(QStringLiteral("ALACAK"), payment ? 1500.0 : 0.0),
+                 Param(QStringLiteral("H"), payment ? QStringLiteral("D") : QStringLiteral("B"))});
         }
         guard.commit();
     }
@@ -121,8 +123,8 @@ int main(int argc, char* argv[]) {
     }
     const double baseline = median(bare);
     std::printf("statement of %d rows, %d runs\n", shown, runs);
-    std::printf("  ap_CariHareket alone (baseline)     1.00             p50 %8.2f ms  p95 %8.2f ms\n", baseline,
-                p95(bare));
+    std::printf("  ap_CariHareket alone (baseline)     1.00             p50 %8.2f ms  p95 %8.2f ms\n",
+                baseline, p95(bare));
     std::printf("  statement page shown                %6.2f x baseline  p50 %8.2f ms  p95 %8.2f ms\n",
                 median(full) / baseline, median(full), p95(full));
 

@@ -13,10 +13,12 @@
 namespace kvserver {
 
 void fillOverdueDebt(sqlite3* db, const QDate& today, const std::vector<std::string>& customerCodes) {
-    Stmt surplus(db, "SELECT COALESCE(SUM(ALACAK), 0) - COALESCE(SUM(CASE WHEN VADE_TARIHI < ?2 THEN BORC ELSE 0 "
-                     "END), 0), MAX(PLASIYER_KODU) FROM TBLCAHAR WHERE CARI_KOD = ?1");
-    Stmt ins(db, "INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, VADE_TARIHI, BORC, "
-                 "ALACAK, HAREKET_TURU) VALUES (?,?,?,'Vade Farkı Faturası',?,?,?,0,'G')");
+    Stmt surplus(db,
+                 "SELECT COALESCE(SUM(ALACAK), 0) - COALESCE(SUM(CASE WHEN VADE_TARIHI < ?2 THEN BORC ELSE 0 "
+                 "END), 0), MAX(PLASIYER_KODU) FROM TBLCAHAR WHERE CARI_KOD = ?1");
+    Stmt ins(db,
+             "INSERT INTO TBLCAHAR (CARI_KOD, TARIH, BELGE_NO, ACIKLAMA, PLASIYER_KODU, VADE_TARIHI, BORC, "
+             "ALACAK, HAREKET_TURU) VALUES (?,?,?,'Vade Farkı Faturası',?,?,?,0,'G')");
     const QString todayText = storedDateTime(QDateTime(today, QTime(0, 0)));
     for (size_t i = 0; i < customerCodes.size(); ++i) {
         if (i != 0 && i % 4 != 1)

@@ -5,8 +5,8 @@
 // Speed matters (a million products for benchmarks): rows are bound straight into
 // prepared statements as UTF-8, with no QVariant or QString in the product loop.
 
-#include "server/demo_aging.h"
 #include "server/demo_generator.h"
+#include "server/demo_aging.h"
 
 #include "common/windows1254.h"
 

@@ -163,8 +163,8 @@ ProcResult apGetYaslandirma(sqlite3* db, const ProcArgs& args) {
     const QDate today = agingToday();
     const QList<OpenItem> items = openItems(db, kod, today);
     ProcResult r;
-    r.columns = {QStringLiteral("FISNO"), QStringLiteral("ACIKLAMA"), QStringLiteral("VADE"),
-                 QStringLiteral("TUTAR"), QStringLiteral("ADAT"),     QStringLiteral("GUN"),
+    r.columns = {QStringLiteral("FISNO"),  QStringLiteral("ACIKLAMA"), QStringLiteral("VADE"),
+                 QStringLiteral("TUTAR"),  QStringLiteral("ADAT"),     QStringLiteral("GUN"),
                  QStringLiteral("TOPLAM"), QStringLiteral("TARIH")};
     double toplam = 0;
     for (const OpenItem& item : items) {
@@ -189,20 +189,15 @@ ProcResult apGetYaslandirmaRNK(sqlite3* db, const ProcArgs& args) {
     const QDate today = agingToday();
     const QList<OpenItem> items = openItems(db, kod, today);
     ProcResult r;
-    r.columns = {QStringLiteral("TARIH"), QStringLiteral("FISNO"), QStringLiteral("ACIKLAMA"),
-                 QStringLiteral("VADE"),  QStringLiteral("TUTAR"), QStringLiteral("GUN"),
+    r.columns = {QStringLiteral("TARIH"),  QStringLiteral("FISNO"),    QStringLiteral("ACIKLAMA"),
+                 QStringLiteral("VADE"),   QStringLiteral("TUTAR"),    QStringLiteral("GUN"),
                  QStringLiteral("TOPLAM"), QStringLiteral("Kirmizimi")};
     double toplam = 0;
     for (const OpenItem& item : items) {
         toplam += item.tutar;
-        r.rows << QVariantList{item.tarih,
-                               item.fisNo,
-                               item.aciklama,
-                               storedDateTime(QDateTime(item.vade, QTime(0, 0))),
-                               item.tutar,
-                               item.gun,
-                               round2(toplam),
-                               item.gun > 0 ? 1 : 0};
+        r.rows << QVariantList{
+            item.tarih, item.fisNo, item.aciklama,  storedDateTime(QDateTime(item.vade, QTime(0, 0))),
+            item.tutar, item.gun,   round2(toplam), item.gun > 0 ? 1 : 0};
     }
     const Card c = cardOf(db, kod);
     cardOutputs(r, c, delayOf(items, today));
@@ -245,12 +240,14 @@ ProcResult apBolgeYaslandirmaListesi(sqlite3* db, const ProcArgs& args) {
                 "ORDER BY c.PLASIYER_KODU, c.CARI_KOD"));
     customers.bind(":KOD", kod.isNull() || kod.toString().isEmpty() ? QVariant() : QVariant(kod.toString()));
     ProcResult r;
-    r.columns = {QStringLiteral("KOD_ACIKLAMA"), QStringLiteral("PLASIYER_KODU"), QStringLiteral("IL"),
-                 QStringLiteral("ILCE"),         QStringLiteral("CARI_KOD"),      QStringLiteral("CARI_ISIM"),
-                 QStringLiteral("KOSUL_KODU"),   QStringLiteral("VADE"),          QStringLiteral("BAKIYE"),
-                 QStringLiteral("KILIT"),        QStringLiteral("S1"),            QStringLiteral("S2"),
-                 QStringLiteral("S3"),           QStringLiteral("S4"),            QStringLiteral("S5"),
-                 QStringLiteral("S6")};
+    r.columns = {QStringLiteral("KOD_ACIKLAMA"), QStringLiteral("PLASIYER_KODU"),
+                 QStringLiteral("IL"),           QStringLiteral("ILCE"),
+                 QStringLiteral("CARI_KOD"),     QStringLiteral("CARI_ISIM"),
+                 QStringLiteral("KOSUL_KODU"),   QStringLiteral("VADE"),
+                 QStringLiteral("BAKIYE"),       QStringLiteral("KILIT"),
+                 QStringLiteral("S1"),           QStringLiteral("S2"),
+                 QStringLiteral("S3"),           QStringLiteral("S4"),
+                 QStringLiteral("S5"),           QStringLiteral("S6")};
     while (customers.step()) {
         const QString cari = customers.text(0);
         const QList<OpenItem> items = openItems(db, cari, today);
@@ -324,7 +321,8 @@ ProcResult apCariBakiyeSeyri(sqlite3* db, const ProcArgs& args) {
 void registerAgingProcedures() {
     registerProcedure(QStringLiteral("ap_CariBakiyeSeyri"), apCariBakiyeSeyri, ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_GetYaslandirma"), apGetYaslandirma, ProcedureAccess::ReadsOnly);
-    registerProcedure(QStringLiteral("ap_GetYaslandirmaRNK"), apGetYaslandirmaRNK, ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_GetYaslandirmaRNK"), apGetYaslandirmaRNK,
+                      ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_BolgeYaslandirmaListesi"), apBolgeYaslandirmaListesi,
                       ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_VadeKontrolSistemi"), apVadeKontrolSistemi,

@@ -78,7 +78,8 @@ QDateTime storedForm(const QString& t) {
     if (t.at(10) != QLatin1Char(' ') || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':') ||
         (n == 23 && t.at(19) != QLatin1Char('.')))
         return {};
-    const QTime time(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2), n == 23 ? digitsAt(t, 20, 3) : 0);
+    const QTime time(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2),
+                     n == 23 ? digitsAt(t, 20, 3) : 0);
     return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 

@@ -43,7 +43,8 @@ QString signedMoney(double value) {
 
 } // namespace
 
-AgingReport loadAgingReport(Connection& db, const QString& cariKodu, bool plasiyer, const QString& firmaUnvan) {
+AgingReport loadAgingReport(Connection& db, const QString& cariKodu, bool plasiyer,
+                            const QString& firmaUnvan) {
     Params params;
     params.add(Param(QStringLiteral("CARIKOD"), cariKodu));
     addCardOutputs(params);
@@ -87,11 +88,11 @@ AgingReport loadAgingReport(Connection& db, const QString& cariKodu, bool plasiy
 }
 
 const AgingHeaderBox kAgingHeaderBoxes[] = {
-    {"edtYCariKod", nullptr},      {"edtYCariisim", "CARIISIM"}, {"edtYAdres", "CARIADRES"},
-    {"edtYIL", "CARIL"},           {"edtYIlce", "CARIILCE"},     {"edtYTel", "CARITEL"},
-    {"edtYKull6s", "KULL6S"},      {"edtYKull2S", "KULL2S"},     {"edtYKull3S", "KULL3S"},
-    {"edtYKull4S", "KULL4S"},      {"edtYGun", "GECIKMEGUN"},    {"edtYOdemeGun", "ODEMEVADE"},
-    {"edtYKull8S", "KULL8S"},      {"edtYKull8N", "KULL8N"},
+    {"edtYCariKod", nullptr}, {"edtYCariisim", "CARIISIM"}, {"edtYAdres", "CARIADRES"},
+    {"edtYIL", "CARIL"},      {"edtYIlce", "CARIILCE"},     {"edtYTel", "CARITEL"},
+    {"edtYKull6s", "KULL6S"}, {"edtYKull2S", "KULL2S"},     {"edtYKull3S", "KULL3S"},
+    {"edtYKull4S", "KULL4S"}, {"edtYGun", "GECIKMEGUN"},    {"edtYOdemeGun", "ODEMEVADE"},
+    {"edtYKull8S", "KULL8S"}, {"edtYKull8N", "KULL8N"},
 };
 const int kAgingHeaderBoxCount = int(std::size(kAgingHeaderBoxes));
 
@@ -152,9 +153,9 @@ ResultSet loadRegionAging(Connection& db, const QString& plasiyerKodu) {
 }
 
 bool VadeAsimiVar(Connection& db, const QString& cariKodu, const TProperties& p, double* amount) {
-    ResultSet row = db.call(QStringLiteral("ap_VadeKontrolSistemi"),
-                            {Param(QStringLiteral("CARIKOD"), cariKodu),
-                             Param(QStringLiteral("VADE"), p.Vade_GecmisGun)});
+    ResultSet row =
+        db.call(QStringLiteral("ap_VadeKontrolSistemi"), {Param(QStringLiteral("CARIKOD"), cariKodu),
+                                                          Param(QStringLiteral("VADE"), p.Vade_GecmisGun)});
     if (!row.next())
         return false;
     const double s1 = row.value(QStringLiteral("S1")).toDouble();

@@ -42,7 +42,8 @@ struct AgingReport {
 
 // ap_GetYaslandirma for a customer. No lines when the customer owes nothing. A fault reading
 // the delay outputs is shown as "Hata : " + message and the report keeps zero values there.
-AgingReport loadAgingReport(Connection& db, const QString& cariKodu, bool plasiyer, const QString& firmaUnvan);
+AgingReport loadAgingReport(Connection& db, const QString& cariKodu, bool plasiyer,
+                            const QString& firmaUnvan);
 
 // The header boxes of the on-screen aging page, by box name (edtYCariKod, edtYCariisim, ...).
 struct AgingHeaderBox {

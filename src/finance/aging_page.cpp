@@ -124,8 +124,8 @@ TYaslandirmaSayfasi::TYaslandirmaSayfasi(std::function<Connection*()> connection
     KolonEkle(grdYaslandirmaHesapView, QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 240);
     addDate(grdYaslandirmaHesapView, QStringLiteral("Vade Tarihi"), QStringLiteral("VADE"), 90);
     addMoney(grdYaslandirmaHesapView, QStringLiteral("Tutar"), QStringLiteral("TUTAR"), 120);
-    grdYaslandirmaHesapView->addColumn({QStringLiteral("GUN"), QStringLiteral("Gün"), 70, KvFormat::Integer,
-                                        QString(), Qt::AlignCenter});
+    grdYaslandirmaHesapView->addColumn(
+        {QStringLiteral("GUN"), QStringLiteral("Gün"), 70, KvFormat::Integer, QString(), Qt::AlignCenter});
     addMoney(grdYaslandirmaHesapView, QStringLiteral("Toplam"), QStringLiteral("TOPLAM"), 130);
     KolonEkle(grdYaslandirmaHesapView, QStringLiteral("KirmiziMi"), QStringLiteral("KirmiziMi"), 40);
     grdYaslandirmaHesapView->setColumnHidden(7, true);
@@ -183,12 +183,12 @@ TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent
     KolonEkle(g, QStringLiteral("Cari Kod"), QStringLiteral("CARI_KOD"), 90);
     KolonEkle(g, QStringLiteral("Cari İsim"), QStringLiteral("CARI_ISIM"), 220);
     KolonEkle(g, QStringLiteral("Koşul Kodu"), QStringLiteral("KOSUL_KODU"), 80);
-    g->addColumn({QStringLiteral("VADE"), QStringLiteral("Vade"), 60, KvFormat::Number, QStringLiteral("#,##0"),
-                  Qt::AlignCenter});
+    g->addColumn({QStringLiteral("VADE"), QStringLiteral("Vade"), 60, KvFormat::Number,
+                  QStringLiteral("#,##0"), Qt::AlignCenter});
     addMoney(g, QStringLiteral("Bakiye"), QStringLiteral("BAKIYE"), 110);
     KolonEkle(g, QStringLiteral("Kilit"), QStringLiteral("KILIT"), 45);
-    const char* const buckets[][2] = {{"S1", "[-60..0]"},  {"S2", "[1..15]"},  {"S3", "[16..30]"},
-                                      {"S4", "[31..45]"},  {"S5", "[46..90]"}, {"S6", "[91..9999]"}};
+    const char* const buckets[][2] = {{"S1", "[-60..0]"}, {"S2", "[1..15]"},  {"S3", "[16..30]"},
+                                      {"S4", "[31..45]"}, {"S5", "[46..90]"}, {"S6", "[91..9999]"}};
     for (const auto& b : buckets)
         addMoney(g, QString::fromLatin1(b[1]), QString::fromLatin1(b[0]), 105);
     g->addSummary({QStringLiteral("BAKIYE"), QString(), kvSum, kFooterMoney});

@@ -127,7 +127,8 @@ int paintAgingReport(const AgingReport& report, QPagedPaintDevice& device, const
             y += kRowHeight + 6;
             p.setFont(font(9));
             p.drawText(QRect(kLeft, y, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("Toplam Gecikme Günü               : ") + QString::number(report.cariGun));
+                       QStringLiteral("Toplam Gecikme Günü               : ") +
+                           QString::number(report.cariGun));
             p.drawText(QRect(kLeft, y + 14, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("Kabul Edilebilir Ödeme Tarihi    : ") +
                            (report.odemeTarihi.isValid()

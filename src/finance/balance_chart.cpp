@@ -1,21 +1,23 @@
 #include "finance/balance_chart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDate>
 #include <QLineSeries>
 #include <QLocale>
-#include <QValueAxis>
-#include <QCategoryAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
 QList<MonthBalance> loadBalanceCourse(Connection& db, const QString& cariKodu) {
-    ResultSet rows = db.call(QStringLiteral("ap_CariBakiyeSeyri"), {Param(QStringLiteral("CARIKOD"), cariKodu)});
+    ResultSet rows =
+        db.call(QStringLiteral("ap_CariBakiyeSeyri"), {Param(QStringLiteral("CARIKOD"), cariKodu)});
     QList<MonthBalance> course;
     while (rows.next())
-        course << MonthBalance{rows.text(QStringLiteral("AY")), rows.value(QStringLiteral("BAKIYE")).toDouble()};
+        course << MonthBalance{rows.text(QStringLiteral("AY")),
+                               rows.value(QStringLiteral("BAKIYE")).toDouble()};
     return course;
 }
 
@@ -24,7 +26,8 @@ QString monthCaption(const QString& ay) {
     if (!d.isValid())
         return ay;
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    return tr.monthName(d.month(), QLocale::ShortFormat) + QLatin1Char(' ') + d.toString(QStringLiteral("yy"));
+    return tr.monthName(d.month(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           d.toString(QStringLiteral("yy"));
 }
 
 BalanceChart::BalanceChart(QWidget* parent) : QWidget(parent) {

@@ -501,8 +501,8 @@ void TFinansSayfasi::YaslandirmaRaporu(const QString& ACariKodu) {
     AgingReport report;
     {
         BusyScope busy(this);
-        report = loadAgingReport(db(), ACariKodu, user && user->isRepresentative(),
-                                 p ? p->FirmaUnvan : QString());
+        report =
+            loadAgingReport(db(), ACariKodu, user && user->isRepresentative(), p ? p->FirmaUnvan : QString());
     }
     if (report.lines.isEmpty()) {
         MesajGoster(QStringLiteral("Müşterinin borcu bulunmamaktadır."), ikonOlumlu);

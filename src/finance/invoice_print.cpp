@@ -1,7 +1,7 @@
 #include "finance/invoice_print.h"
 
-#include "finance/print_sheet.h"
 #include "finance/print_preview.h"
+#include "finance/print_sheet.h"
 #include "finance/statement_print.h"
 
 #include <QPageLayout>
@@ -102,16 +102,14 @@ int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
 }
 
 bool writeInvoicePdf(const InvoiceReport& report, const QString& path) {
-    return writeDocumentPdf(path, QStringLiteral("Fatura ") + report.fatirsNo,
-                            [&report](QPagedPaintDevice& device, const PageProgress&) {
-                                return paintInvoice(report, device);
-                            });
+    return writeDocumentPdf(
+        path, QStringLiteral("Fatura ") + report.fatirsNo,
+        [&report](QPagedPaintDevice& device, const PageProgress&) { return paintInvoice(report, device); });
 }
 
 void showInvoicePreview(const InvoiceReport& report, QWidget* parent) {
-    showDocumentPreview(parent, QStringLiteral("Fatura ") + report.fatirsNo,
-                        QStringLiteral("Fatura_%1.pdf").arg(report.fatirsNo),
-                        [&report](QPagedPaintDevice& device, const PageProgress&) {
-                            return paintInvoice(report, device);
-                        });
+    showDocumentPreview(
+        parent, QStringLiteral("Fatura ") + report.fatirsNo,
+        QStringLiteral("Fatura_%1.pdf").arg(report.fatirsNo),
+        [&report](QPagedPaintDevice& device, const PageProgress&) { return paintInvoice(report, device); });
 }

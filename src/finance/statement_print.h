@@ -30,7 +30,8 @@ QString statementMoney(double value);
 
 // Draws the statement on a paged device (a QPdfWriter or a QPrinter already set up); returns the
 // number of pages drawn. `progress` hears of every page and may stop the drawing.
-int paintStatement(const StatementReport& report, QPagedPaintDevice& device, const PageProgress& progress = {});
+int paintStatement(const StatementReport& report, QPagedPaintDevice& device,
+                   const PageProgress& progress = {});
 // Writes the statement as an A4 PDF file; false when the file cannot be written or the drawing
 // was stopped.
 bool writeStatementPdf(const StatementReport& report, const QString& path, const PageProgress& progress = {});

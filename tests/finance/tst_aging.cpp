@@ -50,8 +50,14 @@ ResultSet screenRows(QList<bool> red) {
     double toplam = 0;
     for (int i = 0; i < red.size(); ++i) {
         toplam += 100;
-        rows << QVariantList{"2026-01-01 00:00:00.000", QString("TRV%1").arg(i), "Satış Faturası",
-                             "2026-02-01 00:00:00.000", 100.0, red[i] ? 12 : -3, toplam, red[i] ? 1 : 0};
+        rows << QVariantList{"2026-01-01 00:00:00.000",
+                             QString("TRV%1").arg(i),
+                             "Satış Faturası",
+                             "2026-02-01 00:00:00.000",
+                             100.0,
+                             red[i] ? 12 : -3,
+                             toplam,
+                             red[i] ? 1 : 0};
     }
     return ResultSet({"TARIH", "FISNO", "ACIKLAMA", "VADE", "TUTAR", "GUN", "TOPLAM", "KIRMIZIMI"}, rows,
                      cardOutputs());
@@ -63,8 +69,13 @@ ResultSet reportRows(int count) {
     for (int i = 0; i < count; ++i) {
         const double tutar = 1000 + i;
         toplam += tutar;
-        rows << QVariantList{QString("TRV2026%1").arg(i, 8, 10, QChar('0')), "Satış Faturası",
-                             "2026-03-01 00:00:00.000", tutar, tutar * 10, 10.0, toplam,
+        rows << QVariantList{QString("TRV2026%1").arg(i, 8, 10, QChar('0')),
+                             "Satış Faturası",
+                             "2026-03-01 00:00:00.000",
+                             tutar,
+                             tutar * 10,
+                             10.0,
+                             toplam,
                              "2026-01-15 00:00:00.000"};
     }
     return ResultSet({"FISNO", "ACIKLAMA", "VADE", "TUTAR", "ADAT", "GUN", "TOPLAM", "TARIH"}, rows,
@@ -120,10 +131,11 @@ private slots:
         const QString head = "Vadesi Geçmiş Ödenmeyen Borç Tutarınız ";
         QTest::newRow("off: no query at all") << false << 5000.0 << 0.0 << 0 << QString();
         QTest::newRow("equal to the limit") << true << 1000.0 << 1000.0 << 1 << QString();
-        QTest::newRow("one cent more") << true << 1000.01 << 1000.0 << 1 << head + "1.000,01 TL Dir.Lütfen ödeyiniz.";
+        QTest::newRow("one cent more")
+            << true << 1000.01 << 1000.0 << 1 << head + "1.000,01 TL Dir.Lütfen ödeyiniz.";
         QTest::newRow("nothing overdue") << true << 0.0 << 0.0 << 1 << QString();
-        QTest::newRow("grouped amount") << true << 1234567.5 << 0.0 << 1
-                                        << head + "1.234.567,50 TL Dir.Lütfen ödeyiniz.";
+        QTest::newRow("grouped amount")
+            << true << 1234567.5 << 0.0 << 1 << head + "1.234.567,50 TL Dir.Lütfen ödeyiniz.";
     }
     void overdueWarning() {
         QFETCH(bool, on);
@@ -313,7 +325,8 @@ private slots:
         FakeConnection db;
         db.setResult("ap_GetYaslandirma", reportRows(60));
         ScriptedPresenter presenter;
-        const AgingReport report = loadAgingReport(db, "120.01.0001", true, "Tervado Otomotiv SAN. VE TİC. LTD. ŞTİ");
+        const AgingReport report =
+            loadAgingReport(db, "120.01.0001", true, "Tervado Otomotiv SAN. VE TİC. LTD. ŞTİ");
         QTemporaryDir dir;
         const QString pdf = dir.filePath("yaslandirma.pdf");
         QList<int> progress;
@@ -339,8 +352,9 @@ private slots:
                 lastOnOne = i;
         QVERIFY(lastOnOne > 0 && lastOnOne < report.lines.size() - 1);
         const QString carried = statementMoney(report.lines[lastOnOne].toplam);
-        QVERIFY2(QRegularExpression("Nakli Yekün\\s+" + QRegularExpression::escape(carried)).match(one).hasMatch(),
-                 qPrintable(one));
+        QVERIFY2(
+            QRegularExpression("Nakli Yekün\\s+" + QRegularExpression::escape(carried)).match(one).hasMatch(),
+            qPrintable(one));
         QVERIFY2(QRegularExpression("Önceki Sayfadan Devreden\\s+" + QRegularExpression::escape(carried))
                      .match(two)
                      .hasMatch(),

@@ -24,8 +24,9 @@ bool near(double a, double b) {
 
 double ledgerBalance(Connection& db, const QString& code) {
     return db
-        .query(QStringLiteral("SELECT COALESCE(SUM(BORC - ALACAK), 0) AS B FROM TBLCAHAR WHERE CARI_KOD = :K"),
-               {Param(QStringLiteral("K"), code)})
+        .query(
+            QStringLiteral("SELECT COALESCE(SUM(BORC - ALACAK), 0) AS B FROM TBLCAHAR WHERE CARI_KOD = :K"),
+            {Param(QStringLiteral("K"), code)})
         .value(0, QStringLiteral("B"))
         .toDouble();
 }
@@ -107,8 +108,9 @@ private slots:
     // every customer.
     void regionBuckets() {
         const ResultSet all = loadRegionAging(*db_, QString());
-        const int customers =
-            db_->query(QStringLiteral("SELECT COUNT(*) AS N FROM tb_carisabit")).value(0, QStringLiteral("N")).toInt();
+        const int customers = db_->query(QStringLiteral("SELECT COUNT(*) AS N FROM tb_carisabit"))
+                                  .value(0, QStringLiteral("N"))
+                                  .toInt();
         QCOMPARE(all.rowCount(), customers);
         const QString rep = db_->query(QStringLiteral("SELECT PLASIYER_KODU FROM tb_carisabit WHERE "
                                                       "PLASIYER_KODU IS NOT NULL ORDER BY CARI_KOD LIMIT 1"))
@@ -149,7 +151,8 @@ private slots:
         auto s1 = [this](int vade) {
             return db_
                 ->call(QStringLiteral("ap_VadeKontrolSistemi"),
-                       {Param(QStringLiteral("CARIKOD"), QString(kDemoCustomerCode)), Param(QStringLiteral("VADE"), vade)})
+                       {Param(QStringLiteral("CARIKOD"), QString(kDemoCustomerCode)),
+                        Param(QStringLiteral("VADE"), vade)})
                 .value(0, QStringLiteral("S1"))
                 .toDouble();
         };

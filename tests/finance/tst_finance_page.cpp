@@ -351,9 +351,10 @@ private slots:
         const Param kod("K", kDemoCustomerCode);
         sharedDb->exec(deny, {kod});
         const bool loaded = YetkiYukle(*sharedDb, f.user, targets, kDemoCustomerCode, 1, false);
-        sharedDb->exec("UPDATE TB_CARIYETKI SET HAREKET_GORME = 1, YASLANDIRMA_GORME = 1, BEKLEMEVRAK_GORME = 1 "
-                       "WHERE CARI_KOD = :K",
-                       {kod});
+        sharedDb->exec(
+            "UPDATE TB_CARIYETKI SET HAREKET_GORME = 1, YASLANDIRMA_GORME = 1, BEKLEMEVRAK_GORME = 1 "
+            "WHERE CARI_KOD = :K",
+            {kod});
         QVERIFY(loaded);
         if (createdLater) {
             f.createPage();

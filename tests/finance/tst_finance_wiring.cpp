@@ -93,7 +93,8 @@ private slots:
         const double amount = overdue(customer);
         QVERIFY(amount > 0);
         const QString expected = QStringLiteral("Vadesi Geçmiş Ödenmeyen Borç Tutarınız ") +
-                                 QLocale().toString(amount, 'f', 2) + QStringLiteral(" TL Dir. Lütfen ödeyiniz.");
+                                 QLocale().toString(amount, 'f', 2) +
+                                 QStringLiteral(" TL Dir. Lütfen ödeyiniz.");
 
         ScriptedPresenter presenter{{true, true, true, true}};
         AssembledProgram program;

@@ -97,7 +97,8 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         const QDateTime noon(QDate(2026, 3, 9), QTime(12, 5, 7, 250));
         QTest::newRow("stored with ms") << QVariant("2026-03-09 12:05:07.250") << noon;
-        QTest::newRow("stored") << QVariant("2026-03-09 12:05:07") << QDateTime(QDate(2026, 3, 9), QTime(12, 5, 7));
+        QTest::newRow("stored") << QVariant("2026-03-09 12:05:07")
+                                << QDateTime(QDate(2026, 3, 9), QTime(12, 5, 7));
         QTest::newRow("date only") << QVariant("2026-03-09") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
         QTest::newRow("iso T") << QVariant("2026-03-09T12:05:07.250") << noon;
         QTest::newRow("padded") << QVariant(" 2026-03-09 ") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
@@ -139,10 +140,13 @@ private slots:
         QTest::addColumn<QString>("kargo");
         QTest::addColumn<QString>("musteriNo");
         const FinanceAddresses d;
-        QTest::newRow("no section") << "[Program]\nX=1\n" << d.eBelgePortal << d.kargoTakip << d.kargoMusteriNo;
+        QTest::newRow("no section") << "[Program]\nX=1\n"
+                                    << d.eBelgePortal << d.kargoTakip << d.kargoMusteriNo;
         QTest::newRow("own values") << "[Finans]\nEBelgePortal=https://e.example/portal\n"
                                        "KargoTakip=http://kargo.example\nKargoMusteriNo=123456789\n"
-                                    << "https://e.example/portal" << "http://kargo.example" << "123456789";
+                                    << "https://e.example/portal"
+                                    << "http://kargo.example"
+                                    << "123456789";
         QTest::newRow("not web addresses") << "[Finans]\nEBelgePortal=javascript:alert(1)\n"
                                               "KargoTakip=file:///etc/passwd\nKargoMusteriNo=12&x=1\n"
                                            << d.eBelgePortal << d.kargoTakip << d.kargoMusteriNo;
