@@ -176,21 +176,21 @@ TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent
 
     grdYaslandirmaView = readOnlyGrid(this, QStringLiteral("grdYaslandirmaView"));
     KvGrid* g = grdYaslandirmaView;
-    KolonEkle(g, QStringLiteral("Bölge"), QStringLiteral("KOD_ACIKLAMA"), 110);
-    KolonEkle(g, QStringLiteral("Plasiyer Kodu"), QStringLiteral("PLASIYER_KODU"), 90);
-    KolonEkle(g, QStringLiteral("İl"), QStringLiteral("IL"), 90);
-    KolonEkle(g, QStringLiteral("İlçe"), QStringLiteral("ILCE"), 90);
-    KolonEkle(g, QStringLiteral("Cari Kod"), QStringLiteral("CARI_KOD"), 90);
-    KolonEkle(g, QStringLiteral("Cari İsim"), QStringLiteral("CARI_ISIM"), 220);
-    KolonEkle(g, QStringLiteral("Koşul Kodu"), QStringLiteral("KOSUL_KODU"), 80);
-    g->addColumn({QStringLiteral("VADE"), QStringLiteral("Vade"), 60, KvFormat::Number,
+    KolonEkle(g, QStringLiteral("Bölge"), QStringLiteral("KOD_ACIKLAMA"), 80);
+    KolonEkle(g, QStringLiteral("Plasiyer Kodu"), QStringLiteral("PLASIYER_KODU"), 85);
+    KolonEkle(g, QStringLiteral("İl"), QStringLiteral("IL"), 85);
+    KolonEkle(g, QStringLiteral("İlçe"), QStringLiteral("ILCE"), 95);
+    KolonEkle(g, QStringLiteral("Cari Kod"), QStringLiteral("CARI_KOD"), 85);
+    KolonEkle(g, QStringLiteral("Cari İsim"), QStringLiteral("CARI_ISIM"), 200);
+    KolonEkle(g, QStringLiteral("Koşul Kodu"), QStringLiteral("KOSUL_KODU"), 70);
+    g->addColumn({QStringLiteral("VADE"), QStringLiteral("Vade"), 45, KvFormat::Number,
                   QStringLiteral("#,##0"), Qt::AlignCenter});
-    addMoney(g, QStringLiteral("Bakiye"), QStringLiteral("BAKIYE"), 110);
-    KolonEkle(g, QStringLiteral("Kilit"), QStringLiteral("KILIT"), 45);
+    addMoney(g, QStringLiteral("Bakiye"), QStringLiteral("BAKIYE"), 100);
+    KolonEkle(g, QStringLiteral("Kilit"), QStringLiteral("KILIT"), 35);
     const char* const buckets[][2] = {{"S1", "[-60..0]"}, {"S2", "[1..15]"},  {"S3", "[16..30]"},
                                       {"S4", "[31..45]"}, {"S5", "[46..90]"}, {"S6", "[91..9999]"}};
     for (const auto& b : buckets)
-        addMoney(g, QString::fromLatin1(b[1]), QString::fromLatin1(b[0]), 105);
+        addMoney(g, QString::fromLatin1(b[1]), QString::fromLatin1(b[0]), 95);
     g->addSummary({QStringLiteral("BAKIYE"), QString(), kvSum, kFooterMoney});
     for (const auto& b : buckets)
         g->addSummary({QString::fromLatin1(b[0]), QString(), kvSum, kFooterMoney});

@@ -34,7 +34,7 @@ BalanceChart::BalanceChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chrBakiyeSeyri"));
     chart_ = new QChart;
     chart_->legend()->hide();
-    chart_->setMargins(QMargins(2, 2, 2, 2));
+    chart_->setMargins(QMargins(2, 2, 16, 2));
     chart_->setBackgroundRoundness(0);
     series_ = new QLineSeries(chart_);
     series_->setPointsVisible(true);
@@ -44,7 +44,7 @@ BalanceChart::BalanceChart(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    setFixedHeight(150);
+    setFixedHeight(120);
     setToolTip(QStringLiteral("Son on iki ayın ay sonu bakiyesi"));
 }
 
@@ -63,17 +63,19 @@ void BalanceChart::setCourse(const QList<MonthBalance>& course) {
     double low = 0, high = 0;
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Drawn in thousands of lira, so the axis reads "290 bin" rather than a long number.
     for (int i = 0; i < course.size(); ++i) {
-        series_->append(i, course[i].bakiye);
-        low = std::min(low, course[i].bakiye);
-        high = std::max(high, course[i].bakiye);
+        const double thousands = course[i].bakiye / 1000.0;
+        series_->append(i, thousands);
+        low = std::min(low, thousands);
+        high = std::max(high, thousands);
         x->append(monthCaption(course[i].ay), i);
     }
     x->setRange(0, course.size() - 1);
     auto* y = new QValueAxis;
-    const double pad = std::max(1.0, (high - low) * 0.1);
+    const double pad = std::max(0.5, (high - low) * 0.1);
     y->setRange(low - (low < 0 ? pad : 0), high + pad);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelFormat(QStringLiteral("%.0f bin"));
     y->setTickCount(3);
     QFont small = x->labelsFont();
     small.setPointSizeF(7);
@@ -86,5 +88,8 @@ void BalanceChart::setCourse(const QList<MonthBalance>& course) {
 }
 
 QList<QPointF> BalanceChart::points() const {
-    return series_->points();
+    QList<QPointF> points = series_->points();
+    for (QPointF& p : points)
+        p.setY(p.y() * 1000.0);
+    return points;
 }

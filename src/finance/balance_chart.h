@@ -27,7 +27,7 @@ public:
     explicit BalanceChart(QWidget* parent = nullptr);
     void setCourse(const QList<MonthBalance>& course);
     void clear();
-    // The points drawn (x: month 0..11, y: balance).
+    // The points drawn (x: month 0..11, y: the month-end balance in lira).
     QList<QPointF> points() const;
 
 private:

@@ -125,14 +125,17 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
         }
     });
 
-    chrBakiyeSeyri = new BalanceChart(tabCariHareket);
-    cari->addWidget(chrBakiyeSeyri);
-
     grdAylikBorc = makeGrid(tabCariHareket, QStringLiteral("grdAylikBorc"));
     addText(grdAylikBorc, "Tarih Aralığı", "SURE", 260);
     addMoney(grdAylikBorc, "Borç", "BORCT", 120);
-    grdAylikBorc->setMaximumHeight(110);
-    cari->addWidget(grdAylikBorc);
+    grdAylikBorc->setFixedHeight(120);
+    grdAylikBorc->setFixedWidth(400);
+    // The monthly debt strip and, beside it, the balance of the last twelve months.
+    chrBakiyeSeyri = new BalanceChart(tabCariHareket);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(grdAylikBorc);
+    strip->addWidget(chrBakiyeSeyri, 1);
+    cari->addLayout(strip);
 
     grdCarihareketView = makeGrid(tabCariHareket, QStringLiteral("grdCarihareketView"));
     addDate(grdCarihareketView, "Tarih", "TARIH", 85);

@@ -60,8 +60,15 @@ void showDocumentPreview(QWidget* parent, const QString& title, const QString& p
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(title);
+    // The progress window lets events through while the pages are drawn; a second request for
+    // the pages meanwhile (a zoom, a resize) is left to the one under way.
+    bool painting = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        if (painting)
+            return;
+        painting = true;
         paint(*target, progressWindow(&preview, QStringLiteral("Sayfalar hazırlanıyor")));
+        painting = false;
     });
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
