@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QPdfWriter>
 #include <QPointer>
@@ -17,17 +18,24 @@
 
 bool writeDocumentPdf(const QString& path, const QString& title, const PaintDocument& paint,
                       const PageProgress& progress) {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Korventa"));
     bool stopped = false;
-    const PageProgress watch = [&](int done, int total) {
-        if (progress && !progress(done, total))
-            stopped = true;
-        return !stopped;
-    };
-    return paint(writer, watch) > 0 && !stopped;
+    int pages = 0;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Korventa"));
+        const PageProgress watch = [&](int done, int total) {
+            if (progress && !progress(done, total))
+                stopped = true;
+            return !stopped;
+        };
+        pages = paint(writer, watch);
+    }
+    // A document stopped half way is no document: the pages written so far go.
+    if (stopped)
+        QFile::remove(path);
+    return pages > 0 && !stopped;
 }
 
 PageProgress progressWindow(QWidget* parent, const QString& caption) {

@@ -365,6 +365,7 @@ private slots:
 
         // A drawing stopped from the progress window leaves no PDF behind as a success.
         QVERIFY(!writeAgingPdf(report, dir.filePath("stopped.pdf"), [](int, int) { return false; }));
+        QVERIFY(!QFile::exists(dir.filePath("stopped.pdf")));
     }
 };
 
