@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QPdfWriter>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -63,6 +65,24 @@ PageProgress progressWindow(QWidget* parent, const QString& caption) {
     };
 }
 
+void addPreviewActions(QPrintPreviewDialog& preview, std::function<void()> savePdf) {
+    auto* bar = preview.findChild<QToolBar*>();
+    if (!bar)
+        return;
+    // Qt's own print button, named as the users know it and with its caption beside the icon.
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : bar->actions())
+        if (action->text() == print) {
+            action->setText(QStringLiteral("Yazdır"));
+            action->setObjectName(QStringLiteral("actYazdir"));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+    QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
+    pdf->setObjectName(QStringLiteral("actPdfKaydet"));
+    QObject::connect(pdf, &QAction::triggered, &preview, std::move(savePdf));
+}
+
 void showDocumentPreview(QWidget* parent, const QString& title, const QString& pdfName, PaintDocument paint) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -78,19 +98,20 @@ void showDocumentPreview(QWidget* parent, const QString& title, const QString& p
         paint(*target, progressWindow(&preview, QStringLiteral("Sayfalar hazırlanıyor")));
         painting = false;
     });
-    if (auto* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
-        pdf->setObjectName(QStringLiteral("actPdfKaydet"));
-        QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("PDF olarak kaydet"),
-                                                              pdfName, QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            if (!writeDocumentPdf(path, title, paint,
-                                  progressWindow(&preview, QStringLiteral("PDF olarak kaydediliyor"))))
-                MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
+    addPreviewActions(preview, [&] {
+        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("PDF olarak kaydet"),
+                                                          pdfName, QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        bool cancelled = false;
+        const PageProgress window = progressWindow(&preview, QStringLiteral("PDF olarak kaydediliyor"));
+        const bool written = writeDocumentPdf(path, title, paint, [&](int done, int total) {
+            cancelled = !window(done, total);
+            return !cancelled;
         });
-    }
+        if (!written && !cancelled)
+            MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
+    });
     fitPreview(preview);
     preview.exec();
 }

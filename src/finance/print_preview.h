@@ -7,6 +7,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrintPreviewDialog;
 class QWidget;
 
 // Told after every page drawn (pages done, pages in all); false stops the drawing.
@@ -22,6 +23,10 @@ bool writeDocumentPdf(const QString& path, const QString& title, const PaintDocu
 // A progress window over `parent` for a drawing of many pages: it appears only when the work
 // lasts, and its "İptal" stops the drawing.
 PageProgress progressWindow(QWidget* parent, const QString& caption);
+
+// The preview's tool bar: Qt's print button captioned "Yazdır" (actYazdir) and, beside it,
+// "PDF olarak kaydet" (actPdfKaydet), which runs `savePdf`.
+void addPreviewActions(QPrintPreviewDialog& preview, std::function<void()> savePdf);
 
 // The print preview, modal over `parent`. `pdfName` is the file name the PDF dialog proposes.
 void showDocumentPreview(QWidget* parent, const QString& title, const QString& pdfName, PaintDocument paint);

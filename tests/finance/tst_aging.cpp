@@ -15,11 +15,15 @@
 #include "support/scripted_presenter.h"
 #include "ui/kv_grid.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -315,6 +319,24 @@ private slots:
         page.mmYalandrmaGsterClick();
         QCOMPARE(statements, QStringList{"120.01.0002"});
         QCOMPARE(agings, QStringList{"120.01.0002"});
+    }
+
+    // The preview's tool bar: "Yazdır" on Qt's print button and "PDF olarak kaydet" beside it.
+    void previewActions() {
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        int saved = 0;
+        addPreviewActions(preview, [&saved] { ++saved; });
+        auto* print = preview.findChild<QAction*>("actYazdir");
+        auto* pdf = preview.findChild<QAction*>("actPdfKaydet");
+        QVERIFY(print && pdf);
+        QCOMPARE(print->text(), QString("Yazdır"));
+        QCOMPARE(pdf->text(), QString("PDF olarak kaydet"));
+        auto* bar = preview.findChild<QToolBar*>();
+        const QList<QAction*> actions = bar->actions();
+        QVERIFY(actions.indexOf(pdf) > actions.indexOf(print));
+        pdf->trigger();
+        QCOMPARE(saved, 1);
     }
 
     // Two pages: the numbers, the card with its Turkish letters and condition, the debt carried
