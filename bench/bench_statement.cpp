@@ -148,7 +148,7 @@ int main(int argc, char* argv[]) {
     }
     const double loadMs = median(load);
     std::printf("printed statement of %d rows to PDF, %d pages, %d runs\n", shown, pages, pdfRuns);
-    std::printf("  ap_CariHareketDokumu alone (baseline) 1.00             p50 %8.2f ms\n", loadMs);
+    std::printf("  ap_CariHareketDokumu read (baseline)  1.00             p50 %8.2f ms\n", loadMs);
     std::printf("  statement read and written as PDF     %6.2f x baseline  p50 %8.2f ms  (%.2f s)\n",
                 median(pdf) / loadMs, median(pdf), median(pdf) / 1000.0);
     return 0;

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // A page of a QTabWidget sits in the tab widget's inner stack.
@@ -21,8 +23,9 @@ QTabWidget* tabWidgetOf(QWidget* page) {
 
 } // namespace
 
-// Hears of every child added anywhere in the program and, when it lands under the root while
-// some state waits for its object, asks for one pass on the next turn of the event loop.
+// Hears of every child added anywhere in the program and keeps those that land under the root;
+// one pass on the next turn of the event loop (their names are set by then) looks for the
+// objects still waiting for their state among them.
 class WidgetTargets::Watcher final : public QObject {
 public:
     explicit Watcher(WidgetTargets& owner) : owner_(owner) {
@@ -32,13 +35,20 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded && !scheduled_ && owner_.root_ && under(watched)) {
+        if (event->type() != QEvent::ChildAdded || !owner_.root_ || !under(watched))
+            return false;
+        added_ << QPointer<QObject>(static_cast<QChildEvent*>(event)->child());
+        if (!scheduled_) {
             scheduled_ = true;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     scheduled_ = false;
-                    owner_.applyStored();
+                    QList<QObject*> scopes;
+                    for (const QPointer<QObject>& o : std::exchange(added_, {}))
+                        if (o && !scopes.contains(o.data()))
+                            scopes << o.data();
+                    owner_.applyStoredIn(scopes);
                 },
                 Qt::QueuedConnection);
         }
@@ -53,6 +63,7 @@ private:
         return false;
     }
     WidgetTargets& owner_;
+    QList<QPointer<QObject>> added_;
     bool scheduled_ = false;
 };
 
@@ -105,22 +116,42 @@ void WidgetTargets::showTab(QObject* control, QWidget* page) {
 }
 
 void WidgetTargets::applyStored() {
-    if (!root_)
+    if (root_)
+        applyStoredIn({root_.data()});
+}
+
+void WidgetTargets::applyStoredIn(const QList<QObject*>& scopes) {
+    if (!root_ || scopes.isEmpty())
         return;
+    // An action or widget of that name within one of the scopes (the scope itself included).
+    const auto findIn = [&scopes](const QString& name) -> QObject* {
+        for (QObject* scope : scopes) {
+            if (scope->objectName() == name && (scope->isWidgetType() || qobject_cast<QAction*>(scope)))
+                return scope;
+            if (auto* action = scope->findChild<QAction*>(name))
+                return action;
+            if (auto* widget = scope->findChild<QWidget*>(name))
+                return widget;
+        }
+        return nullptr;
+    };
     QSet<QString> fresh;
-    for (const QString& name : names()) {
+    const QStringList all = names();
+    for (const QString& name : all) {
         if (handlers_.contains(name))
             continue;
         const QPointer<QObject> last = applied_.value(name);
-        QObject* target = find(name);
-        if (!target || target == last)
+        if (last)
+            continue; // still there: its state was applied when it was given
+        QObject* target = findIn(name);
+        if (!target)
             continue;
         applyStates(name, target);
         remember(name, target);
         fresh.insert(name);
     }
     // A page control or a page that appeared takes its starting page now.
-    for (const QString& name : names()) {
+    for (const QString& name : all) {
         const auto tab = currentTab(name);
         if (!tab || (!fresh.contains(name) && !fresh.contains(*tab)))
             continue;

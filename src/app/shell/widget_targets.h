@@ -24,7 +24,8 @@ public:
 
     // Applies the kept state to every object under the root that has appeared since its state
     // was given (also one destroyed and made again under the same name). The event-loop pass
-    // calls it; a page may call it at once after it was created.
+    // does so for the objects added since the last pass; a page may call this at once after it
+    // was created.
     void applyStored();
 
     struct Handler {
@@ -47,6 +48,8 @@ public:
 private:
     class Watcher;
     QObject* find(const QString& name) const;
+    // applyStored within these objects and their children only.
+    void applyStoredIn(const QList<QObject*>& scopes);
     // Applies the kept visible, enabled, caption and date states of `name` to its object.
     void applyStates(const QString& name, QObject* target);
     void showTab(QObject* control, QWidget* page);
