@@ -1,7 +1,7 @@
 // A customer with 20,000 statement rows: the statement page's load (ap_CariHareket with its
 // totals, the rows into the grid, the balance chart, the page painted) against the bare
 // ap_CariHareket call in the same run on the same file; and the printed statement of those rows
-// written to a PDF, against the bare ap_CariHareketDokumu call.
+// written to a PDF, against reading ap_CariHareketDokumu into the printed statement alone.
 //
 //   bench_statement [--rows N] [--runs R] [--pdf-runs P]
 //
