@@ -17,6 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
@@ -156,6 +158,28 @@ bool TYaslandirmaSayfasi::YaslandirmaRaporu2(const QString& ACariKodu) {
 
 // ---------------------------------------------------------------- Bölge Yaşlandırma Listesi
 
+int navigatedRow(NavStep step, int current, int rows, int pageRows) {
+    if (rows <= 0)
+        return -1;
+    const int page = std::max(1, pageRows);
+    const int from = std::clamp(current, 0, rows - 1);
+    switch (step) {
+    case NavStep::First:
+        return 0;
+    case NavStep::PriorPage:
+        return std::max(0, from - page);
+    case NavStep::Prior:
+        return std::max(0, from - 1);
+    case NavStep::Next:
+        return current < 0 ? 0 : std::min(rows - 1, from + 1);
+    case NavStep::NextPage:
+        return std::min(rows - 1, (current < 0 ? 0 : from) + page);
+    case NavStep::Last:
+        return rows - 1;
+    }
+    return from;
+}
+
 TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent)
     : QWidget(parent), c_(std::move(context)) {
     setObjectName(QStringLiteral("tabBolgeYaslandirma"));
@@ -164,6 +188,30 @@ TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent
     auto* yenile = new QPushButton(QStringLiteral("Yenile"), this);
     yenile->setObjectName(QStringLiteral("btnYaslandirmaYenile"));
     buttons->addWidget(yenile);
+    buttons->addSpacing(16);
+    // The navigator: no editing, only moving through the list.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        NavStep step;
+    } steps[] = {
+        {"navIlk", "|<", "İlk kayıt", NavStep::First},
+        {"navOncekiSayfa", "<<", "Önceki sayfa", NavStep::PriorPage},
+        {"navOnceki", "<", "Önceki kayıt", NavStep::Prior},
+        {"navSonraki", ">", "Sonraki kayıt", NavStep::Next},
+        {"navSonrakiSayfa", ">>", "Sonraki sayfa", NavStep::NextPage},
+        {"navSon", ">|", "Son kayıt", NavStep::Last},
+    };
+    for (const auto& n : steps) {
+        auto* b = new QPushButton(QString::fromLatin1(n.caption), this);
+        b->setObjectName(QString::fromLatin1(n.name));
+        b->setToolTip(QString::fromUtf8(n.hint));
+        b->setFixedWidth(36);
+        const NavStep step = n.step;
+        connect(b, &QPushButton::clicked, this, [this, step] { navigate(step); });
+        buttons->addWidget(b);
+    }
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(yenile, &QPushButton::clicked, this, [this] {
@@ -226,6 +274,23 @@ void TBolgeYaslandirma::btnYaslandirmaYenileClick() {
     if (!db)
         return;
     grdYaslandirmaView->setResult(loadRegionAging(*db, c_.plasiyerKodu ? c_.plasiyerKodu() : QString()));
+}
+
+void TBolgeYaslandirma::navigate(NavStep step) {
+    KvGridModel* m = grdYaslandirmaView->gridModel();
+    // The last rows of a long list are loaded before the move reaches them.
+    if (step == NavStep::Last || step == NavStep::NextPage)
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+    const int height = grdYaslandirmaView->viewport()->height();
+    const int rowHeight = std::max(1, grdYaslandirmaView->verticalHeader()->defaultSectionSize());
+    const int row =
+        navigatedRow(step, grdYaslandirmaView->currentIndex().row(), m->totalRows(), height / rowHeight);
+    if (row < 0)
+        return;
+    const int column = std::max(0, grdYaslandirmaView->currentIndex().column());
+    grdYaslandirmaView->setCurrentIndex(m->index(row, column));
+    grdYaslandirmaView->scrollTo(m->index(row, column));
 }
 
 QString TBolgeYaslandirma::currentCariKod() const {

@@ -10,6 +10,11 @@
 class Connection;
 class KvGrid;
 
+// The region list's navigator: the row a step leads to from `current` among `rows` rows, a page
+// being `pageRows` rows; -1 without rows.
+enum class NavStep { First, PriorPage, Prior, Next, NextPage, Last };
+int navigatedRow(NavStep step, int current, int rows, int pageRows);
+
 // The on-screen aging of one customer (YaslandirmaRaporu2).
 class TYaslandirmaSayfasi final : public QWidget {
     Q_OBJECT
@@ -46,6 +51,8 @@ public:
     void btnYaslandirmaYenileClick();
     void mmCariHareketGsterClick();
     void mmYalandrmaGsterClick();
+    // The navigator's buttons: moves the current row of the list.
+    void navigate(NavStep step);
     KvGrid* grid() const { return grdYaslandirmaView; }
 
 private:

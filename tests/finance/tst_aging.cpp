@@ -20,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -319,6 +320,14 @@ private slots:
         page.mmYalandrmaGsterClick();
         QCOMPARE(statements, QStringList{"120.01.0002"});
         QCOMPARE(agings, QStringList{"120.01.0002"});
+
+        // The navigator moves the current row.
+        page.findChild<QPushButton*>("navIlk")->click();
+        QCOMPARE(page.grid()->currentIndex().row(), 0);
+        page.findChild<QPushButton*>("navSon")->click();
+        QCOMPARE(page.grid()->currentIndex().row(), 1);
+        page.findChild<QPushButton*>("navOnceki")->click();
+        QCOMPARE(page.grid()->currentIndex().row(), 0);
     }
 
     // The preview's tool bar: "Yazdır" on Qt's print button and "PDF olarak kaydet" beside it.
@@ -337,6 +346,34 @@ private slots:
         QVERIFY(actions.indexOf(pdf) > actions.indexOf(print));
         pdf->trigger();
         QCOMPARE(saved, 1);
+    }
+
+    void navigator_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("expected");
+        const int first = int(NavStep::First), priorPage = int(NavStep::PriorPage),
+                  prior = int(NavStep::Prior), next = int(NavStep::Next), nextPage = int(NavStep::NextPage),
+                  last = int(NavStep::Last);
+        QTest::newRow("first") << first << 7 << 30 << 0;
+        QTest::newRow("prior page") << priorPage << 7 << 30 << 0;
+        QTest::newRow("prior page far") << priorPage << 25 << 30 << 15;
+        QTest::newRow("prior at top") << prior << 0 << 30 << 0;
+        QTest::newRow("next") << next << 7 << 30 << 8;
+        QTest::newRow("next without a row") << next << -1 << 30 << 0;
+        QTest::newRow("next at the end") << next << 29 << 30 << 29;
+        QTest::newRow("next page") << nextPage << 7 << 30 << 17;
+        QTest::newRow("next page past the end") << nextPage << 25 << 30 << 29;
+        QTest::newRow("last") << last << 0 << 30 << 29;
+        QTest::newRow("no rows") << last << -1 << 0 << -1;
+    }
+    void navigator() {
+        QFETCH(int, step);
+        QFETCH(int, current);
+        QFETCH(int, rows);
+        QFETCH(int, expected);
+        QCOMPARE(navigatedRow(NavStep(step), current, rows, 10), expected);
     }
 
     // Two pages: the numbers, the card with its Turkish letters and condition, the debt carried
