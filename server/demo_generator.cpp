@@ -6,6 +6,7 @@
 // prepared statements as UTF-8, with no QVariant or QString in the product loop.
 
 #include "server/demo_generator.h"
+#include "server/demo_aging.h"
 
 #include "common/windows1254.h"
 
@@ -1209,6 +1210,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillBaskets(c);
         fillBankAccounts(c);
         fillAccountMovements(c);
+        fillOverdueDebt(c.db, c.today, c.customerCodes);
         fillDeliveryNotes(c);
         fillDemoContent(db, c.today);
         rebuildSearchIndex(db);

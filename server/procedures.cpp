@@ -34,6 +34,7 @@ void registerSessionProcedures() {
 
 void registerLoginProcedures();   // procedures_login.cpp
 void registerFinanceProcedures(); // procedures_finance.cpp
+void registerAgingProcedures();   // procedures_aging.cpp
 
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
@@ -44,6 +45,7 @@ void registerAllProcedures() {
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
     registerOrderProcedures();           // sending an order, shipping types, payment requests
     registerContentProcedures();         // banners, footer, messages, ticker
+    registerAgingProcedures();           // aging, region aging list, overdue check
 }
 
 } // namespace kvserver

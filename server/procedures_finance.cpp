@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -103,9 +104,10 @@ std::optional<Movement> carriedOver(double balance, const QDate& yearStart) {
     return m;
 }
 
-// The cargo company's tracking page of a shipment.
+// The cargo company's tracking page of a shipment; the number goes in percent-encoded.
 QString cargoAddress(const QString& kargoNo) {
-    return QStringLiteral("https://kargotakip.tervado.example/takip?gonderi=") + kargoNo;
+    return QStringLiteral("https://kargotakip.tervado.example/takip?gonderi=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(kargoNo));
 }
 
 double round2(double v) {

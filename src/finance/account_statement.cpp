@@ -1,7 +1,12 @@
 #include "finance/account_statement.h"
 
 #include "session/program_user.h"
+#include "util/build_secrets.h"
+#include "util/native_settings.h"
 
+#include <QDir>
+
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -47,12 +52,47 @@ QString dueTodayCheck(Connection& db, const QString& cariKodu) {
     return dueTodayWarning(due.text(QStringLiteral("EVRAK_TIPI")));
 }
 
+namespace {
+
+// The digits of text[from, from + count) as a number, -1 when any of them is no digit.
+int digitsAt(const QString& text, int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+// The stored form "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd HH:mm:ss.zzz" read without
+// the general parser (a long statement has tens of thousands of them); invalid for any other.
+QDateTime storedForm(const QString& t) {
+    const int n = int(t.size());
+    if ((n != 10 && n != 19 && n != 23) || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-'))
+        return {};
+    const QDate date(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+    if (n == 10)
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    if (t.at(10) != QLatin1Char(' ') || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':') ||
+        (n == 23 && t.at(19) != QLatin1Char('.')))
+        return {};
+    const QTime time(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2),
+                     n == 23 ? digitsAt(t, 20, 3) : 0);
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
+
 QDateTime movementDateTime(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime();
     if (value.metaType().id() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     const QString text = value.toString().trimmed();
+    if (const QDateTime stored = storedForm(text); stored.isValid())
+        return stored;
     if (text.isEmpty())
         return {};
     for (const QString& format :
@@ -197,6 +237,26 @@ QUrl cargoTrackingAddress(const QString& base, const QString& kargoNo, const QSt
     query.addQueryItem(QStringLiteral("musterino"), QString::fromLatin1(QUrl::toPercentEncoding(musteriNo)));
     url.setQuery(query);
     return url;
+}
+
+FinanceAddresses FinanceAddresses::load(const QString& dir) {
+    FinanceAddresses a;
+    IniDocument doc;
+    if (dir.isEmpty() || !doc.load(QDir(dir).filePath(BuildSecrets::fileName())))
+        return a;
+    const QString section = QStringLiteral("Finans");
+    const auto web = [&](const char* key, QString& target) {
+        const QString value = doc.value(section, QString::fromLatin1(key)).trimmed();
+        if (isWebAddress(QUrl(value, QUrl::StrictMode)))
+            target = value;
+    };
+    web("EBelgePortal", a.eBelgePortal);
+    web("KargoTakip", a.kargoTakip);
+    const QString number = doc.value(section, QStringLiteral("KargoMusteriNo")).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    if (digits.match(number).hasMatch())
+        a.kargoMusteriNo = number;
+    return a;
 }
 
 bool isWebAddress(const QUrl& url) {

@@ -84,6 +84,11 @@ struct FinanceAddresses {
     QString eBelgePortal = QStringLiteral("https://efatura.tervado.example");
     QString kargoTakip = QStringLiteral("https://kargotakip.tervado.example");
     QString kargoMusteriNo = QStringLiteral("118245903");
+
+    // The installation's own values from dir/Program.ini, section [Finans]: EBelgePortal and
+    // KargoTakip (http or https addresses; anything else keeps the default) and KargoMusteriNo
+    // (digits only). Without the file or a key the defaults stay.
+    static FinanceAddresses load(const QString& dir);
 };
 // The portal page of an electronic document; invalid when the base is no web address.
 QUrl eDocumentAddress(const QString& portal, const QString& musteriId, const QString& uuid,

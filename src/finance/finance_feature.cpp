@@ -1,5 +1,7 @@
 #include "finance/finance_feature.h"
 
+#include "finance/aging.h"
+#include "finance/aging_page.h"
 #include "finance/delivery_notes.h"
 #include "finance/finance_page.h"
 #include "finance/sales_support_lists.h"
@@ -9,9 +11,11 @@
 #include "session/program_user.h"
 #include "session/session_user.h"
 #include "session/shell_session.h"
+#include "settings/properties.h"
 #include "shell/session_feature.h"
 #include "shell/tfrmlistemain.h"
 #include "util/messages.h"
+#include "util/utilities.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,7 +50,7 @@ QTabWidget* innerPages(TfrmListeMain& main, const QString& area, const QString& 
 
 FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
                                SessionFeature* session, std::function<bool()> askAccountPassword)
-    : Feature(QStringLiteral("finance")) {
+    : Feature(QStringLiteral("finance")), main_(main), data_(data), objects_(objects) {
     FinancePageContext c;
     c.connection = [&data] { return data.connection(); };
     c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
@@ -59,6 +63,7 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     c.customerName = [&main] { return main.customerName(); };
     c.askAccountPassword = std::move(askAccountPassword);
     c.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    c.addresses = FinanceAddresses::load(programFolder());
     auto* page = new TFinansSayfasi(std::move(c));
     page_ = page;
     main.setPage(QStringLiteral("tabFinans"), page);
@@ -77,8 +82,14 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     });
     main.firstShowing().add(ShowStep::OverdueChecks, name(), [this, guard, &main] {
         loginChecked_ = true;
-        if (guard && main.session().GirisBasarili)
-            guarded([&] { guard->CekSenetUyari(); });
+        if (!guard || !main.session().GirisBasarili)
+            return;
+        VadeKontrol();
+        guarded([&] { guard->CekSenetUyari(); });
+    });
+    main.firstShowing().add(ShowStep::Aging, name(), [this, &main] {
+        if (main.session().GirisBasarili)
+            agingCheck();
     });
 
     // The representatives' pending delivery notes, on the representative page.
@@ -95,6 +106,22 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
                 guarded([&] { guard->openInvoice(no, kod, tarih, isim); });
         };
         tabs->addTab(new TBekleyenIrsaliyeler(std::move(d)), QStringLiteral("Bekleyen İrsaliyeler"));
+
+        RegionAgingContext a;
+        a.connection = [&data] { return data.connection(); };
+        a.plasiyerKodu = [&objects] {
+            return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
+        };
+        a.girisBasarili = [&main] { return main.session().GirisBasarili; };
+        a.cariHareketGoster = [guard](const QString& kod) {
+            if (guard)
+                guard->CariHareketDokumuYazdir(kod);
+        };
+        a.yaslandirmaGoster = [guard](const QString& kod) {
+            if (guard)
+                guard->YaslandirmaRaporu(kod);
+        };
+        tabs->addTab(new TBolgeYaslandirma(std::move(a)), QStringLiteral("Bölge Yaşlandırma Listesi"));
     }
 
     // The sales-support area's BA/BS of every customer and its bank accounts.
@@ -112,8 +139,11 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
         if (!guard)
             return;
         guard->CariHareketTemizle();
-        if (loginChecked_)
-            guarded([&] { guard->CekSenetUyari(); });
+        if (!loginChecked_)
+            return;
+        VadeKontrol();
+        guarded([&] { guard->CekSenetUyari(); });
+        agingCheck();
     });
 }
 
@@ -121,4 +151,23 @@ FinanceFeature::~FinanceFeature() = default;
 
 TFinansSayfasi* FinanceFeature::financePage() const {
     return page_;
+}
+
+bool FinanceFeature::VadeKontrol() {
+    if (!objects_.hasProperties() || !objects_.hasUser() || !objects_.properties().Vade_UyariSistemi)
+        return true;
+    Connection* db = data_.connection();
+    if (!db)
+        return true;
+    guarded([&] { ::VadeKontrol(*db, objects_.user().CariKodu, objects_.properties()); });
+    return true;
+}
+
+void FinanceFeature::agingCheck() {
+    if (!page_ || !objects_.hasProperties() || !objects_.properties().OzelYaslandirma)
+        return;
+    bool overdue = false;
+    guarded([&] { overdue = page_->openAgingWhenOverdue(); });
+    if (overdue)
+        main_.showPage(QStringLiteral("tabFinans"));
 }

@@ -1,5 +1,8 @@
 #include "finance/finance_page.h"
 
+#include "finance/aging_page.h"
+#include "finance/aging_print.h"
+#include "finance/balance_chart.h"
 #include "finance/sales_support_lists.h"
 #include "finance/statement_print.h"
 
@@ -103,20 +106,36 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
         button(tabCariHareket, QStringLiteral("btnCariPrint"), QStringLiteral("Cari Hesap Yazdır"));
     QPushButton* onceki =
         button(tabCariHareket, QStringLiteral("btnOncekiSene"), QStringLiteral("Önceki Sene "));
+    QPushButton* yaslandirma =
+        button(tabCariHareket, QStringLiteral("btnYaslandirma"), QStringLiteral("Yaşlandırma Hesapla"));
     buttons->addWidget(getir);
     buttons->addWidget(yazdir);
     buttons->addWidget(onceki);
+    buttons->addWidget(yaslandirma);
     buttons->addStretch();
     cari->addLayout(buttons);
     connect(getir, &QPushButton::clicked, this, &TFinansSayfasi::btnCariHesapClick);
     connect(yazdir, &QPushButton::clicked, this, &TFinansSayfasi::btnCariPrintClick);
     connect(onceki, &QPushButton::clicked, this, &TFinansSayfasi::btnOncekiSeneClick);
+    connect(yaslandirma, &QPushButton::clicked, this, [this] {
+        try {
+            btnYaslandirmaClick();
+        } catch (const std::exception& e) {
+            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+        }
+    });
 
     grdAylikBorc = makeGrid(tabCariHareket, QStringLiteral("grdAylikBorc"));
     addText(grdAylikBorc, "Tarih Aralığı", "SURE", 260);
     addMoney(grdAylikBorc, "Borç", "BORCT", 120);
-    grdAylikBorc->setMaximumHeight(110);
-    cari->addWidget(grdAylikBorc);
+    grdAylikBorc->setFixedHeight(120);
+    grdAylikBorc->setFixedWidth(400);
+    // The monthly debt strip and, beside it, the balance of the last twelve months.
+    chrBakiyeSeyri = new BalanceChart(tabCariHareket);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(grdAylikBorc);
+    strip->addWidget(chrBakiyeSeyri, 1);
+    cari->addLayout(strip);
 
     grdCarihareketView = makeGrid(tabCariHareket, QStringLiteral("grdCarihareketView"));
     addDate(grdCarihareketView, "Tarih", "TARIH", 85);
@@ -224,6 +243,11 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
     grdPuan->addSummary({QStringLiteral("PUAN"), QString(), kvSum, QStringLiteral("###,##0.00")});
     puan->addWidget(grdPuan, 1);
 
+    // ---- aging, shown only where the settings ask for it ----
+    tabYaslandirma = new TYaslandirmaSayfasi(c_.connection, pgcFinans);
+    pgcFinans->addTab(tabYaslandirma, QStringLiteral("Yaşlandırma Hesaplama"));
+    pgcFinans->setTabVisible(pgcFinans->indexOf(tabYaslandirma), false);
+
     // Only a page the user turns to is read (and gated): the permission and role steps also
     // change the current page while the finance page is not on screen.
     connect(pgcFinans, &QTabWidget::currentChanged, this, [this](int index) {
@@ -237,6 +261,8 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
                 tabBABSShow();
             else if (page == tabBankaHesaplari)
                 tabBankaHesaplariShow();
+            else if (page == tabYaslandirma)
+                tabYaslandirmaShow();
         } catch (const std::exception& e) {
             MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
         }
@@ -307,6 +333,7 @@ void TFinansSayfasi::hideEvent(QHideEvent* event) {
 
 void TFinansSayfasi::CariHareketTemizle() {
     grdCarihareketView->setRows({}, {});
+    chrBakiyeSeyri->clear();
     numBorcToplami->setText(moneyText(0));
     numAlacakToplami->setText(moneyText(0));
     numBakiye->setText(moneyText(0));
@@ -320,6 +347,10 @@ void TFinansSayfasi::btnCariHesapClick() {
         CariHareketTemizle();
     } else {
         grdCarihareketView->setResult(rows);
+        // The last row is the current one, also where the grid loads a long statement in parts.
+        KvGridModel* model = grdCarihareketView->gridModel();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
         grdCarihareketView->selectRow(rows.rowCount() - 1);
         grdCarihareketView->scrollToBottom();
         try {
@@ -332,6 +363,7 @@ void TFinansSayfasi::btnCariHesapClick() {
             MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
         }
     }
+    chrBakiyeSeyri->setCourse(loadBalanceCourse(connection, cariKodu()));
     const TProperties* p = c_.properties ? c_.properties() : nullptr;
     if (p && p->AylikBorcGoster)
         grdAylikBorc->setResult(connection.call(QStringLiteral("ap_GetAylikBorc"),
@@ -457,6 +489,48 @@ void TFinansSayfasi::applySettings() {
     const CompanyProfile* profile = c_.profile ? c_.profile() : nullptr;
     grdAylikBorc->setVisible(p && p->AylikBorcGoster);
     pgcFinans->setTabVisible(pgcFinans->indexOf(tabPuan), p && p->PuanUygulamasi);
+    pgcFinans->setTabVisible(pgcFinans->indexOf(tabYaslandirma), p && p->OzelYaslandirma);
     grdCarihareketView->setColumnHidden(9,
                                         !(profile && profile->on(ProfileSwitch::ShowStatementCargoColumn)));
+}
+
+void TFinansSayfasi::btnYaslandirmaClick() {
+    YaslandirmaRaporu(cariKodu());
+}
+
+void TFinansSayfasi::YaslandirmaRaporu(const QString& ACariKodu) {
+    const TProgramUser* user = c_.user ? c_.user() : nullptr;
+    const TProperties* p = c_.properties ? c_.properties() : nullptr;
+    AgingReport report;
+    {
+        BusyScope busy(this);
+        report =
+            loadAgingReport(db(), ACariKodu, user && user->isRepresentative(), p ? p->FirmaUnvan : QString());
+    }
+    if (report.lines.isEmpty()) {
+        MesajGoster(QStringLiteral("Müşterinin borcu bulunmamaktadır."), ikonOlumlu);
+        return;
+    }
+    if (c_.showAgingReport)
+        c_.showAgingReport(report);
+    else
+        showAgingPreview(report, window());
+}
+
+bool TFinansSayfasi::YaslandirmaRaporu2(const QString& ACariKodu) {
+    BusyScope busy(this);
+    return tabYaslandirma->YaslandirmaRaporu2(ACariKodu);
+}
+
+void TFinansSayfasi::tabYaslandirmaShow() {
+    YaslandirmaRaporu2(cariKodu());
+}
+
+bool TFinansSayfasi::openAgingWhenOverdue() {
+    pgcFinans->setTabVisible(pgcFinans->indexOf(tabYaslandirma), true);
+    if (!YaslandirmaRaporu2(cariKodu()))
+        return false;
+    const QSignalBlocker quiet(pgcFinans);
+    pgcFinans->setCurrentWidget(tabYaslandirma);
+    return true;
 }

@@ -2,9 +2,11 @@
 // TFinansSayfasi: the finance page tabFinans of the main work area with its inner page control
 // pgcFinans: the account statement with its totals and monthly debt strip, the printed and the
 // previous year's statement, cheques and bills awaiting payment, BA/BS, the distributor's bank
-// accounts and loyalty points. Every grid offers "Excel'e Aktar" on its context menu.
+// accounts, loyalty points and the customer's aging (tabYaslandirma). Every grid offers
+// "Excel'e Aktar" on its context menu.
 
 #include "finance/account_statement.h"
+#include "finance/aging.h"
 #include "finance/invoice_detail.h"
 
 #include <QWidget>
@@ -17,6 +19,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class BalanceChart;
+class TYaslandirmaSayfasi;
 class TProgramUser;
 class TProperties;
 
@@ -36,6 +40,8 @@ struct FinancePageContext {
     std::function<void(TFrmFaturaDetay&)> showInvoice;
     // Shows the printed statement; unset: the print preview.
     std::function<void(const StatementReport&)> showReport;
+    // Shows the printed aging report; unset: the print preview.
+    std::function<void(const AgingReport&)> showAgingReport;
     FinanceAddresses addresses;
     OpenAddress openAddress = openInBrowser;
 };
@@ -68,6 +74,20 @@ public:
     // Settings effects: the monthly debt strip, the points page and the cargo column.
     void applySettings();
 
+    // "Yaşlandırma Hesapla": the printed aging report of the current customer.
+    void btnYaslandirmaClick();
+    // The printed aging report of a customer, or "Müşterinin borcu bulunmamaktadır.".
+    void YaslandirmaRaporu(const QString& ACariKodu);
+    // Fills tabYaslandirma for a customer; returns the first row's red flag.
+    bool YaslandirmaRaporu2(const QString& ACariKodu);
+    void tabYaslandirmaShow();
+    // The automatic opening at log-in and customer selection: shows tabYaslandirma, fills it for
+    // the current customer and, when its first row is red, makes it the current inner page;
+    // returns whether it did (the caller then brings the finance page forward).
+    bool openAgingWhenOverdue();
+    TYaslandirmaSayfasi* agingPage() const { return tabYaslandirma; }
+    BalanceChart* balanceChart() const { return chrBakiyeSeyri; }
+
     QTabWidget* pages() const { return pgcFinans; }
     KvGrid* statementGrid() const { return grdCarihareketView; }
     // The password-gate flag (the Tag of tabCariHareket): 1 while unlocked for this visit.
@@ -90,6 +110,8 @@ private:
     QWidget* tabBABS = nullptr;
     QWidget* tabBankaHesaplari = nullptr;
     QWidget* tabPuan = nullptr;
+    TYaslandirmaSayfasi* tabYaslandirma = nullptr;
+    BalanceChart* chrBakiyeSeyri = nullptr;
     KvGrid* grdCarihareketView = nullptr;
     KvGrid* grdAylikBorc = nullptr;
     KvGrid* grdEvrak = nullptr;

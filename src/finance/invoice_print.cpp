@@ -1,13 +1,12 @@
 #include "finance/invoice_print.h"
 
+#include "finance/print_preview.h"
 #include "finance/print_sheet.h"
 #include "finance/statement_print.h"
 
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -103,20 +102,14 @@ int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
 }
 
 bool writeInvoicePdf(const InvoiceReport& report, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(QStringLiteral("Fatura ") + report.fatirsNo);
-    writer.setCreator(QStringLiteral("Korventa"));
-    return paintInvoice(report, writer) > 0;
+    return writeDocumentPdf(
+        path, QStringLiteral("Fatura ") + report.fatirsNo,
+        [&report](QPagedPaintDevice& device, const PageProgress&) { return paintInvoice(report, device); });
 }
 
 void showInvoicePreview(const InvoiceReport& report, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("Fatura ") + report.fatirsNo);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter* target) { paintInvoice(report, *target); });
-    fitPreview(preview);
-    preview.exec();
+    showDocumentPreview(
+        parent, QStringLiteral("Fatura ") + report.fatirsNo,
+        QStringLiteral("Fatura_%1.pdf").arg(report.fatirsNo),
+        [&report](QPagedPaintDevice& device, const PageProgress&) { return paintInvoice(report, device); });
 }

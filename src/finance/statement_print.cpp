@@ -2,19 +2,13 @@
 
 #include "finance/print_sheet.h"
 
-#include "util/messages.h"
-
-#include <QAction>
-#include <QFileDialog>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScreen>
-#include <QToolBar>
 
 namespace {
 
@@ -114,7 +108,7 @@ QString statementMoney(double value) {
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
 }
 
-int paintStatement(const StatementReport& report, QPagedPaintDevice& device) {
+int paintStatement(const StatementReport& report, QPagedPaintDevice& device, const PageProgress& progress) {
     const QList<StatementPage> pages =
         paginateStatement(int(report.lines.size()), rowsOnFirstPage(), rowsOnOtherPages(), kTotalsRows);
     QPainter p;
@@ -161,17 +155,22 @@ int paintStatement(const StatementReport& report, QPagedPaintDevice& device) {
         p.setFont(font(8));
         p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14),
                    Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+        if (progress && !progress(n + 1, total)) {
+            p.end();
+            return n + 1;
+        }
     }
     p.end();
     return total;
 }
 
-bool writeStatementPdf(const StatementReport& report, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(QStringLiteral("Cari Hesap Ekstresi ") + report.cariKod);
-    writer.setCreator(QStringLiteral("Korventa"));
-    return paintStatement(report, writer) > 0;
+bool writeStatementPdf(const StatementReport& report, const QString& path, const PageProgress& progress) {
+    return writeDocumentPdf(
+        path, QStringLiteral("Cari Hesap Ekstresi ") + report.cariKod,
+        [&report](QPagedPaintDevice& device, const PageProgress& watch) {
+            return paintStatement(report, device, watch);
+        },
+        progress);
 }
 
 void fitPreview(QDialog& preview) {
@@ -182,25 +181,9 @@ void fitPreview(QDialog& preview) {
 }
 
 void showStatementPreview(const StatementReport& report, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("Cari Hesap Ekstresi"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter* target) { paintStatement(report, *target); });
-    if (auto* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QStringLiteral("PDF olarak kaydet"));
-        pdf->setObjectName(QStringLiteral("actPdfKaydet"));
-        QObject::connect(pdf, &QAction::triggered, &preview, [&report, &preview] {
-            const QString path = QFileDialog::getSaveFileName(
-                &preview, QStringLiteral("PDF olarak kaydet"),
-                QStringLiteral("Ekstre_%1.pdf").arg(report.cariKod), QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            if (!writeStatementPdf(report, path))
-                MesajGoster(QStringLiteral("Dosya yazılamadı: ") + path, ikonUyari);
-        });
-    }
-    fitPreview(preview);
-    preview.exec();
+    showDocumentPreview(parent, QStringLiteral("Cari Hesap Ekstresi"),
+                        QStringLiteral("Ekstre_%1.pdf").arg(report.cariKod),
+                        [&report](QPagedPaintDevice& device, const PageProgress& progress) {
+                            return paintStatement(report, device, progress);
+                        });
 }

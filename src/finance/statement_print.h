@@ -7,6 +7,7 @@
 // and credit carried over, which the next page opens with; the last page ends with the totals.
 
 #include "finance/account_statement.h"
+#include "finance/print_preview.h"
 
 #include <QList>
 #include <QString>
@@ -28,10 +29,12 @@ QList<StatementPage> paginateStatement(int lines, int firstPageRows, int otherPa
 QString statementMoney(double value);
 
 // Draws the statement on a paged device (a QPdfWriter or a QPrinter already set up); returns the
-// number of pages.
-int paintStatement(const StatementReport& report, QPagedPaintDevice& device);
-// Writes the statement as an A4 PDF file; false when the file cannot be written.
-bool writeStatementPdf(const StatementReport& report, const QString& path);
+// number of pages drawn. `progress` hears of every page and may stop the drawing.
+int paintStatement(const StatementReport& report, QPagedPaintDevice& device,
+                   const PageProgress& progress = {});
+// Writes the statement as an A4 PDF file; false when the file cannot be written or the drawing
+// was stopped.
+bool writeStatementPdf(const StatementReport& report, const QString& path, const PageProgress& progress = {});
 // Sizes a print preview to most of its screen.
 void fitPreview(QDialog& preview);
 // The print preview, modal over `parent`, with "PDF olarak kaydet" beside printing.

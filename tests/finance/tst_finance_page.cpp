@@ -4,6 +4,7 @@
 // message, the invoice window itself and the permission that hides the statement page.
 
 #include "database/sqliteconnection.h"
+#include "finance/balance_chart.h"
 #include "finance/delivery_notes.h"
 #include "finance/finance_page.h"
 #include "finance/invoice_detail.h"
@@ -29,7 +30,9 @@ std::unique_ptr<DemoDatabase> sharedDemo;
 std::unique_ptr<SqliteConnection> sharedDb;
 
 struct Fixture {
-    explicit Fixture(bool representative = false) {
+    // `createNow` false: the page is made later by createPage(), as a page created after the
+    // permission step is.
+    explicit Fixture(bool representative = false, bool createNow = true) {
         user.CariKodu = kDemoCustomerCode;
         user.Cariisim = "Demo Bayi";
         if (representative) {
@@ -59,8 +62,11 @@ struct Fixture {
         };
         c.showReport = [this](const StatementReport& r) { reports << r; };
         c.openAddress = [this](const QUrl& url) { opened << url; };
-        page = std::make_unique<TFinansSayfasi>(c, &host);
+        context = c;
+        if (createNow)
+            createPage();
     }
+    void createPage() { page = std::make_unique<TFinansSayfasi>(context, &host); }
 
     // The first statement row whose field has that value, -1 without one.
     int rowWhere(const QString& field, const QString& value) const {
@@ -74,6 +80,7 @@ struct Fixture {
 
     TProgramUser user;
     TProperties properties;
+    FinancePageContext context;
     QWidget host;
     std::unique_ptr<TFinansSayfasi> page;
     bool passwordAnswer = true;
@@ -118,6 +125,10 @@ private slots:
         // The last row is the current one; the monthly debt strip is loaded with it.
         QCOMPARE(f.page->statementGrid()->currentIndex().row(), m->totalRows() - 1);
         QVERIFY(f.page->findChild<KvGrid*>("grdAylikBorc")->gridModel()->totalRows() > 0);
+        // The balance chart: twelve month ends, the last one the statement's closing balance.
+        const QList<QPointF> points = f.page->balanceChart()->points();
+        QCOMPARE(points.size(), 12);
+        QVERIFY(std::abs(points.last().y() - m->value(m->totalRows() - 1, "BAKIYE").toDouble()) < 0.011);
         QVERIFY(presenter.shown().isEmpty());
         // Columns 8 on: E-Belge shown, the rest hidden; the header is 40 high.
         QVERIFY(!f.page->statementGrid()->isColumnHidden(8));
@@ -308,6 +319,57 @@ private slots:
         targets.setVisible("tabCariHareket", true);
         f.page->openPage();
         QCOMPARE(tabs->currentWidget()->objectName(), QString("tabCariHareket"));
+    }
+
+    // The permission row acts on the real pages, also on a page created after the permission
+    // step: the stored state reaches it when it appears under the main window.
+    void permissionRowActsOnPages_data() {
+        QTest::addColumn<QString>("deny");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("createdLater");
+        const char* const cases[][2] = {
+            {"UPDATE TB_CARIYETKI SET HAREKET_GORME = 0 WHERE CARI_KOD = :K", "tabCariHareket"},
+            {"UPDATE TB_CARIYETKI SET YASLANDIRMA_GORME = 0 WHERE CARI_KOD = :K", "btnYaslandirma"},
+            {"UPDATE TB_CARIYETKI SET BEKLEMEVRAK_GORME = 0 WHERE CARI_KOD = :K", "tabEvrakListesi"},
+        };
+        for (const auto& c : cases)
+            for (bool later : {false, true})
+                QTest::addRow("%s%s", c[1], later ? ", page made later" : "") << c[0] << c[1] << later;
+    }
+    void permissionRowActsOnPages() {
+        QFETCH(QString, deny);
+        QFETCH(QString, target);
+        QFETCH(bool, createdLater);
+        Fixture f(false, !createdLater);
+        WidgetTargets targets(&f.host);
+        auto shown = [&f, &target] {
+            QWidget* w = f.page->findChild<QWidget*>(target);
+            if (auto* tabs = f.page->pages(); tabs->indexOf(w) >= 0)
+                return tabs->isTabVisible(tabs->indexOf(w));
+            return w->isVisibleTo(w->parentWidget());
+        };
+        const Param kod("K", kDemoCustomerCode);
+        sharedDb->exec(deny, {kod});
+        const bool loaded = YetkiYukle(*sharedDb, f.user, targets, kDemoCustomerCode, 1, false);
+        sharedDb->exec(
+            "UPDATE TB_CARIYETKI SET HAREKET_GORME = 1, YASLANDIRMA_GORME = 1, BEKLEMEVRAK_GORME = 1 "
+            "WHERE CARI_KOD = :K",
+            {kod});
+        QVERIFY(loaded);
+        if (createdLater) {
+            f.createPage();
+            QVERIFY(shown()); // not yet: the state comes on the next turn of the event loop
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!shown());
+        // A later grant reaches the same page at once.
+        targets.setVisible(target, true);
+        QVERIFY(shown());
+        // A page made again under the same name takes the state kept for it.
+        targets.setVisible(target, false);
+        f.createPage();
+        QCoreApplication::processEvents();
+        QVERIFY(!shown());
     }
 
     // The representative's delivery notes: nothing before a log-in, his customers' notes with his

@@ -5,6 +5,8 @@
 #include "finance/account_statement.h"
 #include "finance/statement_print.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -88,6 +90,29 @@ private slots:
         QCOMPARE(cargoNumber(document), cargo);
     }
 
+    // Dates as the database hands them over: the stored forms read exactly, ISO forms too, an
+    // impossible date or any other text gives an invalid time.
+    void movementDates_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime noon(QDate(2026, 3, 9), QTime(12, 5, 7, 250));
+        QTest::newRow("stored with ms") << QVariant("2026-03-09 12:05:07.250") << noon;
+        QTest::newRow("stored") << QVariant("2026-03-09 12:05:07")
+                                << QDateTime(QDate(2026, 3, 9), QTime(12, 5, 7));
+        QTest::newRow("date only") << QVariant("2026-03-09") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+        QTest::newRow("iso T") << QVariant("2026-03-09T12:05:07.250") << noon;
+        QTest::newRow("padded") << QVariant(" 2026-03-09 ") << QDateTime(QDate(2026, 3, 9), QTime(0, 0));
+        QTest::newRow("date-time value") << QVariant(noon) << noon;
+        QTest::newRow("30 February") << QVariant("2026-02-30 00:00:00.000") << QDateTime();
+        QTest::newRow("letters") << QVariant("2026-0a-09") << QDateTime();
+        QTest::newRow("empty") << QVariant() << QDateTime();
+    }
+    void movementDates() {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(movementDateTime(value), expected);
+    }
+
     void firstLineDiscount() {
         QCOMPARE(lineDiscount1(0.0001), 0.0001 * double(100000.0f));
         QCOMPARE(lineDiscount1(0.0), 0.0);
@@ -104,6 +129,47 @@ private slots:
         QCOMPARE(q.queryItemValue("uuid", QUrl::FullyDecoded), QString("a&b=c d"));
         QCOMPARE(q.queryItemValue("Tip", QUrl::FullyDecoded), QString("E#FATURA"));
         QCOMPARE(q.queryItems().size(), 3);
+    }
+
+    // The installation's Program.ini gives the addresses; what is no web address, or a customer
+    // number that is not all digits, keeps the default. A cargo number with reserved characters
+    // still reaches the tracking page as one encoded value.
+    void addressesFromTheInstallation_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<QString>("kargo");
+        QTest::addColumn<QString>("musteriNo");
+        const FinanceAddresses d;
+        QTest::newRow("no section") << "[Program]\nX=1\n"
+                                    << d.eBelgePortal << d.kargoTakip << d.kargoMusteriNo;
+        QTest::newRow("own values") << "[Finans]\nEBelgePortal=https://e.example/portal\n"
+                                       "KargoTakip=http://kargo.example\nKargoMusteriNo=123456789\n"
+                                    << "https://e.example/portal"
+                                    << "http://kargo.example"
+                                    << "123456789";
+        QTest::newRow("not web addresses") << "[Finans]\nEBelgePortal=javascript:alert(1)\n"
+                                              "KargoTakip=file:///etc/passwd\nKargoMusteriNo=12&x=1\n"
+                                           << d.eBelgePortal << d.kargoTakip << d.kargoMusteriNo;
+    }
+    void addressesFromTheInstallation() {
+        QFETCH(QString, ini);
+        QFETCH(QString, portal);
+        QFETCH(QString, kargo);
+        QFETCH(QString, musteriNo);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("Program.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        const FinanceAddresses a = FinanceAddresses::load(dir.path());
+        QCOMPARE(a.eBelgePortal, portal);
+        QCOMPARE(a.kargoTakip, kargo);
+        QCOMPARE(a.kargoMusteriNo, musteriNo);
+        const QUrl url = cargoTrackingAddress(a.kargoTakip, "A&b=1 #2", a.kargoMusteriNo);
+        const QUrlQuery q(url);
+        QCOMPARE(q.queryItemValue("txtSiparisNo", QUrl::FullyDecoded), QString("A&b=1 #2"));
+        QCOMPARE(q.queryItemValue("musterino", QUrl::FullyDecoded), musteriNo);
+        QCOMPARE(q.queryItems().size(), 2);
     }
 
     void onlyWebAddresses_data() {
