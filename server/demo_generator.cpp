@@ -9,6 +9,7 @@
 
 #include "common/windows1254.h"
 
+#include "server/schema_basket.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -1209,6 +1210,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillAccountMovements(c);
         fillDeliveryNotes(c);
         rebuildSearchIndex(db);
+        rebuildProductCodeLookup(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

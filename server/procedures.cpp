@@ -39,6 +39,7 @@ void registerAllProcedures() {
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
+    registerBasketImportProcedures();    // matching pasted and imported part lists
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
 }
 

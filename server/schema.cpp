@@ -543,6 +543,13 @@ const QList<Migration>& migrations() {
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
+        // Versions 6 to 9 belong to work merged beside this one; until it is, they change nothing.
+        {6, "Reserved", [](sqlite3*) {}},
+        {7, "Reserved", [](sqlite3*) {}},
+        {8, "Reserved", [](sqlite3*) {}},
+        {9, "Reserved", [](sqlite3*) {}},
+        {10, "Exact lookup of product codes, manufacturer's numbers and previous codes",
+         migrationProductCodeLookup},
     };
     return all;
 }
