@@ -126,9 +126,9 @@ ProcResult apSepetListeEsle(sqlite3* db, const ProcArgs& args) {
                 if (bestKind != 0 && kind != bestKind)
                     break;
                 bestKind = kind;
-                rows << QVariantList{QVariant(),        find.text(1),      find.text(2),
-                                     kind,              find.text(3),      find.integer(4),
-                                     find.integer(5),   find.text(6),      find.number(7)};
+                rows << QVariantList{QVariant(),    find.text(1),    find.text(2),    kind,
+                                     find.text(3),  find.integer(4), find.integer(5), find.text(6),
+                                     find.number(7)};
             }
             find.reset();
             hit = seen.insert(key, rows);

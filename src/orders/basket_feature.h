@@ -14,6 +14,9 @@
 #include <functional>
 
 class CatalogueFeature;
+class QDialog;
+enum class OpenBasketSearch;
+enum class PartListSource;
 class ProgramObjects;
 class SessionFeature;
 class TDataListeModul;
@@ -36,11 +39,28 @@ public:
 
     // Runs the modal dialog; exec() unless a test drives the dialog itself.
     std::function<int(TfrmSiparisEkle&)> runDialog;
+    // Runs the basket's other modal windows (part lists, the product's baskets); exec() unless
+    // a test drives them.
+    std::function<int(QDialog&)> runModal;
+    // The file of "Dosyadan Aktar"; a file dialog unless a test names one. Empty: none chosen.
+    std::function<QString()> chooseFile;
+
+    // "Listeden Ekle" / "Dosyadan Aktar" of the basket page: the part-list windows; the basket
+    // is refreshed when they wrote lines.
+    void listeYapistir();
+    void dosyadanAktar();
+    // Ctrl+B, Ctrl+M, Ctrl+N: the open-basket searches; the customer picked becomes current.
+    void openBasketSearch(OpenBasketSearch search);
+    // "Ürün Sepet Müşteri Listesi" of the search grid.
+    void urunSepetListesi(const QString& stokKodu);
 
 private:
+    void runPartList(PartListSource source);
+
     TfrmListeMain& main_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
     CatalogueFeature& catalogue_;
+    SessionFeature* session_ = nullptr;
     QPointer<TSepetSayfasi> page_;
 };

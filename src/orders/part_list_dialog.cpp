@@ -40,11 +40,13 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || !preview_ ? 0 : int(preview_->lines.size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        static const char* const captions[] = {"Satır", "Girilen Kod", "Durum",  "Stok Kodu",
-                                               "Ürün Adı", "İstenen", "Miktar", "Açıklama"};
+        static const char* const captions[] = {"Satır",    "Girilen Kod", "Durum",  "Stok Kodu",
+                                               "Ürün Adı", "İstenen",     "Miktar", "Açıklama"};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
             return QString::fromUtf8(captions[section]);
         return {};
@@ -82,8 +84,8 @@ public:
                 return QColor(190, 0, 0);
             }
         }
-        if (role == Qt::TextAlignmentRole && (index.column() == Satir || index.column() == Istenen ||
-                                              index.column() == Miktar))
+        if (role == Qt::TextAlignmentRole &&
+            (index.column() == Satir || index.column() == Istenen || index.column() == Miktar))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
@@ -97,8 +99,9 @@ public:
             return partLineStateText(l.state);
         case StokKodu:
             return p ? p->stokKodu
-                     : (l.candidates.size() > 1 ? QStringLiteral("(%1 aday - seçiniz)").arg(l.candidates.size())
-                                                : QString());
+                     : (l.candidates.size() > 1
+                            ? QStringLiteral("(%1 aday - seçiniz)").arg(l.candidates.size())
+                            : QString());
         case StokAdi:
             return p ? p->stokAdi : QString();
         case Istenen:
@@ -120,9 +123,11 @@ namespace {
 // The pick list of an ambiguous row's candidates.
 class CandidateDelegate final : public QStyledItemDelegate {
 public:
-    CandidateDelegate(PartListDialog* dialog, QObject* parent) : QStyledItemDelegate(parent), dialog_(dialog) {}
+    CandidateDelegate(PartListDialog* dialog, QObject* parent)
+        : QStyledItemDelegate(parent), dialog_(dialog) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         auto* box = new QComboBox(parent);
         box->setObjectName(QStringLiteral("cmbAday"));
         box->addItems(index.data(PartListPreviewModel::CandidatesRole).toStringList());
@@ -157,9 +162,10 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     auto* layout = new QVBoxLayout(this);
 
     if (paste) {
-        layout->addWidget(new QLabel(QStringLiteral("Her satıra bir ürün: kod ve miktar (sekme, noktalı virgül, "
-                                                    "virgül veya boşlukla ayrılmış; miktar yoksa minimum adet)."),
-                                     this));
+        layout->addWidget(
+            new QLabel(QStringLiteral("Her satıra bir ürün: kod ve miktar (sekme, noktalı virgül, "
+                                      "virgül veya boşlukla ayrılmış; miktar yoksa minimum adet)."),
+                       this));
         edtListe_ = new QPlainTextEdit(this);
         edtListe_->setObjectName(QStringLiteral("edtListe"));
         edtListe_->setPlaceholderText(QStringLiteral("0 986 452 041;4\nAB-1234\t10\n..."));
@@ -211,7 +217,8 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     grdOnizleme_ = new QTableView(this);
     grdOnizleme_->setObjectName(QStringLiteral("grdOnizleme"));
     grdOnizleme_->setModel(model_);
-    grdOnizleme_->setItemDelegateForColumn(PartListPreviewModel::StokKodu, new CandidateDelegate(this, grdOnizleme_));
+    grdOnizleme_->setItemDelegateForColumn(PartListPreviewModel::StokKodu,
+                                           new CandidateDelegate(this, grdOnizleme_));
     grdOnizleme_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdOnizleme_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOnizleme_->verticalHeader()->hide();
@@ -258,8 +265,9 @@ bool PartListDialog::loadFile(const QString& path) {
         return false;
     }
     if (lblDosya_)
-        lblDosya_->setText(QStringLiteral("%1  (%2 satır)")
-                               .arg(QFileInfo(path).fileName(), QLocale(QLocale::Turkish).toString(table_.rows.size())));
+        lblDosya_->setText(
+            QStringLiteral("%1  (%2 satır)")
+                .arg(QFileInfo(path).fileName(), QLocale(QLocale::Turkish).toString(table_.rows.size())));
     const PartListColumns guess = guessPartListColumns(table_);
     if (chkBaslik_) {
         const QSignalBlocker block(chkBaslik_);
@@ -323,8 +331,8 @@ bool PartListDialog::preview() {
     std::function<bool(qsizetype, qsizetype)> report = progress;
     std::unique_ptr<QProgressDialog> window;
     if (!report) {
-        window = std::make_unique<QProgressDialog>(QStringLiteral("Ürünler aranıyor..."), QStringLiteral("Durdur"),
-                                                   0, 1000, this);
+        window = std::make_unique<QProgressDialog>(QStringLiteral("Ürünler aranıyor..."),
+                                                   QStringLiteral("Durdur"), 0, 1000, this);
         window->setWindowModality(Qt::WindowModal);
         window->setMinimumDuration(400);
         report = [w = window.get()](qsizetype done, qsizetype total) {
@@ -368,7 +376,8 @@ QString PartListDialog::countsText() const {
         return {};
     const PartListCounts c = preview_->counts();
     const QLocale tr(QLocale::Turkish);
-    return QStringLiteral("Bulunan: %1    Düzeltilen: %2    Seçim bekleyen: %3    Bulunamayan: %4    Hatalı: %5")
+    return QStringLiteral(
+               "Bulunan: %1    Düzeltilen: %2    Seçim bekleyen: %3    Bulunamayan: %4    Hatalı: %5")
         .arg(tr.toString(c.found), tr.toString(c.adjusted), tr.toString(c.ambiguous), tr.toString(c.notFound),
              tr.toString(c.invalid));
 }
@@ -387,10 +396,11 @@ bool PartListDialog::addToBasket() {
         return false;
     const PartListCounts c = preview_->counts();
     if (c.ambiguous + c.notFound + c.invalid > 0 &&
-        !SorguOnay(QStringLiteral("%1 satır eklenmeyecek (seçim bekleyen, bulunamayan veya hatalı). Kalan %2 satır "
-                                  "sepete eklensin mi?")
-                       .arg(c.ambiguous + c.notFound + c.invalid)
-                       .arg(c.accepted())))
+        !SorguOnay(
+            QStringLiteral("%1 satır eklenmeyecek (seçim bekleyen, bulunamayan veya hatalı). Kalan %2 satır "
+                           "sepete eklensin mi?")
+                .arg(c.ambiguous + c.notFound + c.invalid)
+                .arg(c.accepted())))
         return false;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -5,8 +5,8 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -52,7 +52,8 @@ void evaluate(PartLinePreview& line, bool completeCartons) {
     } else {
         line.requested = asked.given ? asked.value : std::max(1, p->minSiparis);
         QString adjusted;
-        line.quantity = adjustPartQuantity(line.requested, p->minSiparis, p->koliAdedi, completeCartons, &adjusted);
+        line.quantity =
+            adjustPartQuantity(line.requested, p->minSiparis, p->koliAdedi, completeCartons, &adjusted);
         if (line.quantity > kMaxOrderQuantity) {
             line.state = PartLineState::Invalid;
             notes << QStringLiteral("Miktar 1.000.000'u aşıyor.");
@@ -79,8 +80,8 @@ PartCandidate candidateOf(const ResultSet& rs, int row) {
 }
 
 // One server call per batch of codes; the candidates of each code in order.
-bool lookUp(Connection& db, const QStringList& codes, QList<QList<PartCandidate>>& out, const PartMatchOptions& options,
-            const std::function<bool(qsizetype)>& done) {
+bool lookUp(Connection& db, const QStringList& codes, QList<QList<PartCandidate>>& out,
+            const PartMatchOptions& options, const std::function<bool(qsizetype)>& done) {
     out = QList<QList<PartCandidate>>(codes.size());
     const qsizetype batch = std::max<qsizetype>(1, options.batchLines);
     for (qsizetype from = 0; from < codes.size(); from += batch) {
@@ -88,8 +89,9 @@ bool lookUp(Connection& db, const QStringList& codes, QList<QList<PartCandidate>
         // A line feed separates the codes; one inside a cell is a blank.
         for (QString& c : part)
             c.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        const ResultSet rs = db.call(QStringLiteral("ap_SepetListeEsle"),
-                                     {Param(QStringLiteral("KODLAR"), part.join(QLatin1Char('\n')))}, Timeout::Long);
+        const ResultSet rs =
+            db.call(QStringLiteral("ap_SepetListeEsle"),
+                    {Param(QStringLiteral("KODLAR"), part.join(QLatin1Char('\n')))}, Timeout::Long);
         for (int r = 0; r < rs.rowCount(); ++r) {
             const qsizetype at = from + rs.value(r, QStringLiteral("SIRA")).toLongLong();
             if (at >= from && at < codes.size())
@@ -149,7 +151,8 @@ std::optional<double> parsePartQuantity(const QString& text, QString* error) {
     return value;
 }
 
-double adjustPartQuantity(double requested, int minSiparis, int koliAdedi, bool completeCartons, QString* note) {
+double adjustPartQuantity(double requested, int minSiparis, int koliAdedi, bool completeCartons,
+                          QString* note) {
     // A product without a minimum is ordered by the piece, as in the order-line dialog.
     const double minimum = std::max(1, minSiparis);
     double q = requested;
@@ -227,7 +230,8 @@ QList<BasketLineValues> PartListPreview::basketLines() const {
 }
 
 std::optional<PartListPreview> matchPartList(Connection& db, const QList<PartListLine>& lines,
-                                             const PartMatchOptions& options, const PartMatchProgress& progress) {
+                                             const PartMatchOptions& options,
+                                             const PartMatchProgress& progress) {
     PartListPreview preview;
     QStringList codes;
     codes.reserve(lines.size());
@@ -237,7 +241,8 @@ std::optional<PartListPreview> matchPartList(Connection& db, const QList<PartLis
     // its share of the progress is counted with the lines.
     QList<QList<PartCandidate>> found;
     const qsizetype total = lines.size();
-    if (!lookUp(db, codes, found, options, [&](qsizetype done) { return !progress || progress(done, total); }))
+    if (!lookUp(db, codes, found, options,
+                [&](qsizetype done) { return !progress || progress(done, total); }))
         return std::nullopt;
     QStringList retryCodes;
     QList<qsizetype> retryAt;
@@ -299,18 +304,20 @@ int addPartListToBasket(Connection& db, const BasketWriter& writer, const PartLi
             v.sp_not = existing->sp_not;
             v.OZELFIYAT = existing->OZELFIYAT;
             if (v.miktar > kMaxOrderQuantity)
-                throw DbError(QStringLiteral("%1 sepette %2 adet var; eklenince 1.000.000'u aşıyor. Liste sepete "
-                                             "eklenmedi.")
-                                  .arg(add.stok_kodu, number(existing->miktar)));
+                throw DbError(
+                    QStringLiteral("%1 sepette %2 adet var; eklenince 1.000.000'u aşıyor. Liste sepete "
+                                   "eklenmedi.")
+                        .arg(add.stok_kodu, number(existing->miktar)));
             if (updateBasketLine(db, writer, existing->inckeyno, v))
                 continue;
         }
         try {
             insertBasketLine(db, writer, add);
         } catch (const DbError&) {
-            throw DbError(QStringLiteral("Sepet bu arada başka bir kullanıcı tarafından değiştirildi (%1); liste "
-                                         "sepete eklenmedi. Yeniden deneyiniz.")
-                              .arg(add.stok_kodu));
+            throw DbError(
+                QStringLiteral("Sepet bu arada başka bir kullanıcı tarafından değiştirildi (%1); liste "
+                               "sepete eklenmedi. Yeniden deneyiniz.")
+                    .arg(add.stok_kodu));
         }
     }
     transaction.commit();

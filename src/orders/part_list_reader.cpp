@@ -38,7 +38,8 @@ bool hasAnyOf(const QString& cell, std::initializer_list<const char*> words) {
 }
 
 bool isCodeHeader(const QString& cell) {
-    return hasAnyOf(cell, {"kod", "code", "parça", "parca", "part", "ürün", "urun", "oem", "referans", "malzeme"});
+    return hasAnyOf(cell,
+                    {"kod", "code", "parça", "parca", "part", "ürün", "urun", "oem", "referans", "malzeme"});
 }
 
 bool isQuantityHeader(const QString& cell) {
@@ -171,8 +172,7 @@ QString firstSheetPath(zip_t* zip, QString* error) {
         const QByteArray rels = zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &missing, error);
         QXmlStreamReader x(rels);
         while (!missing && !x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement &&
-                x.name() == QLatin1String("Relationship") &&
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship") &&
                 x.attributes().value(QLatin1String("Id")) == relId) {
                 QString target = x.attributes().value(QLatin1String("Target")).toString();
                 if (target.startsWith(QLatin1Char('/')))
@@ -315,7 +315,8 @@ PartListTable readPartListText(const QByteArray& bytes) {
         } else {
             // Blanks alone between code and quantity: split as a pasted line is.
             const PartListLine p = splitLine(l);
-            table.rows << (p.quantityText.isEmpty() ? QStringList{p.code} : QStringList{p.code, p.quantityText});
+            table.rows << (p.quantityText.isEmpty() ? QStringList{p.code}
+                                                    : QStringList{p.code, p.quantityText});
         }
     }
     while (!table.rows.isEmpty() && table.rows.last().join(QString()).trimmed().isEmpty())
@@ -333,12 +334,14 @@ PartListTable readPartListXlsx(const QByteArray& bytes) {
     if (!zip) {
         if (source)
             zip_source_free(source);
-        table.error = QStringLiteral("Dosya geçerli bir Excel (XLSX) dosyası değil. Eski Excel (XLS) dosyalarını "
-                                     "Excel'de XLSX veya CSV olarak kaydedip yeniden deneyiniz.");
+        table.error =
+            QStringLiteral("Dosya geçerli bir Excel (XLSX) dosyası değil. Eski Excel (XLS) dosyalarını "
+                           "Excel'de XLSX veya CSV olarak kaydedip yeniden deneyiniz.");
         return table;
     }
     const QString sheetPath = firstSheetPath(zip.get(), &table.error);
-    const QStringList strings = table.error.isEmpty() ? sharedStrings(zip.get(), &table.error) : QStringList();
+    const QStringList strings =
+        table.error.isEmpty() ? sharedStrings(zip.get(), &table.error) : QStringList();
     bool missing = false;
     const QByteArray sheet =
         table.error.isEmpty() ? zipEntry(zip.get(), sheetPath, &missing, &table.error) : QByteArray();
@@ -414,8 +417,9 @@ PartListTable readPartListXlsx(const QByteArray& bytes) {
         return table;
     }
     if (formulasWithoutValue > 0)
-        table.warnings << QStringLiteral("%1 hücrede hesaplanmamış formül var; bu hücreler boş okundu. Dosyayı "
-                                         "Excel'de açıp kaydettikten sonra yeniden deneyiniz.")
+        table.warnings << QStringLiteral(
+                              "%1 hücrede hesaplanmamış formül var; bu hücreler boş okundu. Dosyayı "
+                              "Excel'de açıp kaydettikten sonra yeniden deneyiniz.")
                               .arg(formulasWithoutValue);
     return table;
 }
@@ -433,7 +437,8 @@ PartListTable readPartListFile(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     // A zip is an XLSX whatever its name says; an .xlsx that is no zip gets the XLSX message.
-    if (bytes.startsWith("PK\x03\x04") || QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+    if (bytes.startsWith("PK\x03\x04") ||
+        QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
         return readPartListXlsx(bytes);
     return readPartListText(bytes);
 }

@@ -10,7 +10,9 @@
 #include "login/tfrmgirisekrani.h"
 #include "orders/basket_feature.h"
 #include "orders/basket_page.h"
+#include "orders/open_basket_search.h"
 #include "orders/tfrmsiparisekle.h"
+#include "orders/tfrmurunsepetlistesi.h"
 #include "server/demo_generator.h"
 #include "session/close_logic.h"
 #include "session/data_module.h"
@@ -29,8 +31,10 @@
 #include "ui/rehber.h"
 #include "util/utilities.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -187,6 +191,78 @@ private slots:
         QCOMPARE(program.objects.user().CariKodu, other);
         QCOMPARE(page->lineCount(), basketLines(other));
         QVERIFY(page->lineCount() > 0);
+    }
+
+    // A representative opens a customer's open basket with Ctrl+B, and from the search grid's
+    // pop-up the customers whose baskets hold the focused product.
+    void openBasketSearchAndProductBaskets() {
+        install(QStringLiteral("plasiyer"), kvserver::kDemoRepresentative.code,
+                kvserver::kDemoRepresentative.password);
+        QStringList lookups;
+        QString picked;
+        TRehber::setDialogRunner([&](TBaseRehberForm& f) {
+            f.show();
+            lookups << f.windowTitle();
+            f.Bul();
+            // The customer chosen at start is the first; the open basket the last of the list.
+            const int row = lookups.size() == 1 ? 0 : f.grid()->gridModel()->totalRows() - 1;
+            f.grid()->setCurrentIndex(f.grid()->gridModel()->index(row, 0));
+            picked = f.grid()->gridModel()->value(row, QStringLiteral("cari_kod")).toString();
+            if (picked.isEmpty())
+                picked = f.grid()->gridModel()->value(row, QStringLiteral("cari_kodu")).toString();
+            f.Tamam();
+        });
+        ScriptedPresenter presenter{{true, true, true}};
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        BasketFeature* basket = program.feature<BasketFeature>();
+        program.main.showPage(QStringLiteral("tabSepet"));
+
+        QAction* ctrlB = program.main.shortcutAction(QStringLiteral("ackMusteriSepetSecim"));
+        QVERIFY(ctrlB);
+        ctrlB->trigger();
+        QCOMPARE(lookups.size(), 2);
+        QCOMPARE(lookups.last(), QStringLiteral("Tüm Açık Sepet Rehberi"));
+        QVERIFY(!picked.isEmpty());
+        QCOMPARE(program.objects.user().CariKodu, picked);
+        QVERIFY(basket->basketPage()->lineCount() > 0);
+        QCOMPARE(basket->basketPage()->lineCount(), basketLines(picked));
+
+        const QString product = basket->basketPage()
+                                    ->grdSepetView()
+                                    ->gridModel()
+                                    ->value(0, QStringLiteral("stok_kodu"))
+                                    .toString();
+        program.main.showPage(QStringLiteral("tabArama"));
+        TAramaSayfasi* arama = program.feature<CatalogueFeature>()->searchPage();
+        arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama"))->setText(product);
+        arama->actBulExecute();
+        QVERIFY(arama->resultCount() > 0);
+        KvGrid* grid = arama->grdArama();
+        for (int r = 0; r < arama->resultCount(); ++r) {
+            grid->setCurrentIndex(grid->model()->index(r, 2));
+            if (arama->currentStockCode() == product)
+                break;
+        }
+        QCOMPARE(arama->currentStockCode(), product);
+        auto* item = arama->findChild<QMenu*>(QStringLiteral("pmArama"))
+                         ->findChild<QAction*>(QStringLiteral("mnUrunSepetMusteri"));
+        QVERIFY(item && item->isVisible());
+        int listed = -1;
+        basket->runModal = [&](QDialog& d) {
+            if (auto* w = qobject_cast<TfrmUrunSepetListesi*>(&d))
+                listed = w->grid()->gridModel()->totalRows();
+            return int(QDialog::Accepted);
+        };
+        item->trigger();
+        SqliteConnection db;
+        db.open(database_, QStringLiteral("check"));
+        QCOMPARE(listed, db.query(QStringLiteral("select count(*) as N from tb_sepet where stok_kodu = :S"),
+                                  {{"S", product}})
+                             .value(0, QStringLiteral("N"))
+                             .toInt());
+        QVERIFY(listed >= 1);
     }
 };
 

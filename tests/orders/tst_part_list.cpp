@@ -24,7 +24,8 @@ namespace {
 // codes and ten-digit manufacturer's numbers, none of which these spell.
 const char* const kFixture[] = {
     "insert into tb_carisabit (CARI_KOD, CARI_ISIM, PLASIYER_KODU) values ('PLT01', 'LİSTE OTO', 'P01')",
-    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, ONCEKI_KOD, BR1_PAYDA, BR2_PAYDA, LISTE_FIAT) "
+    "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, URETICI_KODU, ONCEKI_KOD, BR1_PAYDA, BR2_PAYDA, "
+    "LISTE_FIAT) "
     "values ('PL-100', 'Fren Balatası', '0 986 452 041', null, 1, 10, 100),"
     " ('PL-200', 'Yağ Filtresi', null, 'OLD-200', 5, 20, 50),"
     " ('PL-300', 'Silecek Sol', 'AMB 77', null, 1, 1, 10),"
@@ -56,7 +57,8 @@ QByteArray makeZip(const QList<QPair<QString, QByteArray>>& entries) {
 }
 
 QByteArray sheet(const QByteArray& rows) {
-    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    return "<?xml version=\"1.0\"?><worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
            "<sheetData>" +
            rows + "</sheetData></worksheet>";
 }
@@ -107,13 +109,13 @@ private slots:
         QTest::newRow("no quantity") << "AB-1" << QStringList{"AB-1"} << QStringList{""};
         QTest::newRow("quoted csv") << "\"AB;1\";\"4\"" << QStringList{"AB;1"} << QStringList{"4"};
         QTest::newRow("leading tab") << "\tAB-1\t\t4" << QStringList{"AB-1"} << QStringList{"4"};
-        QTest::newRow("CRLF, empty lines") << "A\r\n\r\nB;2\rC 3\n" << QStringList{"A", "B", "C"}
-                                            << QStringList{"", "2", "3"};
+        QTest::newRow("CRLF, empty lines") << "A\r\n\r\nB;2\rC 3\n"
+                                           << QStringList{"A", "B", "C"} << QStringList{"", "2", "3"};
         QTest::newRow("header skipped") << "Stok Kodu;Miktar\nA;1" << QStringList{"A"} << QStringList{"1"};
-        QTest::newRow("first line with a number kept") << "KOD-1;5\nA;1" << QStringList{"KOD-1", "A"}
-                                                        << QStringList{"5", "1"};
-        QTest::newRow("blanks inside the code") << "0 986 452 041 5" << QStringList{"0 986 452 041"}
-                                                 << QStringList{"5"};
+        QTest::newRow("first line with a number kept")
+            << "KOD-1;5\nA;1" << QStringList{"KOD-1", "A"} << QStringList{"5", "1"};
+        QTest::newRow("blanks inside the code")
+            << "0 986 452 041 5" << QStringList{"0 986 452 041"} << QStringList{"5"};
     }
     void pastedLines() {
         QFETCH(QString, text);
@@ -135,7 +137,8 @@ private slots:
         QTest::addColumn<bool>("error");
         const QString turkish = QStringLiteral("ŞAFT-1");
         QTest::newRow("utf-8") << turkish.toUtf8() + ";2\n" << turkish << false;
-        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + turkish.toUtf8() + ";2" << turkish << false;
+        QTest::newRow("utf-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") + turkish.toUtf8() + ";2" << turkish << false;
         QTest::newRow("windows-1254") << toWindows1254(turkish) + ";2\r\n" << turkish << false;
         QByteArray utf16("\xFF\xFE");
         const QString text = turkish + QStringLiteral(";2");
@@ -161,12 +164,15 @@ private slots:
         QTest::addColumn<int>("warnings");
         QTest::addColumn<bool>("error");
         const QByteArray strings =
-            "<sst><si><t>Parça No</t></si><si><t>Adet</t></si><si><r><t>PL-</t></r><r><t>100</t></r></si></sst>";
+            "<sst><si><t>Parça "
+            "No</t></si><si><t>Adet</t></si><si><r><t>PL-</t></r><r><t>100</t></r></si></sst>";
         QTest::newRow("shared strings and numbers")
-            << makeZip({{"xl/sharedStrings.xml", strings},
-                        {"xl/worksheets/sheet1.xml",
-                         sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
-                               "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"C3\"><v>4</v></c></row>")}})
+            << makeZip(
+                   {{"xl/sharedStrings.xml", strings},
+                    {"xl/worksheets/sheet1.xml",
+                     sheet(
+                         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                         "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"C3\"><v>4</v></c></row>")}})
             << QList<QStringList>{{"Parça No", "Adet"}, {}, {"PL-100", "", "4"}} << 0 << false;
         QTest::newRow("inline strings, formula with and without value")
             << makeZip({{"xl/worksheets/sheet1.xml",
@@ -176,15 +182,18 @@ private slots:
                                "<c r=\"B2\"><f>B1*2</f></c></row>")}})
             << QList<QStringList>{{"OLD-200", "10"}, {"PL-300", ""}} << 1 << false;
         QTest::newRow("sheet named by the workbook")
-            << makeZip({{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"L\" r:id=\"rId7\"/>"
-                                            "</sheets></workbook>"},
-                        {"xl/_rels/workbook.xml.rels",
-                         "<Relationships><Relationship Id=\"rId7\" Target=\"worksheets/liste.xml\"/></Relationships>"},
-                        {"xl/worksheets/liste.xml", sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}})
+            << makeZip(
+                   {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"L\" r:id=\"rId7\"/>"
+                                        "</sheets></workbook>"},
+                    {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId7\" "
+                                                   "Target=\"worksheets/liste.xml\"/></Relationships>"},
+                    {"xl/worksheets/liste.xml", sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}})
             << QList<QStringList>{{"7"}} << 0 << false;
         QTest::newRow("not a zip") << QByteArray("PL-100;4\n") << QList<QStringList>{} << 0 << true;
-        QTest::newRow("zip without a sheet") << makeZip({{"readme.txt", "x"}}) << QList<QStringList>{} << 0 << true;
-        QTest::newRow("broken xml") << makeZip({{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\">"}})
+        QTest::newRow("zip without a sheet")
+            << makeZip({{"readme.txt", "x"}}) << QList<QStringList>{} << 0 << true;
+        QTest::newRow("broken xml") << makeZip({{"xl/worksheets/sheet1.xml",
+                                                 "<worksheet><sheetData><row r=\"1\">"}})
                                     << QList<QStringList>{} << 0 << true;
         QTest::newRow("row number past Excel's")
             << makeZip({{"xl/worksheets/sheet1.xml", sheet("<row r=\"99999999\"><c><v>1</v></c></row>")}})
@@ -206,8 +215,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<bool>("header");
-        QTest::newRow("header words") << QList<QStringList>{{"Açıklama", "Adet", "Parça Kodu"}, {"x", "2", "A"}} << 2
-                                      << 1 << true;
+        QTest::newRow("header words")
+            << QList<QStringList>{{"Açıklama", "Adet", "Parça Kodu"}, {"x", "2", "A"}} << 2 << 1 << true;
         QTest::newRow("no header: first numeric column")
             << QList<QStringList>{{"A-1", "Fren", "4"}, {"A-2", "Disk", "6"}} << 0 << 2 << false;
         QTest::newRow("codes only") << QList<QStringList>{{"A-1"}, {"A-2"}} << 0 << -1 << false;
@@ -246,9 +255,11 @@ private slots:
             << "0 986 452 041" << found << "PL-100" << oem << 1.0;
         QTest::newRow("manufacturer's number with blanks and quantity")
             << "0 986 452 041 2" << found << "PL-100" << oem << 2.0;
-        QTest::newRow("previous code finds the successor") << "OLD-200;5" << found << "PL-200" << previous << 5.0;
+        QTest::newRow("previous code finds the successor")
+            << "OLD-200;5" << found << "PL-200" << previous << 5.0;
         QTest::newRow("below the minimum") << "PL-200;3" << adjusted << "PL-200" << code << 5.0;
-        QTest::newRow("minimum multiple, then carton") << "old200;7" << adjusted << "PL-200" << previous << 20.0;
+        QTest::newRow("minimum multiple, then carton")
+            << "old200;7" << adjusted << "PL-200" << previous << 20.0;
         QTest::newRow("no quantity: the minimum") << "PL-200" << found << "PL-200" << code << 5.0;
         QTest::newRow("two products carry the number") << "AMB77;1" << ambiguous << "" << 0 << 0.0;
         QTest::newRow("Turkish letters") << "şaft-1;2" << found << "ŞAFT-1" << code << 2.0;
@@ -276,11 +287,14 @@ private slots:
 
     // A product card changed after the lookup was built is found by its new numbers only.
     void lookupFollowsProductChanges() {
-        db_->exec(QStringLiteral("update TB_STOKSABIT set ONCEKI_KOD = 'OLD-201' where STOK_KODU = 'PL-200'"));
+        db_->exec(
+            QStringLiteral("update TB_STOKSABIT set ONCEKI_KOD = 'OLD-201' where STOK_KODU = 'PL-200'"));
         QCOMPARE(matchOne(QStringLiteral("OLD-200")).state, PartLineState::NotFound);
         QCOMPARE(matchOne(QStringLiteral("OLD-201")).product()->stokKodu, QStringLiteral("PL-200"));
-        db_->exec(QStringLiteral("update TB_STOKSABIT set ONCEKI_KOD = 'OLD-200' where STOK_KODU = 'PL-200'"));
-        db_->exec(QStringLiteral("insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('PL-900', 'Yeni', 5)"));
+        db_->exec(
+            QStringLiteral("update TB_STOKSABIT set ONCEKI_KOD = 'OLD-200' where STOK_KODU = 'PL-200'"));
+        db_->exec(QStringLiteral(
+            "insert into TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) values ('PL-900', 'Yeni', 5)"));
         QCOMPARE(matchOne(QStringLiteral("PL900")).state, PartLineState::Found);
         db_->exec(QStringLiteral("delete from TB_STOKSABIT where STOK_KODU = 'PL-900'"));
         QCOMPARE(matchOne(QStringLiteral("PL900")).state, PartLineState::NotFound);
@@ -310,7 +324,8 @@ private slots:
         });
         QCOMPARE(seen, (QList<qsizetype>{100, 200, 250}));
         QCOMPARE(all->counts().found, 250);
-        const auto stopped = matchPartList(*db_, parsePastedList(text), o, [](qsizetype, qsizetype) { return false; });
+        const auto stopped =
+            matchPartList(*db_, parsePastedList(text), o, [](qsizetype, qsizetype) { return false; });
         QVERIFY(!stopped.has_value());
     }
 
@@ -323,12 +338,14 @@ private slots:
         existing.sp_not = QStringLiteral("acil");
         insertBasketLine(*db_, writer(), existing);
         const auto p = matchPartList(
-            *db_, parsePastedList(QStringLiteral("PL-100;2\nOLD-200;5\nPL-200;20\nYOK-1;1\nAMB77;1\nPL-400;1")));
+            *db_,
+            parsePastedList(QStringLiteral("PL-100;2\nOLD-200;5\nPL-200;20\nYOK-1;1\nAMB77;1\nPL-400;1")));
         QCOMPARE(addPartListToBasket(*db_, writer(), *p), 2);
         QCOMPARE(basketQuantity("PL-100"), 6.0);
         QCOMPARE(basketQuantity("PL-200"), 25.0); // two lines of one product summed
         QCOMPARE(basketQuantity("PL-400"), -1.0);
-        QCOMPARE(findBasketLine(*db_, QStringLiteral("PLT01"), QStringLiteral("PL-100"))->sp_not, QStringLiteral("acil"));
+        QCOMPARE(findBasketLine(*db_, QStringLiteral("PLT01"), QStringLiteral("PL-100"))->sp_not,
+                 QStringLiteral("acil"));
     }
 
     void overTheLimitWritesNothing() {
@@ -350,7 +367,8 @@ private slots:
         dialog.setPastedText(QStringLiteral("PL-100\t3\nAMB77\t1\nYOK\t1"));
         QVERIFY(dialog.preview());
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblSayilar"))->text(),
-                 QStringLiteral("Bulunan: 1    Düzeltilen: 0    Seçim bekleyen: 1    Bulunamayan: 1    Hatalı: 0"));
+                 QStringLiteral(
+                     "Bulunan: 1    Düzeltilen: 0    Seçim bekleyen: 1    Bulunamayan: 1    Hatalı: 0"));
         dialog.chooseCandidate(1, 0);
         QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("btnSepeteEkle"))->isEnabled());
         QVERIFY(dialog.addToBasket());
@@ -373,7 +391,8 @@ private slots:
         QTemporaryDir dir;
         QFile csv(dir.filePath(QStringLiteral("liste.csv")));
         csv.open(QIODevice::WriteOnly);
-        csv.write(toWindows1254(QStringLiteral("Açıklama;Miktar;Parça No\nkavrama;2;şaft 1\nbalata;6;PL-100\n")));
+        csv.write(
+            toWindows1254(QStringLiteral("Açıklama;Miktar;Parça No\nkavrama;2;şaft 1\nbalata;6;PL-100\n")));
         csv.close();
         PartListDialog dialog(*db_, writer(), PartListSource::File);
         dialog.progress = [](qsizetype, qsizetype) { return true; };
