@@ -116,25 +116,37 @@ int main(int argc, char* argv[]) {
     while (int(fresh.size()) < adds + 1 && priced.next())
         if (!findBasketLine(*db, user.CariKodu, priced.text(QStringLiteral("STOK_KODU"))))
             fresh.push_back(priced.text(QStringLiteral("STOK_KODU")));
-    std::vector<double> add;
+    std::vector<double> add, info, write, refresh;
     for (size_t i = 0; i < fresh.size(); ++i) {
         QElapsedTimer t;
         t.start();
         if (!siparisEkleOnKontrol(bilgi, rights, fresh[i], QStringLiteral("liste")))
             continue; // a warning or a zero price: the dialog would not open
         OrderLineEntry entry(bilgi, rights);
+        const qint64 infoNs = t.nsecsElapsed();
         OrderLineEntry::Input input;
         input.miktar = std::max(1, bilgi.MinSiparis) * std::max(1, bilgi.KoliAdedi);
         if (entry.accept(*db, input) != OrderLineEntry::Result::Written)
             return 1;
+        const qint64 writeNs = t.nsecsElapsed();
         page.actSepetOpen();
-        if (i > 0)
-            add.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (i == 0)
+            continue;
+        add.push_back(double(t.nsecsElapsed()) / 1e6);
+        info.push_back(double(infoNs) / 1e6);
+        write.push_back(double(writeNs - infoNs) / 1e6);
+        refresh.push_back(double(t.nsecsElapsed() - writeNs) / 1e6);
     }
     if (add.empty())
         return 1;
     std::printf("adding a line through SiparisEkle, %zu lines onto the basket\n", add.size());
     std::printf("  SiparisEkle (info, checks, write, refresh)  %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",
                 median(add) / baseline, median(add), p95(add));
+    std::printf("    of which stock information and checks          p50 %7.2f ms  p95 %7.2f ms\n",
+                median(info), p95(info));
+    std::printf("    of which the write                              p50 %7.2f ms  p95 %7.2f ms\n",
+                median(write), p95(write));
+    std::printf("    of which the basket page's refresh              p50 %7.2f ms  p95 %7.2f ms\n",
+                median(refresh), p95(refresh));
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -158,7 +159,7 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     const bool paste = source == PartListSource::Paste;
     setObjectName(paste ? QStringLiteral("frmListeYapistir") : QStringLiteral("frmDosyadanAktar"));
     setWindowTitle(paste ? QStringLiteral("Listeden Sepete Ekle") : QStringLiteral("Dosyadan Sepete Aktar"));
-    resize(1000, 640);
+    resize(1220, 660);
     auto* layout = new QVBoxLayout(this);
 
     if (paste) {
@@ -198,7 +199,7 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     chkKoliTamamla_ = new QCheckBox(QStringLiteral("Yarım koliden fazlasını koliye tamamla"), this);
     chkKoliTamamla_->setObjectName(QStringLiteral("chkKoliTamamla"));
     chkKoliTamamla_->setChecked(true);
-    btnOnizle_ = new QPushButton(QStringLiteral("Önizle"), this);
+    btnOnizle_ = new QPushButton(QStringLiteral("Önizle (Ctrl+Enter)"), this);
     btnOnizle_->setObjectName(QStringLiteral("btnOnizle"));
     btnOnizle_->setDefault(true);
     actions->addWidget(chkKoliTamamla_);
@@ -225,7 +226,7 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     grdOnizleme_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdOnizleme_->verticalHeader()->setDefaultSectionSize(grdOnizleme_->fontMetrics().height() + 8);
     grdOnizleme_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {55, 150, 85, 150, 260, 65, 65};
+    const int widths[] = {55, 150, 85, 150, 240, 65, 65};
     for (int c = 0; c < 7; ++c)
         grdOnizleme_->setColumnWidth(c, widths[c]);
     layout->addWidget(grdOnizleme_, 1);
@@ -242,6 +243,12 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
     layout->addLayout(buttons);
 
     connect(btnOnizle_, &QPushButton::clicked, this, [this] { preview(); });
+    // Enter makes new lines in the list box; Ctrl+Enter previews from anywhere in the window.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        connect(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this, [this] {
+            if (btnOnizle_->isEnabled())
+                preview();
+        });
     connect(btnSepeteEkle_, &QPushButton::clicked, this, [this] { addToBasket(); });
     connect(btnIptal, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkKoliTamamla_, &QCheckBox::toggled, this, [this] {

@@ -38,9 +38,9 @@ void evaluate(PartLinePreview& line, bool completeCartons) {
     const AskedQuantity asked = askedQuantity(line.input);
     QStringList notes;
     if (p->kind == PartMatchKind::PreviousCode)
-        notes << QStringLiteral("Önceki kod %1; yeni kodu %2").arg(p->matched, p->stokKodu);
+        notes << QStringLiteral("Önceki kod: %1").arg(p->matched);
     else if (p->kind == PartMatchKind::ManufacturerNumber)
-        notes << QStringLiteral("Üretici no %1").arg(p->matched);
+        notes << QStringLiteral("Üretici no: %1").arg(p->matched);
     if (!asked.error.isEmpty()) {
         line.state = PartLineState::Invalid;
         line.requested = line.quantity = 0;
