@@ -329,7 +329,7 @@ PartListTable readPartListXlsx(const QByteArray& bytes) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zerr);
-    ZipPtr zip(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr);
+    ZipPtr zip(source ? zip_open_from_source(source, ZIP_RDONLY, &zerr) : nullptr);
     zip_error_fini(&zerr);
     if (!zip) {
         if (source)

@@ -329,6 +329,26 @@ private slots:
         QVERIFY(!stopped.has_value());
     }
 
+    // A million pasted lines: split without a cap, and the matching reports progress after its
+    // first batch, so the window can show it and the user can stop.
+    void millionLines() {
+        QString text;
+        text.reserve(9 * 1000000);
+        for (int i = 0; i < 1000000; ++i)
+            text += QStringLiteral("PL-100;1\n");
+        const QList<PartListLine> lines = parsePastedList(text);
+        QCOMPARE(lines.size(), 1000000);
+        qsizetype first = -1, total = 0;
+        const auto stopped = matchPartList(*db_, lines, {}, [&](qsizetype done, qsizetype all) {
+            first = done;
+            total = all;
+            return false;
+        });
+        QVERIFY(!stopped.has_value());
+        QCOMPARE(first, PartMatchOptions{}.batchLines);
+        QCOMPARE(total, 1000000);
+    }
+
     // ---- writing ----
 
     void writesAcceptedLinesAddingToExisting() {
