@@ -12,7 +12,7 @@ TfrmUrunSepetListesi::TfrmUrunSepetListesi(Connection& db, const QString& stokKo
     : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmUrunSepetListesi"));
     setWindowTitle(QStringLiteral("Stok SepetListesi"));
-    resize(1100, 420);
+    resize(1320, 420);
     auto* layout = new QVBoxLayout(this);
     grid_ = new KvGrid(this);
     grid_->setObjectName(QStringLiteral("grdStokSepet"));
@@ -25,7 +25,7 @@ TfrmUrunSepetListesi::TfrmUrunSepetListesi(Connection& db, const QString& stokKo
     } columns[] = {
         {"KAYIT_ZAMANI", "Tarih", 90, KvFormat::Date, "dd.MM.yyyy"},
         {"STOK_KODU", "Stok Kodu", 130, KvFormat::Text, ""},
-        {"STOK_ADI", "Stok Adı", 220, KvFormat::Text, ""},
+        {"STOK_ADI", "Stok Adı", 280, KvFormat::Text, ""},
         {"CARI_ISIM", "Cari İsim", 240, KvFormat::Text, ""},
         {"MIKTAR", "Miktarı", 70, KvFormat::Number, "#,##0"},
         {"TERMINAL_NO", "Terminal No", 80, KvFormat::Integer, ""},
