@@ -11,6 +11,7 @@
 #include "orders/basket_feature.h"
 #include "orders/basket_page.h"
 #include "orders/open_basket_search.h"
+#include "orders/part_list_dialog.h"
 #include "orders/tfrmsiparisekle.h"
 #include "orders/tfrmurunsepetlistesi.h"
 #include "server/demo_generator.h"
@@ -191,6 +192,55 @@ private slots:
         QCOMPARE(program.objects.user().CariKodu, other);
         QCOMPARE(page->lineCount(), basketLines(other));
         QVERIFY(page->lineCount() > 0);
+    }
+
+    // "Dosyadan Aktar" on the basket page: the file chosen, previewed, written, and the page
+    // shows the new lines.
+    void fileImportFromTheBasketPage() {
+        install(QStringLiteral("musteri"), kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
+        ScriptedPresenter presenter{{true, true, true, true}};
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        const QString customer = program.objects.user().CariKodu;
+        program.main.showPage(QStringLiteral("tabSepet"));
+        BasketFeature* basket = program.feature<BasketFeature>();
+        TSepetSayfasi* page = basket->basketPage();
+        const int before = page->lineCount();
+
+        QStringList fresh;
+        {
+            SqliteConnection db;
+            db.open(database_, QStringLiteral("check"));
+            ResultSet rs =
+                db.query(QStringLiteral("select STOK_KODU from TB_STOKSABIT where LISTE_FIAT > 0 and "
+                                        "STOK_KODU not in (select stok_kodu from tb_sepet where "
+                                        "cari_kodu = :C) order by STOK_KODU limit 3"),
+                         {{"C", customer}});
+            while (rs.next())
+                fresh << rs.text(QStringLiteral("STOK_KODU")).toLower().remove(QLatin1Char('-'));
+        }
+        QCOMPARE(fresh.size(), 3);
+        QFile csv(QDir(dir_->path()).filePath(QStringLiteral("liste.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(("Parça Kodu;Adet\n" + fresh.join(QStringLiteral(";1\n")) + ";1\n").toUtf8());
+        csv.close();
+        basket->chooseFile = [&csv] { return csv.fileName(); };
+        bool shown = false;
+        basket->runModal = [&](QDialog& d) {
+            auto* list = qobject_cast<PartListDialog*>(&d);
+            if (!list)
+                return int(QDialog::Rejected);
+            shown = true;
+            list->progress = [](qsizetype, qsizetype) { return true; };
+            list->preview();
+            list->addToBasket();
+            return list->result();
+        };
+        page->findChild<QAction*>(QStringLiteral("actDosyadanAktar"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(basketLines(customer), before + 3);
+        QCOMPARE(page->lineCount(), before + 3);
     }
 
     // A representative opens a customer's open basket with Ctrl+B, and from the search grid's
