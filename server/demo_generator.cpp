@@ -11,6 +11,7 @@
 #include "common/windows1254.h"
 
 #include "server/demo_content.h"
+#include "server/schema_basket.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -1215,6 +1216,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillDemoContent(db, c.today);
         rebuildSearchIndex(db);
         fillDemoOrders(db, options.seed, options.products, c.today); // demo_orders.cpp
+        rebuildProductCodeLookup(db);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

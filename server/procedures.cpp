@@ -42,6 +42,7 @@ void registerAllProcedures() {
     registerCustomerSessionProcedures(); // ap_CariYetkiGetir
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
+    registerBasketImportProcedures();    // matching pasted and imported part lists
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
     registerOrderProcedures();           // sending an order, shipping types, payment requests
     registerContentProcedures();         // banners, footer, messages, ticker

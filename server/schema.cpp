@@ -546,9 +546,11 @@ const QList<Migration>& migrations() {
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
         {6, "Orders sent from the basket, shipping types, payment requests", migrationOrders},
-        // Version 7 is taken by work on another branch; an empty step holds its place here.
-        {7, "Reserved", [](sqlite3*) {}},
-        {8, "Banners, footer pictures, messages and their display log, ticker texts", migrationContent},
+        {7, "Banners, footer pictures, messages and their display log, ticker texts", migrationContent},
+        // Version 8 is taken by work on another branch; an empty step holds its place here.
+        {8, "Reserved", [](sqlite3*) {}},
+        {9, "Exact lookup of product codes, manufacturer's numbers and previous codes",
+         migrationProductCodeLookup},
     };
     return all;
 }

@@ -13,4 +13,15 @@ void migrationBasketLines(sqlite3* db);
 // ap_SepetCariDegisim and ap_StokSepetListesi.
 void registerBasketProcedures();
 
+// Migration: the exact lookup of product codes, manufacturer's numbers and previous codes
+// that pasted and imported part lists are matched by (procedures_basket_import.cpp).
+void migrationProductCodeLookup(sqlite3* db);
+// Folds every product's numbers anew (after a bulk load). Raises ServerError.
+void rebuildProductCodeLookup(sqlite3* db);
+// Brings the lookup up to date with the products changed since; cheap when none did.
+void refreshProductCodeLookup(sqlite3* db);
+bool productCodeLookupPending(sqlite3* db);
+// Registers ap_SepetListeEsle.
+void registerBasketImportProcedures();
+
 } // namespace kvserver

@@ -399,6 +399,15 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
         if (!kod.isEmpty())
             QApplication::clipboard()->setText(kod);
     });
+    // Shown for representatives by the permission step.
+    QAction* sepetMusteri = d->pmArama->addAction(QStringLiteral("Ürün Sepet Müşteri Listesi"));
+    sepetMusteri->setObjectName(QStringLiteral("mnUrunSepetMusteri"));
+    sepetMusteri->setVisible(false);
+    connect(sepetMusteri, &QAction::triggered, this, [this] {
+        const QString kod = currentStockCode();
+        if (!kod.isEmpty())
+            emit urunSepetListesi(kod);
+    });
     d->grdArama->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->grdArama, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         for (QAction* a : d->pmArama->actions())

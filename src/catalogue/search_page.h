@@ -99,6 +99,8 @@ signals:
     void muadilPenceresi(const QString& muadilKod);
     void resimGoster(const QString& stokKodu, const QString& stokAdi);
     void tamamlayiciGoster(const QString& stokKodu);
+    // "Ürün Sepet Müşteri Listesi": the customers whose baskets hold the product.
+    void urunSepetListesi(const QString& stokKodu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,10 +7,14 @@
 #include "database/connection.h"
 #include "database/required_connection.h"
 #include "orders/basket_page.h"
+#include "orders/open_basket_search.h"
 #include "orders/order_line.h"
+#include "orders/order_line_look.h"
 #include "orders/order_send.h"
+#include "orders/part_list_dialog.h"
 #include "orders/tfrmsiparisbilgi.h"
 #include "orders/tfrmsiparisekle.h"
+#include "orders/tfrmurunsepetlistesi.h"
 #include "session/close_logic.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
@@ -25,6 +29,7 @@
 #include "util/messages.h"
 
 #include <QAction>
+#include <QFileDialog>
 
 namespace {
 
@@ -40,8 +45,15 @@ template <typename Fn> void guarded(Fn&& fn) {
 
 BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
                              CatalogueFeature& catalogue, SessionFeature* session)
-    : Feature(QStringLiteral("basket")), main_(main), data_(data), objects_(objects), catalogue_(catalogue) {
+    : Feature(QStringLiteral("basket")), main_(main), data_(data), objects_(objects), catalogue_(catalogue),
+      session_(session) {
     runDialog = [](TfrmSiparisEkle& dialog) { return dialog.exec(); };
+    runModal = [](QDialog& dialog) { return dialog.exec(); };
+    chooseFile = [&main] {
+        return QFileDialog::getOpenFileName(
+            &main, QStringLiteral("Sepete aktarılacak liste"), QString(),
+            QStringLiteral("Listeler (*.xlsx *.csv *.txt);;Tüm dosyalar (*)"));
+    };
 
     BasketPageContext b;
     b.connection = [&data] { return data.connection(); };
@@ -82,6 +94,31 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
                 guarded([&] { user->cariPaneliSecimi(code); });
             };
     }
+
+    // Many parts at once: a pasted list or a file.
+    auto* liste = new QAction(QStringLiteral("Listeden Ekle"), page);
+    liste->setObjectName(QStringLiteral("actListeYapistir"));
+    liste->setToolTip(QStringLiteral("Kod ve miktar listesini yapıştırıp sepete ekler"));
+    QObject::connect(liste, &QAction::triggered, page, [this] { listeYapistir(); });
+    page->addScopeAction(liste);
+    auto* dosya = new QAction(QStringLiteral("Dosyadan Aktar"), page);
+    dosya->setObjectName(QStringLiteral("actDosyadanAktar"));
+    dosya->setToolTip(QStringLiteral("XLSX, CSV veya TXT dosyasındaki ürünleri sepete ekler"));
+    QObject::connect(dosya, &QAction::triggered, page, [this] { dosyadanAktar(); });
+    page->addScopeAction(dosya);
+
+    const std::pair<const char*, OpenBasketSearch> searches[] = {
+        {"ackMusteriSepetSecim", OpenBasketSearch::MusteriSepet},
+        {"ackSepetSecim", OpenBasketSearch::PlasiyerSepet},
+        {"ackTumSepetSecim", OpenBasketSearch::TumSepet},
+    };
+    for (const auto& [action, search] : searches)
+        if (QAction* a = main.shortcutAction(QLatin1String(action)))
+            QObject::connect(a, &QAction::triggered, page,
+                             [this, search = search] { openBasketSearch(search); });
+    if (TAramaSayfasi* arama = catalogue.searchPage())
+        QObject::connect(arama, &TAramaSayfasi::urunSepetListesi, page,
+                         [this](const QString& kod) { urunSepetListesi(kod); });
 
     QPointer<TSepetSayfasi> p = page;
     main.hooks().sepetShow = [p, &objects] {
@@ -200,7 +237,55 @@ void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonder
         if (!siparisEkleOnKontrol(bilgi, rights, sStokkodu, sGonderimYeri))
             return;
         OrderLineEntry entry(bilgi, rights);
-        TfrmSiparisEkle dialog(entry, db, OrderLineLook{}, &main_);
+        TAramaSayfasi* arama = catalogue_.searchPage();
+        TfrmSiparisEkle dialog(entry, db, arama ? orderLineLookOf(*arama->grdArama()) : OrderLineLook{},
+                               &main_);
         runDialog(dialog);
+    });
+}
+
+void BasketFeature::listeYapistir() {
+    runPartList(PartListSource::Paste);
+}
+
+void BasketFeature::dosyadanAktar() {
+    runPartList(PartListSource::File);
+}
+
+void BasketFeature::runPartList(PartListSource source) {
+    if (!objects_.hasUser())
+        return;
+    guarded([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        PartListDialog dialog(db, BasketWriter::of(objects_.user()), source, &main_);
+        if (source == PartListSource::File) {
+            const QString path = chooseFile ? chooseFile() : QString();
+            if (path.isEmpty() || !dialog.loadFile(path))
+                return;
+        }
+        runModal(dialog);
+        if (dialog.writtenLines() > 0 && page_)
+            page_->actSepetOpen();
+    });
+}
+
+void BasketFeature::openBasketSearch(OpenBasketSearch search) {
+    if (!objects_.hasUser() || !session_)
+        return;
+    guarded([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        const QString code = pickOpenBasket(db, search, objects_.user(), &main_);
+        if (!code.isEmpty())
+            session_->user().MusteriYukle(code);
+    });
+}
+
+void BasketFeature::urunSepetListesi(const QString& stokKodu) {
+    if (stokKodu.trimmed().isEmpty())
+        return;
+    guarded([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        TfrmUrunSepetListesi dialog(db, stokKodu.trimmed(), &main_);
+        runModal(dialog);
     });
 }

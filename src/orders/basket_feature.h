@@ -17,6 +17,8 @@
 
 class CatalogueFeature;
 class QDialog;
+enum class OpenBasketSearch;
+enum class PartListSource;
 class ProgramObjects;
 class SessionFeature;
 class TDataListeModul;
@@ -48,13 +50,30 @@ public:
     // send. Without one the send goes on.
     void setOverdueCheck(std::function<bool()> check);
 
+    // Runs the basket's other modal windows (part lists, the product's baskets); exec() unless
+    // a test drives them.
+    std::function<int(QDialog&)> runModal;
+    // The file of "Dosyadan Aktar"; a file dialog unless a test names one. Empty: none chosen.
+    std::function<QString()> chooseFile;
+
+    // "Listeden Ekle" / "Dosyadan Aktar" of the basket page: the part-list windows; the basket
+    // is refreshed when they wrote lines.
+    void listeYapistir();
+    void dosyadanAktar();
+    // Ctrl+B, Ctrl+M, Ctrl+N: the open-basket searches; the customer picked becomes current.
+    void openBasketSearch(OpenBasketSearch search);
+    // "Ürün Sepet Müşteri Listesi" of the search grid.
+    void urunSepetListesi(const QString& stokKodu);
+
 private:
     OrderSendContext orderSendContext();
+    void runPartList(PartListSource source);
 
     TfrmListeMain& main_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
     CatalogueFeature& catalogue_;
+    SessionFeature* session_ = nullptr;
     QPointer<TSepetSayfasi> page_;
     std::unique_ptr<OrderSender> sender_;
 };

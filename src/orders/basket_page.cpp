@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,6 +186,7 @@ struct TSepetSayfasi::Private {
     QDoubleSpinBox *numBrutTutar, *numIskonto, *numAraToplam, *numKDV, *numGenelToplam, *numSatirIskTutar;
     QDoubleSpinBox *numKToplam, *numKKdv, *numKGenelToplam;
     QMenu* pmSepet = nullptr;
+    QHBoxLayout* top = nullptr;
     QHBoxLayout* body = nullptr;
     TCariPaneli* pnlCari = nullptr;
     BasketTotals totals;
@@ -220,6 +222,7 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     tl->addWidget(d->chkSepetOnay);
     top->addWidget(grbTumu);
     top->addStretch(1);
+    d->top = top;
     layout->addLayout(top);
 
     // ---- grid (and the quick customer panel beside it) ----
@@ -647,4 +650,12 @@ bool TSepetSayfasi::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSepetSayfasi::addScopeAction(QAction* action) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btn") + action->objectName());
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    d->top->insertWidget(d->top->count() - 1, button);
 }

@@ -92,6 +92,8 @@ public:
     // The quick customer panel hosted on the page (hidden until the permissions show it).
     void hostCustomerPanel(TCariPaneli* panel);
     TCariPaneli* customerPanel() const;
+    // A button beside the scope for an action another part of the basket owns (the part lists).
+    void addScopeAction(QAction* action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -73,7 +73,6 @@ int main(int argc, char* argv[]) {
     TfrmUser frmUser(&frmListeMain);
     TFormArkaplan formArkaplan(&frmListeMain);
     frmListeMain.setArkaplan(&formArkaplan);
-    TfrmUrunSepetListesi frmUrunSepetListesi(&frmListeMain);
 
     guard.listenForActivation([&frmListeMain] {
         if (autotest())

@@ -10,7 +10,10 @@
 #include "login/tfrmgirisekrani.h"
 #include "orders/basket_feature.h"
 #include "orders/basket_page.h"
+#include "orders/open_basket_search.h"
+#include "orders/part_list_dialog.h"
 #include "orders/tfrmsiparisekle.h"
+#include "orders/tfrmurunsepetlistesi.h"
 #include "server/demo_generator.h"
 #include "session/close_logic.h"
 #include "session/data_module.h"
@@ -29,8 +32,10 @@
 #include "ui/rehber.h"
 #include "util/utilities.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -187,6 +192,127 @@ private slots:
         QCOMPARE(program.objects.user().CariKodu, other);
         QCOMPARE(page->lineCount(), basketLines(other));
         QVERIFY(page->lineCount() > 0);
+    }
+
+    // "Dosyadan Aktar" on the basket page: the file chosen, previewed, written, and the page
+    // shows the new lines.
+    void fileImportFromTheBasketPage() {
+        install(QStringLiteral("musteri"), kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
+        ScriptedPresenter presenter{{true, true, true, true}};
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        const QString customer = program.objects.user().CariKodu;
+        program.main.showPage(QStringLiteral("tabSepet"));
+        BasketFeature* basket = program.feature<BasketFeature>();
+        TSepetSayfasi* page = basket->basketPage();
+        const int before = page->lineCount();
+
+        QStringList fresh;
+        {
+            SqliteConnection db;
+            db.open(database_, QStringLiteral("check"));
+            ResultSet rs =
+                db.query(QStringLiteral("select STOK_KODU from TB_STOKSABIT where LISTE_FIAT > 0 and "
+                                        "STOK_KODU not in (select stok_kodu from tb_sepet where "
+                                        "cari_kodu = :C) order by STOK_KODU limit 3"),
+                         {{"C", customer}});
+            while (rs.next())
+                fresh << rs.text(QStringLiteral("STOK_KODU")).toLower().remove(QLatin1Char('-'));
+        }
+        QCOMPARE(fresh.size(), 3);
+        QFile csv(QDir(dir_->path()).filePath(QStringLiteral("liste.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(("Parça Kodu;Adet\n" + fresh.join(QStringLiteral(";1\n")) + ";1\n").toUtf8());
+        csv.close();
+        basket->chooseFile = [&csv] { return csv.fileName(); };
+        bool shown = false;
+        basket->runModal = [&](QDialog& d) {
+            auto* list = qobject_cast<PartListDialog*>(&d);
+            if (!list)
+                return int(QDialog::Rejected);
+            shown = true;
+            list->progress = [](qsizetype, qsizetype) { return true; };
+            list->preview();
+            list->addToBasket();
+            return list->result();
+        };
+        page->findChild<QAction*>(QStringLiteral("actDosyadanAktar"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(basketLines(customer), before + 3);
+        QCOMPARE(page->lineCount(), before + 3);
+    }
+
+    // A representative opens a customer's open basket with Ctrl+B, and from the search grid's
+    // pop-up the customers whose baskets hold the focused product.
+    void openBasketSearchAndProductBaskets() {
+        install(QStringLiteral("plasiyer"), kvserver::kDemoRepresentative.code,
+                kvserver::kDemoRepresentative.password);
+        QStringList lookups;
+        QString picked;
+        TRehber::setDialogRunner([&](TBaseRehberForm& f) {
+            f.show();
+            lookups << f.windowTitle();
+            f.Bul();
+            // The customer chosen at start is the first; the open basket the last of the list.
+            const int row = lookups.size() == 1 ? 0 : f.grid()->gridModel()->totalRows() - 1;
+            f.grid()->setCurrentIndex(f.grid()->gridModel()->index(row, 0));
+            picked = f.grid()->gridModel()->value(row, QStringLiteral("cari_kod")).toString();
+            if (picked.isEmpty())
+                picked = f.grid()->gridModel()->value(row, QStringLiteral("cari_kodu")).toString();
+            f.Tamam();
+        });
+        ScriptedPresenter presenter{{true, true, true}};
+        Program program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        BasketFeature* basket = program.feature<BasketFeature>();
+        program.main.showPage(QStringLiteral("tabSepet"));
+
+        QAction* ctrlB = program.main.shortcutAction(QStringLiteral("ackMusteriSepetSecim"));
+        QVERIFY(ctrlB);
+        ctrlB->trigger();
+        QCOMPARE(lookups.size(), 2);
+        QCOMPARE(lookups.last(), QStringLiteral("Tüm Açık Sepet Rehberi"));
+        QVERIFY(!picked.isEmpty());
+        QCOMPARE(program.objects.user().CariKodu, picked);
+        QVERIFY(basket->basketPage()->lineCount() > 0);
+        QCOMPARE(basket->basketPage()->lineCount(), basketLines(picked));
+
+        const QString product = basket->basketPage()
+                                    ->grdSepetView()
+                                    ->gridModel()
+                                    ->value(0, QStringLiteral("stok_kodu"))
+                                    .toString();
+        program.main.showPage(QStringLiteral("tabArama"));
+        TAramaSayfasi* arama = program.feature<CatalogueFeature>()->searchPage();
+        arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama"))->setText(product);
+        arama->actBulExecute();
+        QVERIFY(arama->resultCount() > 0);
+        KvGrid* grid = arama->grdArama();
+        for (int r = 0; r < arama->resultCount(); ++r) {
+            grid->setCurrentIndex(grid->model()->index(r, 2));
+            if (arama->currentStockCode() == product)
+                break;
+        }
+        QCOMPARE(arama->currentStockCode(), product);
+        auto* item = arama->findChild<QMenu*>(QStringLiteral("pmArama"))
+                         ->findChild<QAction*>(QStringLiteral("mnUrunSepetMusteri"));
+        QVERIFY(item && item->isVisible());
+        int listed = -1;
+        basket->runModal = [&](QDialog& d) {
+            if (auto* w = qobject_cast<TfrmUrunSepetListesi*>(&d))
+                listed = w->grid()->gridModel()->totalRows();
+            return int(QDialog::Accepted);
+        };
+        item->trigger();
+        SqliteConnection db;
+        db.open(database_, QStringLiteral("check"));
+        QCOMPARE(listed, db.query(QStringLiteral("select count(*) as N from tb_sepet where stok_kodu = :S"),
+                                  {{"S", product}})
+                             .value(0, QStringLiteral("N"))
+                             .toInt());
+        QVERIFY(listed >= 1);
     }
 };
 

@@ -124,8 +124,3 @@ bool ModalDimmer::eventFilter(QObject* watched, QEvent* event) {
 TfrmUser::TfrmUser(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmUser"));
 }
-
-TfrmUrunSepetListesi::TfrmUrunSepetListesi(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmUrunSepetListesi"));
-    setWindowTitle(QStringLiteral("Stok SepetListesi"));
-}

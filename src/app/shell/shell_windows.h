@@ -77,9 +77,3 @@ class TfrmUser final : public QDialog {
 public:
     explicit TfrmUser(QWidget* parent = nullptr);
 };
-
-class TfrmUrunSepetListesi final : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmUrunSepetListesi(QWidget* parent = nullptr);
-};
