@@ -59,11 +59,13 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) 
     auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
     catalogue.setOrderLinePort(&basket);
     // The statement page asks a customer for the account password with the login's dialog.
-    keep(
+    auto& finance = keep(
         std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
             Connection* db = data.connection();
             return db && objects.hasUser() && IslemSorgu(*db, objects.user(), &main);
         }));
+    // The send asks the aging work whether overdue debt stops it.
+    basket.setOverdueCheck([&finance] { return finance.VadeKontrol(); });
 
     // Banners, footer, messages, ticker, campaign page and the desktop alert.
     if (withContent)
