@@ -4,6 +4,7 @@
 
 #include "server/procedures_session.h"
 #include "server/schema_basket.h"
+#include "server/schema_equivalents.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -40,6 +41,7 @@ void registerAllProcedures() {
     registerSearchProcedures();          // product search, criteria lists, stock information
     registerBasketProcedures();          // the basket view, its totals and its deletions
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
+    registerEquivalentProcedures();      // equivalents, complementary groups, OEM numbers
 }
 
 } // namespace kvserver

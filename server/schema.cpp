@@ -9,6 +9,7 @@
 // the list at the end of this file.
 
 #include "server/schema_basket.h"
+#include "server/schema_equivalents.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_search.h"
@@ -543,6 +544,11 @@ const QList<Migration>& migrations() {
         {3, "Product search index, search settings, complementary members, documents", migrationSearchIndex},
         {4, "Basket: one line per customer and product", migrationBasketLines},
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
+        // Numbers 6 to 8 are taken by migrations that are merged separately.
+        {6, "Reserved", [](sqlite3*) {}},
+        {7, "Reserved", [](sqlite3*) {}},
+        {8, "Reserved", [](sqlite3*) {}},
+        {9, "OEM numbers of the products", migrationEquivalents},
     };
     return all;
 }

@@ -7,6 +7,7 @@
 #include "database/connection.h"
 #include "database/required_connection.h"
 #include "orders/basket_page.h"
+#include "orders/basket_rows.h"
 #include "orders/order_line.h"
 #include "orders/tfrmsiparisekle.h"
 #include "session/close_logic.h"
@@ -135,4 +136,22 @@ void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonder
         TfrmSiparisEkle dialog(entry, db, OrderLineLook{}, &main_);
         runDialog(dialog);
     });
+}
+
+void BasketFeature::MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
+    if (!objects_.hasUser())
+        throw DbError(QStringLiteral("Oturum açılmadan sepete yazılamaz."));
+    Connection& db = requireConnection([this] { return data_.connection(); });
+    const BasketWriter writer = BasketWriter::of(objects_.user());
+    BasketLineValues line;
+    line.stok_kodu = sStokkodu;
+    line.miktar = miktar;
+    if (const std::optional<ExistingBasketLine> there = findBasketLine(db, writer.CariKodu, sStokkodu)) {
+        line.cep_isk = there->cep_isk;
+        line.sp_not = there->sp_not;
+        line.OZELFIYAT = there->OZELFIYAT;
+        updateBasketLine(db, writer, there->inckeyno, line);
+    } else {
+        insertBasketLine(db, writer, line);
+    }
 }
