@@ -50,7 +50,8 @@ std::string oemNumber(const std::string& make, quint64 bits) {
 
 void fillDemoOemNumbers(sqlite3* db, const DemoOptions& options) {
     Stmt products(db, QStringLiteral("SELECT s.rowid, s.STOK_KODU, a.ARAC_MARKA FROM TB_STOKSABIT s "
-                                     "JOIN TB_STOKARAC a ON a.STOK_KODU = s.STOK_KODU ORDER BY s.rowid, a.rowid"));
+                                     "JOIN TB_STOKARAC a ON a.STOK_KODU = s.STOK_KODU "
+                                     "GROUP BY s.rowid, a.ARAC_MARKA ORDER BY s.rowid, a.ARAC_MARKA"));
     Stmt ins(db, "INSERT INTO TB_STOKOEM (STOK_KODU, ARAC_MARKA, OEM_KODU) VALUES (?,?,?)");
     while (products.step()) {
         const quint64 key = mix(options.seed ^ mix(quint64(products.integer(0)) * 31 + 7));
