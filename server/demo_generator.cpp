@@ -656,7 +656,8 @@ void fillProducts(Context& c) {
         // The members of an equivalence family are parts of different brands.
         int familyBrands[6] = {};
         if (drawn > 1)
-            distinctFamilyBrands([&fam](int n) { return fam.below(n); }, int(kBrands.size()), drawn, familyBrands);
+            distinctFamilyBrands([&fam](int n) { return fam.below(n); }, int(kBrands.size()), drawn,
+                                 familyBrands);
 
         for (int m = 0; m < members; ++m) {
             const qint64 i = start + m;

@@ -131,13 +131,14 @@ ProcResult apMuadilStok(sqlite3* db, const ProcArgs& args) {
         ProcResult empty = productRowsFor(db, QString(), {});
         return empty;
     }
-    Stmt members(db,
-                 QStringLiteral("SELECT s.STOK_KODU FROM TB_STOKSABIT s "
-                                "LEFT JOIN TB_DEPO d ON d.SIRA = 1 "
-                                "LEFT JOIN TB_STOKBAKIYE b ON b.STOK_KODU = s.STOK_KODU AND b.DEPO_KODU = d.DEPO_KODU "
-                                "WHERE s.MUADILID = :G "
-                                "ORDER BY COALESCE(b.BAKIYE, 0) > 0 DESC, s.MARKA, s.STOK_KODU"),
-                 Stmt::Cached);
+    Stmt members(
+        db,
+        QStringLiteral("SELECT s.STOK_KODU FROM TB_STOKSABIT s "
+                       "LEFT JOIN TB_DEPO d ON d.SIRA = 1 "
+                       "LEFT JOIN TB_STOKBAKIYE b ON b.STOK_KODU = s.STOK_KODU AND b.DEPO_KODU = d.DEPO_KODU "
+                       "WHERE s.MUADILID = :G "
+                       "ORDER BY COALESCE(b.BAKIYE, 0) > 0 DESC, s.MARKA, s.STOK_KODU"),
+        Stmt::Cached);
     members.bind(":G", group);
     QStringList codes;
     while (members.step())
@@ -205,7 +206,8 @@ ProcResult apMuadildenCikar(sqlite3* db, const ProcArgs& args) {
     requireSalesSupport(db, args);
     const QStringList codes = knownCodes(db, args.text(QStringLiteral("STOKKODLARI")));
     const QSet<qint64> before = groupsOf(db, codes);
-    Stmt clear(db, QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = 0 WHERE STOK_KODU = :K AND MUADILID <> 0"));
+    Stmt clear(db,
+               QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = 0 WHERE STOK_KODU = :K AND MUADILID <> 0"));
     qint64 taken = 0;
     for (const QString& code : codes) {
         clear.bind(":K", code);
@@ -241,7 +243,8 @@ ProcResult apTamamlayiciGrupKaydet(sqlite3* db, const ProcArgs& args) {
         throw ServerError("Tamamlayıcı grubun adı boş olamaz.");
     const qint64 id = args.integer(QStringLiteral("TAMAMLAYICI_ID"));
     if (id > 0) {
-        Stmt up(db, QStringLiteral("UPDATE TB_TAMAMLAYICI_URUN SET ACIKLAMA = :A WHERE TAMAMLAYICI_ID = :ID"));
+        Stmt up(db,
+                QStringLiteral("UPDATE TB_TAMAMLAYICI_URUN SET ACIKLAMA = :A WHERE TAMAMLAYICI_ID = :ID"));
         up.bind(":A", name.left(100)).bind(":ID", id);
         up.run();
         if (sqlite3_changes(db) == 0)

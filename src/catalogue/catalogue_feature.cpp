@@ -18,14 +18,14 @@
 #include "session/program_objects.h"
 #include "session/program_user.h"
 #include "session/session_user.h"
-#include "settings/properties.h"
 #include "session/shell_session.h"
+#include "settings/properties.h"
 #include "shell/session_feature.h"
 #include "shell/tfrmlistemain.h"
 #include "shell/widget_targets.h"
-#include "util/active_stopwatch.h"
 #include "ui/kv_grid.h"
 #include "ui/rehber.h"
+#include "util/active_stopwatch.h"
 #include "util/messages.h"
 
 #include <QAction>
@@ -158,7 +158,8 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
                      [this](const EquivalentsWindowSetup& setup) { muadilPenceresiAc(setup); });
     QObject::connect(arama, &TAramaSayfasi::tamamlayiciGoster, arama,
                      [this](const QString& stokKodu) { tamamlayiciPenceresiAc(stokKodu); });
-    if (auto* tabList = arama->findChild<QWidget*>(QStringLiteral("tabStokListesi")); tabList && tabList->layout()) {
+    if (auto* tabList = arama->findChild<QWidget*>(QStringLiteral("tabStokListesi"));
+        tabList && tabList->layout()) {
         legend_ = makeEquivalentsLegend(tabList);
         tabList->layout()->addWidget(legend_);
     }
@@ -328,7 +329,8 @@ void CatalogueFeature::btnOemFiyatlarClick() {
         if (oemFiyatlar_) {
             const bool rows = arama_ && arama_->resultCount() > 0;
             oemFiyatlar_->doldur(data_.connection(), rows ? arama_->currentStockCode() : QString(),
-                                 rows ? arama_->currentValue(QStringLiteral("stok_adi")).toString() : QString());
+                                 rows ? arama_->currentValue(QStringLiteral("stok_adi")).toString()
+                                      : QString());
         }
     });
     main_.showPage(QStringLiteral("TabOemFiyatlar"));

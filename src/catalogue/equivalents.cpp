@@ -95,8 +95,9 @@ ResultSet complementaryGroupsOf(Connection& db, const QString& stokKodu) {
 }
 
 QStringList complementaryMembers(Connection& db, qint64 tamamlayiciId) {
-    ResultSet rs = db.query(QStringLiteral("select stok_kodu from tb_tamamlayici_urundetay where tamamlayici_id=:id"),
-                            {{QStringLiteral("id"), tamamlayiciId}});
+    ResultSet rs =
+        db.query(QStringLiteral("select stok_kodu from tb_tamamlayici_urundetay where tamamlayici_id=:id"),
+                 {{QStringLiteral("id"), tamamlayiciId}});
     QStringList codes;
     while (rs.next())
         codes << rs.text(QStringLiteral("stok_kodu"));
@@ -121,11 +122,12 @@ ResultSet complementaryGroups(Connection& db) {
 
 ResultSet complementaryGroupProducts(Connection& db, qint64 tamamlayiciId) {
     // The name comes with the row; a code no product has any more shows an empty name.
-    return db.query(QStringLiteral("SELECT d.tamamlayici_id, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS stok_adi "
-                                   "FROM tb_tamamlayici_urundetay d LEFT JOIN tb_stoksabit s "
-                                   "ON s.STOK_KODU = d.stok_kodu WHERE d.tamamlayici_id = :tamamlayici_id "
-                                   "ORDER BY d.stok_kodu"),
-                    {{QStringLiteral("tamamlayici_id"), tamamlayiciId}});
+    return db.query(
+        QStringLiteral("SELECT d.tamamlayici_id, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS stok_adi "
+                       "FROM tb_tamamlayici_urundetay d LEFT JOIN tb_stoksabit s "
+                       "ON s.STOK_KODU = d.stok_kodu WHERE d.tamamlayici_id = :tamamlayici_id "
+                       "ORDER BY d.stok_kodu"),
+        {{QStringLiteral("tamamlayici_id"), tamamlayiciId}});
 }
 
 qint64 saveComplementaryGroup(Connection& db, int baglantiId, qint64 tamamlayiciId, const QString& aciklama) {
@@ -153,7 +155,8 @@ bool addComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciI
     return firstValue(db.call(QStringLiteral("ap_TamamlayiciStokEkle"), p)).toInt() == 1;
 }
 
-void removeComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciId, const QString& stokKodu) {
+void removeComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciId,
+                                const QString& stokKodu) {
     Params p;
     p.add(Param(QStringLiteral("BAGLANTIID"), baglantiId));
     p.add(Param(QStringLiteral("TAMAMLAYICI_ID"), tamamlayiciId));

@@ -81,7 +81,8 @@ qint64 saveComplementaryGroup(Connection& db, int baglantiId, qint64 tamamlayici
 void deleteComplementaryGroup(Connection& db, int baglantiId, qint64 tamamlayiciId);
 // False when the code is empty or no product of the catalogue (nothing saved, no message).
 bool addComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciId, const QString& stokKodu);
-void removeComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciId, const QString& stokKodu);
+void removeComplementaryProduct(Connection& db, int baglantiId, qint64 tamamlayiciId,
+                                const QString& stokKodu);
 
 // ---- OEM ----
 

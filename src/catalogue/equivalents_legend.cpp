@@ -31,9 +31,12 @@ QWidget* makeEquivalentsLegend(QWidget* parent) {
     legend->setObjectName(QStringLiteral("pnlMuadilLejant"));
     auto* layout = new QHBoxLayout(legend);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(legendItem(legend, "pnlMuadilT", equivalentMarkerIcon(1, false), equivalentHint(1, false)));
-    layout->addWidget(legendItem(legend, "pnlMuadilK", equivalentMarkerIcon(1, true), equivalentHint(1, true)));
-    layout->addWidget(legendItem(legend, "pnlMuadilY", equivalentMarkerIcon(2, true), equivalentHint(2, true)));
+    layout->addWidget(
+        legendItem(legend, "pnlMuadilT", equivalentMarkerIcon(1, false), equivalentHint(1, false)));
+    layout->addWidget(
+        legendItem(legend, "pnlMuadilK", equivalentMarkerIcon(1, true), equivalentHint(1, true)));
+    layout->addWidget(
+        legendItem(legend, "pnlMuadilY", equivalentMarkerIcon(2, true), equivalentHint(2, true)));
     layout->addStretch(1);
     applyEquivalentsLegend(legend, true);
     return legend;

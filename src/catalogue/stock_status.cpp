@@ -131,7 +131,8 @@ QString equivalentMarkerIcon(int muadil, bool muadilVarYok) {
         return QString();
     if (!muadilVarYok)
         return QStringLiteral(":/catalogue/muadil.svg");
-    return muadil == 1 ? QStringLiteral(":/catalogue/muadil1.svg") : QStringLiteral(":/catalogue/muadil2.svg");
+    return muadil == 1 ? QStringLiteral(":/catalogue/muadil1.svg")
+                       : QStringLiteral(":/catalogue/muadil2.svg");
 }
 
 QString complementaryHint(int tamamlayici) {

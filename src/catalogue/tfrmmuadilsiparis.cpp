@@ -25,11 +25,24 @@ struct ColumnDef {
 
 // Captions and widths in value order; the balance captions come from the opener.
 const ColumnDef kColumns[TfrmMuadilSiparis::columnCount] = {
-    {"Resim", 50},       {"Stok Kodu", 100},  {"Stok Adı", 250},   {"Marka", 80},
-    {"ORJİNAL KODU", 100}, {"Min Sip", 54},   {"Koli Adet", 60},   {"Alım /Sepet", 75},
-    {"Stok Durum", 80},  {"Durum 1", 80},     {"Durum 2", 80},     {"", 80},
-    {"", 80},            {"", 80},            {"Net Maliyet", 100}, {"KDV'li Net Maliyet", 113},
-    {"Miktar", 80},      {"Sepete Ekle", 80},
+    {"Resim", 50},
+    {"Stok Kodu", 100},
+    {"Stok Adı", 250},
+    {"Marka", 80},
+    {"ORJİNAL KODU", 100},
+    {"Min Sip", 54},
+    {"Koli Adet", 60},
+    {"Alım /Sepet", 75},
+    {"Stok Durum", 80},
+    {"Durum 1", 80},
+    {"Durum 2", 80},
+    {"", 80},
+    {"", 80},
+    {"", 80},
+    {"Net Maliyet", 100},
+    {"KDV'li Net Maliyet", 113},
+    {"Miktar", 80},
+    {"Sepete Ekle", 80},
 };
 
 QTableWidgetItem* readOnly(const QString& text = QString()) {
@@ -88,14 +101,16 @@ TfrmMuadilSiparis::TfrmMuadilSiparis(Connection& db, const TProgramUser& user, O
             return;
         emit(this->*signal)(grid_->item(row, colStokKodu)->text(), grid_->item(row, colStokAdi)->text());
     };
-    connect(mnStokHareket_, &QAction::triggered, this, [focused] { focused(&TfrmMuadilSiparis::stokHareket); });
+    connect(mnStokHareket_, &QAction::triggered, this,
+            [focused] { focused(&TfrmMuadilSiparis::stokHareket); });
     connect(mnCariBazda_, &QAction::triggered, this,
             [focused] { focused(&TfrmMuadilSiparis::cariBazdaStokHareket); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         // The movement windows are offered only where the program has them.
         const bool stok = isSignalConnected(QMetaMethod::fromSignal(&TfrmMuadilSiparis::stokHareket));
-        const bool cari = isSignalConnected(QMetaMethod::fromSignal(&TfrmMuadilSiparis::cariBazdaStokHareket));
+        const bool cari =
+            isSignalConnected(QMetaMethod::fromSignal(&TfrmMuadilSiparis::cariBazdaStokHareket));
         mnStokHareket_->setEnabled(stok);
         mnCariBazda_->setEnabled(cari);
         if (grid_->rowCount() > 0 && (stok || cari))

@@ -28,12 +28,13 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.column() == grid_->columnOf(QStringLiteral("IMG"))) {
-            const bool picture = QIdentityProxyModel::data(index, Qt::DisplayRole).toString().trimmed() ==
-                                 QLatin1String("1");
+            const bool picture =
+                QIdentityProxyModel::data(index, Qt::DisplayRole).toString().trimmed() == QLatin1String("1");
             if (role == Qt::DisplayRole)
                 return QVariant();
             if (role == Qt::DecorationRole)
-                return picture ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/resim.svg"))) : QVariant();
+                return picture ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/resim.svg")))
+                               : QVariant();
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -102,7 +103,8 @@ TfrmStokMuadil::TfrmStokMuadil(Connection& db, int baglantiId, QWidget* parent)
     KolonEkle(grid_, QStringLiteral("Stok Adı"), QStringLiteral("STOK_ADI"), 400);
     KolonEkle(grid_, QStringLiteral("Üretici Kodu"), QStringLiteral("URETICI_KODU"), 110);
     KolonEkle(grid_, QStringLiteral("Stok Bakiye"), QStringLiteral("STOK_BAKIYE"), 80);
-    ParaKolonEkle(grid_, QStringLiteral("Satış Fiyat1"), QStringLiteral("SATIS1"), QStringLiteral("#,##0.00"), 100);
+    ParaKolonEkle(grid_, QStringLiteral("Satış Fiyat1"), QStringLiteral("SATIS1"), QStringLiteral("#,##0.00"),
+                  100);
     KolonEkle(grid_, QStringLiteral("Muadil ID"), QStringLiteral("MUADIL_KOD"), 80);
     KolonEkle(grid_, QStringLiteral("Marka"), QStringLiteral("MARKA"), 80);
     KolonEkle(grid_, QStringLiteral("Grup Kodu"), QStringLiteral("GRUP_KODU"), 60);

@@ -48,7 +48,8 @@ void addNewItemRow(QTableWidget* table, const QString& prompt, int columns) {
 class PromptDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         const QString prompt = index.data(kPromptRole).toString();
         if (prompt.isEmpty() || !index.data(Qt::DisplayRole).toString().isEmpty())
@@ -155,7 +156,8 @@ TfrmTamamlayici::TfrmTamamlayici(Connection& db, int baglantiId, Lookup lookup, 
     auto* layout = new QHBoxLayout(this);
 
     const auto side = [this, layout](const QString& title, QTableWidget*& table, const char* name,
-                                     const QStringList& captions, const char* lookupName, const char* deleteName) {
+                                     const QStringList& captions, const char* lookupName,
+                                     const char* deleteName) {
         auto* box = new QGroupBox(title, this);
         auto* v = new QVBoxLayout(box);
         table = makeTable(box, name, captions);
@@ -174,9 +176,9 @@ TfrmTamamlayici::TfrmTamamlayici(Connection& db, int baglantiId, Lookup lookup, 
         layout->addWidget(box, 1);
         return std::pair(find, del);
     };
-    const auto [grupBul, grupSilBtn] = side(QStringLiteral("Tamamlayıcı Ürün Grupları"), grdGrup_, "grdGrup",
-                                            {QStringLiteral("Tamamlayıcı Ürün Grubu")}, "btnGrupRehber",
-                                            "btnGrupSil");
+    const auto [grupBul, grupSilBtn] =
+        side(QStringLiteral("Tamamlayıcı Ürün Grupları"), grdGrup_, "grdGrup",
+             {QStringLiteral("Tamamlayıcı Ürün Grubu")}, "btnGrupRehber", "btnGrupSil");
     const auto [stokBul, stokSilBtn] =
         side(QStringLiteral("Gruptaki Ürünler"), grdStok_, "grdStok",
              {QStringLiteral("Stok Kodu"), QStringLiteral("Stok Adi")}, "btnStokRehber", "btnStokSil");

@@ -72,8 +72,9 @@ QStringList partition(Connection& db, const QStringList& codes) {
 }
 
 int groupsOfOne(Connection& db) {
-    return db.query("SELECT COUNT(*) AS N FROM (SELECT MUADILID FROM TB_STOKSABIT WHERE MUADILID <> 0 "
-                    "GROUP BY MUADILID HAVING COUNT(*) = 1)")
+    return db
+        .query("SELECT COUNT(*) AS N FROM (SELECT MUADILID FROM TB_STOKSABIT WHERE MUADILID <> 0 "
+               "GROUP BY MUADILID HAVING COUNT(*) = 1)")
         .value(0, "N")
         .toInt();
 }
@@ -112,7 +113,8 @@ private slots:
     void initTestCase() {
         demo = std::make_unique<DemoDatabase>(300);
         db = demo->open();
-        ResultSet rs = db->query("SELECT STOK_KODU FROM TB_STOKSABIT WHERE MUADILID = 0 ORDER BY rowid LIMIT 6");
+        ResultSet rs =
+            db->query("SELECT STOK_KODU FROM TB_STOKSABIT WHERE MUADILID = 0 ORDER BY rowid LIMIT 6");
         while (rs.next())
             codes << rs.text("STOK_KODU");
         QCOMPARE(codes.size(), 6);
@@ -126,29 +128,35 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<bool>("refused");
 
-        QTest::newRow("two products become a group") << QStringList{} << "yap" << "AB" << QStringList{"AB"} << false;
-        QTest::newRow("a product added to a group") << QStringList{"AB"} << "yap" << "ABC" << QStringList{"ABC"}
-                                                    << false;
-        QTest::newRow("two groups merged") << QStringList{"AB", "CD"} << "yap" << "ABCD" << QStringList{"ABCD"}
-                                           << false;
-        QTest::newRow("one of each group: the groups of one dissolved")
-            << QStringList{"AB", "CD"} << "yap" << "AC" << QStringList{"AC"} << false;
+        QTest::newRow("two products become a group") << QStringList{} << "yap"
+                                                     << "AB" << QStringList{"AB"} << false;
+        QTest::newRow("a product added to a group") << QStringList{"AB"} << "yap"
+                                                    << "ABC" << QStringList{"ABC"} << false;
+        QTest::newRow("two groups merged") << QStringList{"AB", "CD"} << "yap"
+                                           << "ABCD" << QStringList{"ABCD"} << false;
+        QTest::newRow("one of each group: the groups of one dissolved") << QStringList{"AB", "CD"} << "yap"
+                                                                        << "AC" << QStringList{"AC"} << false;
         QTest::newRow("two of a three-group leave the third alone, dissolved")
-            << QStringList{"ABC"} << "yap" << "AB" << QStringList{"AB"} << false;
+            << QStringList{"ABC"} << "yap"
+            << "AB" << QStringList{"AB"} << false;
         QTest::newRow("two taken from a four-group, the rest stays")
-            << QStringList{"ABCD"} << "yap" << "AE" << QStringList{"AE", "BCD"} << false;
-        QTest::newRow("an unknown code is passed over") << QStringList{} << "yap" << "A?B" << QStringList{"AB"}
-                                                        << false;
-        QTest::newRow("one product is no group") << QStringList{"CD"} << "yap" << "A" << QStringList{"CD"} << true;
-        QTest::newRow("the same product twice is one") << QStringList{} << "yap" << "AA" << QStringList{} << true;
-        QTest::newRow("removed from a three-group") << QStringList{"ABC"} << "cikar" << "C" << QStringList{"AB"}
-                                                    << false;
-        QTest::newRow("removed from a pair: the other dissolved")
-            << QStringList{"AB", "CD"} << "cikar" << "A" << QStringList{"CD"} << false;
-        QTest::newRow("removed from two groups at once")
-            << QStringList{"ABC", "DE"} << "cikar" << "AD" << QStringList{"BC"} << false;
+            << QStringList{"ABCD"} << "yap"
+            << "AE" << QStringList{"AE", "BCD"} << false;
+        QTest::newRow("an unknown code is passed over") << QStringList{} << "yap"
+                                                        << "A?B" << QStringList{"AB"} << false;
+        QTest::newRow("one product is no group") << QStringList{"CD"} << "yap"
+                                                 << "A" << QStringList{"CD"} << true;
+        QTest::newRow("the same product twice is one") << QStringList{} << "yap"
+                                                       << "AA" << QStringList{} << true;
+        QTest::newRow("removed from a three-group") << QStringList{"ABC"} << "cikar"
+                                                    << "C" << QStringList{"AB"} << false;
+        QTest::newRow("removed from a pair: the other dissolved") << QStringList{"AB", "CD"} << "cikar"
+                                                                  << "A" << QStringList{"CD"} << false;
+        QTest::newRow("removed from two groups at once") << QStringList{"ABC", "DE"} << "cikar"
+                                                         << "AD" << QStringList{"BC"} << false;
         QTest::newRow("removing a product without a group changes nothing")
-            << QStringList{"AB"} << "cikar" << "F" << QStringList{"AB"} << false;
+            << QStringList{"AB"} << "cikar"
+            << "F" << QStringList{"AB"} << false;
     }
 
     void groupEdits() {
@@ -214,7 +222,8 @@ private slots:
             [&] { addComplementaryProduct(*db, id, 1, codes[0]); },
             [&] { removeComplementaryProduct(*db, id, 1, codes[0]); },
         };
-        const int groupsBefore = db->query("SELECT COUNT(*) AS N FROM tb_tamamlayici_urundetay").value(0, "N").toInt();
+        const int groupsBefore =
+            db->query("SELECT COUNT(*) AS N FROM tb_tamamlayici_urundetay").value(0, "N").toInt();
         for (const auto& write : writes) {
             bool refused = false;
             try {
@@ -225,7 +234,8 @@ private slots:
             QVERIFY(refused);
         }
         QCOMPARE(partition(*db, codes), QStringList{"AB"});
-        QCOMPARE(db->query("SELECT COUNT(*) AS N FROM tb_tamamlayici_urundetay").value(0, "N").toInt(), groupsBefore);
+        QCOMPARE(db->query("SELECT COUNT(*) AS N FROM tb_tamamlayici_urundetay").value(0, "N").toInt(),
+                 groupsBefore);
         QCOMPARE(db->query("SELECT COUNT(*) AS N FROM TB_TAMAMLAYICI_URUN WHERE ACIKLAMA = 'Yetkisiz Set'")
                      .value(0, "N")
                      .toInt(),
@@ -280,7 +290,9 @@ private slots:
         RecordingPort port;
         TfrmMuadilSiparis w(*db, user, port, false);
         w.fMuadilID = QString::number(
-            db->query("SELECT MUADILID FROM TB_STOKSABIT WHERE STOK_KODU = :K", {{"K", codes[0]}}).value(0, "MUADILID").toLongLong());
+            db->query("SELECT MUADILID FROM TB_STOKSABIT WHERE STOK_KODU = :K", {{"K", codes[0]}})
+                .value(0, "MUADILID")
+                .toLongLong());
         w.fStokBakiyeVisible = true;
         w.fStokBakiyeCaption = "Merkez";
         w.fStokBakiye1Visible = false;
@@ -306,7 +318,8 @@ private slots:
         w.setMiktar(1, minimum * 2);
         QCOMPARE(w.btnSepeteEkleClick(1), EquivalentAddResult::Added);
         QCOMPARE(port.written.size(), 1);
-        QCOMPARE(port.written.first(), qMakePair(g->item(1, TfrmMuadilSiparis::colStokKodu)->text(), minimum * 2));
+        QCOMPARE(port.written.first(),
+                 qMakePair(g->item(1, TfrmMuadilSiparis::colStokKodu)->text(), minimum * 2));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(presenter.shown().isEmpty());
     }
@@ -333,23 +346,24 @@ private slots:
         QTest::addColumn<QStringList>("shown");
 
         const QString notMultiple = "Sipariş miktarı minimum adedin katları olmak zorunda";
-        const QString pending = "Bu stok daha önce sipariş geçilmiş ve bakiyede 5 adet bulunmakta. Tekrar sipariş "
-                                "geçmek istiyormusunuz...";
+        const QString pending =
+            "Bu stok daha önce sipariş geçilmiş ve bakiyede 5 adet bulunmakta. Tekrar sipariş "
+            "geçmek istiyormusunuz...";
         using R = EquivalentAddResult;
-        QTest::newRow("multiple of the minimum") << 6 << 3 << false << 0.0 << QList<bool>{} << int(R::Added)
-                                                 << QStringList{};
-        QTest::newRow("not a multiple") << 7 << 3 << true << 5.0 << QList<bool>{} << int(R::NotMultiple)
-                                        << QStringList{notMultiple};
-        QTest::newRow("minimum 0 sets no rule") << 7 << 0 << false << 0.0 << QList<bool>{} << int(R::Added)
-                                                << QStringList{};
-        QTest::newRow("pending order, yes") << 4 << 2 << true << 5.0 << QList<bool>{true} << int(R::Added)
-                                            << QStringList{pending};
-        QTest::newRow("pending order, no") << 4 << 2 << true << 5.0 << QList<bool>{false} << int(R::Declined)
-                                           << QStringList{pending};
+        QTest::newRow("multiple of the minimum")
+            << 6 << 3 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
+        QTest::newRow("not a multiple")
+            << 7 << 3 << true << 5.0 << QList<bool>{} << int(R::NotMultiple) << QStringList{notMultiple};
+        QTest::newRow("minimum 0 sets no rule")
+            << 7 << 0 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
+        QTest::newRow("pending order, yes")
+            << 4 << 2 << true << 5.0 << QList<bool>{true} << int(R::Added) << QStringList{pending};
+        QTest::newRow("pending order, no")
+            << 4 << 2 << true << 5.0 << QList<bool>{false} << int(R::Declined) << QStringList{pending};
         QTest::newRow("pending order but no warning setting")
             << 4 << 2 << false << 5.0 << QList<bool>{} << int(R::Added) << QStringList{};
-        QTest::newRow("nothing pending asks nothing") << 4 << 2 << true << 0.0 << QList<bool>{} << int(R::Added)
-                                                      << QStringList{};
+        QTest::newRow("nothing pending asks nothing")
+            << 4 << 2 << true << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
         QTest::newRow("quantity 0 passes the multiple rule, is asked, adds nothing")
             << 0 << 3 << true << 5.0 << QList<bool>{true} << int(R::NoQuantity) << QStringList{pending};
     }
@@ -368,7 +382,8 @@ private slots:
         TProgramUser user;
         user.CariKodu = "120.01.0001";
         RecordingPort port;
-        QCOMPARE(int(addEquivalentToBasket(fake, port, user, siparisUyarisi, "KOD-1", miktar, minimum)), result);
+        QCOMPARE(int(addEquivalentToBasket(fake, port, user, siparisUyarisi, "KOD-1", miktar, minimum)),
+                 result);
         QCOMPARE(presenter.texts(), shown);
         QCOMPARE(port.written.size(), result == int(EquivalentAddResult::Added) ? 1 : 0);
         if (siparisUyarisi && result != int(EquivalentAddResult::NotMultiple)) {
@@ -462,7 +477,10 @@ private slots:
         look.hints.muadilVarYok = muadilVarYok;
         model.setGorunum(look);
         const auto picture = [&](int row) {
-            return model.data(model.index(row, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+            return model.data(model.index(row, 0), Qt::DecorationRole)
+                .value<QIcon>()
+                .pixmap(16, 16)
+                .toImage();
         };
         QVERIFY(!picture(0).isNull());
         QCOMPARE(picture(0) == picture(1), samePicture);
@@ -523,11 +541,20 @@ private slots:
         QVERIFY(searched.first().contains("'" + codes[0] + "'"));
         QVERIFY(searched.first().contains("'" + codes[1] + "'"));
         // The search procedure lists exactly those products for the list text.
-        ResultSet found = db->call("ap_Liste", {{"METIN", ""},       {"MARKA", ""},        {"CARIKOD", kDemoCustomerCode},
-                                                {"ANAGRUP", ""},     {"ALTGRUP1", ""},     {"ALTGRUP2", ""},
-                                                {"ARACMARKA", ""},   {"ARACMODEL", ""},    {"MUADIL", ""},
-                                                {"TAMAMLAYICI", searched.first()}, {"STOKDURUM", ""},
-                                                {"KMP", false},      {"YENI", false},      {"ISPLASIYER", false}});
+        ResultSet found = db->call("ap_Liste", {{"METIN", ""},
+                                                {"MARKA", ""},
+                                                {"CARIKOD", kDemoCustomerCode},
+                                                {"ANAGRUP", ""},
+                                                {"ALTGRUP1", ""},
+                                                {"ALTGRUP2", ""},
+                                                {"ARACMARKA", ""},
+                                                {"ARACMODEL", ""},
+                                                {"MUADIL", ""},
+                                                {"TAMAMLAYICI", searched.first()},
+                                                {"STOKDURUM", ""},
+                                                {"KMP", false},
+                                                {"YENI", false},
+                                                {"ISPLASIYER", false}});
         QCOMPARE(found.rowCount(), 2);
     }
 
@@ -587,8 +614,9 @@ private slots:
     }
 
     void oemNumbersPage() {
-        const QString code =
-            db->query("SELECT STOK_KODU FROM TB_STOKOEM ORDER BY OEM_ID LIMIT 1").value(0, "STOK_KODU").toString();
+        const QString code = db->query("SELECT STOK_KODU FROM TB_STOKOEM ORDER BY OEM_ID LIMIT 1")
+                                 .value(0, "STOK_KODU")
+                                 .toString();
         QVERIFY(!code.isEmpty());
         TOemNumaralariSayfasi page;
         page.goster(db.get(), true, code, "Ad");
@@ -610,16 +638,19 @@ private slots:
     void demoFamilies() {
         DemoDatabase fresh(600);
         auto c = fresh.open();
-        ResultSet sizes = c->query("SELECT MIN(N) AS LO, MAX(N) AS HI FROM (SELECT COUNT(*) AS N FROM TB_STOKSABIT "
-                                   "WHERE MUADILID <> 0 GROUP BY MUADILID)");
+        ResultSet sizes =
+            c->query("SELECT MIN(N) AS LO, MAX(N) AS HI FROM (SELECT COUNT(*) AS N FROM TB_STOKSABIT "
+                     "WHERE MUADILID <> 0 GROUP BY MUADILID)");
         QVERIFY(sizes.value(0, "LO").toInt() >= 2);
         QVERIFY(sizes.value(0, "HI").toInt() <= 6);
         QVERIFY(sizes.value(0, "HI").toInt() >= 5);
-        QCOMPARE(c->query("SELECT COUNT(*) AS N FROM (SELECT MUADILID, MARKA FROM TB_STOKSABIT WHERE MUADILID <> 0 "
-                          "GROUP BY MUADILID, MARKA HAVING COUNT(*) > 1)")
-                     .value(0, "N")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            c->query(
+                 "SELECT COUNT(*) AS N FROM (SELECT MUADILID, MARKA FROM TB_STOKSABIT WHERE MUADILID <> 0 "
+                 "GROUP BY MUADILID, MARKA HAVING COUNT(*) > 1)")
+                .value(0, "N")
+                .toInt(),
+            0);
     }
 };
 
