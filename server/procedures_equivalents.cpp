@@ -15,7 +15,8 @@
 //   MARKA text  supplier brand; '' = any.   MUADILID text: that group only; '' = any
 //   -> IMG, STOK_KODU, STOK_ADI, URETICI_KODU, STOK_BAKIYE (first warehouse), SATIS1 (list
 //      price), MUADIL_KOD, MARKA, GRUP_KODU, KOD_1 .. KOD_5, KULL1S .. KULL8S ('' where the
-//      catalogue keeps none), grouped products first by group, at most 500 rows.
+//      catalogue keeps none); with criteria the grouped products first, group by group; without
+//      any, by stock code; at most 500 rows.
 //
 // ap_MuadilYap :BAGLANTIID,:STOKKODLARI         (writes)
 //   BAGLANTIID int: the caller's log-in session, which must be an open sales-support one.
@@ -171,7 +172,12 @@ ProcResult apHizliStok(sqlite3* db, const ProcArgs& args) {
         sql += QStringLiteral(" AND s.MARKA = :MARKA");
     if (!muadil.isEmpty())
         sql += QStringLiteral(" AND s.MUADILID = :MUADILID");
-    sql += QStringLiteral(" ORDER BY s.MUADILID = 0, s.MUADILID, s.STOK_KODU LIMIT %1").arg(kEditorRowCap);
+    // With criteria the grouped products come first, group by group; the opening search without
+    // any reads the catalogue in code order, which its key gives without sorting it.
+    const bool criteria = !metin.isEmpty() || !marka.isEmpty() || !muadil.isEmpty();
+    sql += criteria ? QStringLiteral(" ORDER BY s.MUADILID = 0, s.MUADILID, s.STOK_KODU")
+                    : QStringLiteral(" ORDER BY s.STOK_KODU");
+    sql += QStringLiteral(" LIMIT %1").arg(kEditorRowCap);
     Stmt st(db, sql);
     if (!metin.isEmpty()) {
         st.bind(":METIN", folded);

@@ -262,6 +262,8 @@ void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
         const bool uyari = objects_.hasProperties() && objects_.properties().SiparisUyarisi;
         TfrmMuadilSiparis window(db, objects_.user(), port, uyari, &main_);
         static_cast<EquivalentsWindowSetup&>(window) = setup;
+        // Read before the window shows, so that a failing read is reported here.
+        window.FormShow();
         runDialog(window);
     });
 }

@@ -24,6 +24,7 @@
 #include "support/scripted_presenter.h"
 #include "ui/kv_grid.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -454,6 +455,49 @@ private slots:
         QCOMPARE(setup.fStokBakiyeCaption, QString("Merkez"));
         QCOMPARE(setup.fStokBakiye1Caption, QString("Ankara"));
         QCOMPARE(order.size(), 0);
+    }
+
+    // The pop-up items of the search grid open what a double-click on their marker opens.
+    void popupItemsOfTheSearchGrid() {
+        FakeConnection fake;
+        TProgramUser user;
+        user.Aramayapsin = true;
+        TProperties props;
+        props.MuadilUygulama = true;
+        CompanyProfile profile{"Tervado"};
+        SearchPageContext b;
+        b.connection = [&fake] { return static_cast<Connection*>(&fake); };
+        b.user = [&user] { return &user; };
+        b.properties = [&props] { return &props; };
+        b.profile = [&profile] { return &profile; };
+        b.aktifSayfaMi = [] { return true; };
+        b.showSearchPage = [] {};
+        TAramaSayfasi page(b);
+        page.showColumns({"stok_kodu", "muadil", "tamamlayici"});
+        fake.setResult("ap_Liste", ResultSet({"stok_kodu", "stok_adi", "muadil", "muadil_kod", "tamamlayici"},
+                                             {{"KOD-1", "Ad", 1, 42, 1}, {"KOD-2", "Ad", 0, 0, 0}}));
+        page.findChild<QLineEdit*>("edtHizliArama")->setText("AD");
+        page.actBulExecute();
+        auto* muadil = page.findChild<QAction*>("mmMuadilleriniGoster");
+        auto* tamamlayici = page.findChild<QAction*>("mmTamamlayiciUrunleriGoster");
+        QVERIFY(muadil && tamamlayici);
+        QCOMPARE(muadil->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+        QCOMPARE(muadil->text(), QString("Muadillerini Göster"));
+        QVERIFY(!tamamlayici->isVisible()); // hidden until the settings show it
+        QSignalSpy window(&page, &TAramaSayfasi::muadilPenceresi);
+        QSignalSpy complementary(&page, &TAramaSayfasi::tamamlayiciGoster);
+        muadil->trigger();
+        tamamlayici->setVisible(true);
+        tamamlayici->trigger();
+        QCOMPARE(window.size(), 1);
+        QCOMPARE(complementary.size(), 1);
+        QCOMPARE(complementary.first().first().toString(), QString("KOD-1"));
+        // A row without equivalents or complementary products opens nothing.
+        page.grdArama()->setCurrentIndex(page.grdArama()->model()->index(1, 0));
+        muadil->trigger();
+        tamamlayici->trigger();
+        QCOMPARE(window.size(), 1);
+        QCOMPARE(complementary.size(), 1);
     }
 
     void markerPictureFollowsMuadilVarYok_data() {
