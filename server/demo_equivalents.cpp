@@ -59,9 +59,12 @@ void fillDemoOemNumbers(sqlite3* db, const DemoOptions& options) {
             continue;
         const std::string code = products.bytes(1).toStdString();
         const std::string make = products.bytes(2).toStdString();
+        quint64 makeKey = 0;
+        for (const char ch : make)
+            makeKey = makeKey * 131 + static_cast<unsigned char>(ch);
         const int count = 1 + int((key >> 8) % 3);
         for (int i = 0; i < count; ++i) {
-            const quint64 bits = mix(key + quint64(i) + 1);
+            const quint64 bits = mix(key ^ mix(makeKey * 7 + quint64(i) + 1));
             ins.bindText(1, code).bindText(2, make).bindText(3, oemNumber(make, bits)).run();
         }
     }

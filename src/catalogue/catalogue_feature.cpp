@@ -29,6 +29,8 @@
 #include "util/messages.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,8 +62,9 @@ QTabWidget* pgcPlasiyer(TfrmListeMain& main) {
     return tabs;
 }
 
-// The sales-support area's page "İşlemler", made here when no page of it exists yet.
-QWidget* tabIslemler(TfrmListeMain& main) {
+// The sales-support area's page "İşlemler": the page another feature made, or a new one. The
+// editors' buttons go in a row at its top.
+QWidget* islemlerButonSatiri(TfrmListeMain& main) {
     QWidget* page = main.page(QStringLiteral("tabSatisDestek"));
     if (!page)
         return nullptr;
@@ -72,21 +75,31 @@ QWidget* tabIslemler(TfrmListeMain& main) {
         auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
         layout->addWidget(tabs);
     }
-    if (auto* islemler = tabs->findChild<QWidget*>(QStringLiteral("tabIslemler")))
-        return islemler;
-    auto* islemler = new QWidget(tabs);
-    islemler->setObjectName(QStringLiteral("tabIslemler"));
-    auto* layout = new QVBoxLayout(islemler);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    tabs->addTab(islemler, QStringLiteral("İşlemler"));
-    return islemler;
+    auto* islemler = tabs->findChild<QWidget*>(QStringLiteral("tabIslemler"));
+    if (!islemler) {
+        islemler = new QWidget(tabs);
+        islemler->setObjectName(QStringLiteral("tabIslemler"));
+        new QVBoxLayout(islemler);
+        tabs->addTab(islemler, QStringLiteral("İşlemler"));
+    }
+    auto* row = new QWidget(islemler);
+    row->setObjectName(QStringLiteral("pnlUrunTanimlama"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addStretch(1);
+    auto* layout = qobject_cast<QBoxLayout*>(islemler->layout());
+    if (!layout)
+        layout = new QVBoxLayout(islemler);
+    layout->insertWidget(0, row);
+    return row;
 }
 
-QPushButton* islemButonu(QWidget* page, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, page);
+QPushButton* islemButonu(QWidget* row, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, row);
     button->setObjectName(QString::fromLatin1(name));
-    button->setMinimumSize(220, 40);
-    page->layout()->addWidget(button);
+    button->setMinimumSize(220, 36);
+    auto* layout = static_cast<QBoxLayout*>(row->layout());
+    layout->insertWidget(layout->count() - 1, button);
     return button;
 }
 
@@ -185,13 +198,18 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
         main.setPage(QStringLiteral("tabOemWeb"), web);
         main.setToolHandler(QStringLiteral("btnOemFiyatlar"), [this] { btnOemFiyatlarClick(); });
     }
-    if (QWidget* islemler = tabIslemler(main)) {
-        QObject::connect(islemButonu(islemler, "btnMuadilTanimlama", QStringLiteral("Muadil Ürün Tanımlama")),
-                         &QPushButton::clicked, islemler, [this] { muadilTanimlamaAc(); });
+    // The editors' buttons join the sales-support page "İşlemler" once every feature has made
+    // its pages.
+    main.firstShowing().add(ShowStep::PreparePages, name(), [this, &main] {
+        QWidget* row = islemlerButonSatiri(main);
+        if (!row || row->findChild<QPushButton*>(QStringLiteral("btnMuadilTanimlama")))
+            return;
+        QObject::connect(islemButonu(row, "btnMuadilTanimlama", QStringLiteral("Muadil Ürün Tanımlama")),
+                         &QPushButton::clicked, row, [this] { muadilTanimlamaAc(); });
         QObject::connect(
-            islemButonu(islemler, "btnTamamlayiciTanimlama", QStringLiteral("Tamamlayıcı Ürün Tanımlama")),
-            &QPushButton::clicked, islemler, [this] { tamamlayiciTanimlamaAc(); });
-    }
+            islemButonu(row, "btnTamamlayiciTanimlama", QStringLiteral("Tamamlayıcı Ürün Tanımlama")),
+            &QPushButton::clicked, row, [this] { tamamlayiciTanimlamaAc(); });
+    });
 
     main.firstShowing().add(ShowStep::SearchLists, name(), [this, arama, &objects] {
         arama->loadSearchLists();

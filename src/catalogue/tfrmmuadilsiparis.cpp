@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -217,6 +218,11 @@ void TfrmMuadilSiparis::fill(const ResultSet& rs) {
         // Enter in the quantity adds the row, as the plus does.
         spin->setProperty("row", r);
         spin->installEventFilter(this);
+    }
+    // A given width is where a column starts: codes and names of the rows are never cut.
+    for (const int column : {int(colStokKodu), int(colStokAdi), int(colOrjinalKodu), int(colMarka)}) {
+        grid_->resizeColumnToContents(column);
+        grid_->setColumnWidth(column, std::max(grid_->columnWidth(column), kColumns[column].width));
     }
     grid_->setUpdatesEnabled(true);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -109,6 +110,14 @@ TfrmTamamlayiciUrun::TfrmTamamlayiciUrun(Connection& db, const QString& stokKodu
             showError(e);
         }
     });
+    // Enter on a group does what a double-click does.
+    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), grid_, nullptr, nullptr, Qt::WidgetShortcut);
+    auto* enterPad = new QShortcut(QKeySequence(Qt::Key_Enter), grid_, nullptr, nullptr, Qt::WidgetShortcut);
+    for (QShortcut* s : {enter, enterPad})
+        connect(s, &QShortcut::activated, this, [this] {
+            if (grid_->currentIndex().isValid())
+                emit grid_->doubleClicked(grid_->currentIndex());
+        });
 }
 
 TfrmTamamlayiciUrun::~TfrmTamamlayiciUrun() = default;
@@ -129,6 +138,7 @@ void TfrmTamamlayiciUrun::FormShow() {
     grid_->setResult(complementaryGroupsOf(db_, stokKodu_));
     if (grid_->gridModel()->totalRows() > 0)
         grid_->setCurrentIndex(grid_->model()->index(0, 0));
+    grid_->setFocus();
 }
 
 bool TfrmTamamlayiciUrun::grdTamamlayiciDblClick(int row) {
