@@ -1216,6 +1216,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillAccountMovements(c);
         fillDeliveryNotes(c);
         rebuildSearchIndex(db);
+        fillDemoComplementaryGroups(db, options);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

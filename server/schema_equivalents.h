@@ -26,6 +26,9 @@ bool isSalesSupportSession(sqlite3* db, qint64 baglantiId);
 // Demo rows: OEM numbers for about half of the products (one to three each, by the vehicle
 // makes they fit). Reads the products already written.
 void fillDemoOemNumbers(sqlite3* db, const DemoOptions& options);
+// Demo rows: each complementary group becomes the kit it is named after (brake, service, timing
+// belt ...) for one vehicle: the parts of the kit that fit that make and model.
+void fillDemoComplementaryGroups(sqlite3* db, const DemoOptions& options);
 
 // The brands of one demo equivalence family: `members` different brand indexes below
 // `brandCount`, drawn by `next` (a generator's below(n)).
