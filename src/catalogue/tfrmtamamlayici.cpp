@@ -202,19 +202,29 @@ TfrmTamamlayici::TfrmTamamlayici(Connection& db, int baglantiId, Lookup lookup, 
         if (!loading_ && row != previous)
             guarded([this] { loadProducts(); });
     });
+    // An edited row is saved once the editor has closed: saving reloads the list it belongs to.
     connect(grdGrup_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (loading_)
             return;
         const QString text = item->text().trimmed();
-        if (isNewItemRow(item))
-            guarded([this, text] { yeniGrup(text); });
-        else
-            guarded([this, row = item->row(), text] { grupAdiDegisti(row, text); });
+        const bool fresh = isNewItemRow(item);
+        const int row = item->row();
+        QMetaObject::invokeMethod(
+            this,
+            [this, text, fresh, row] {
+                if (fresh)
+                    guarded([this, text] { yeniGrup(text); });
+                else
+                    guarded([this, row, text] { grupAdiDegisti(row, text); });
+            },
+            Qt::QueuedConnection);
     });
     connect(grdStok_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (loading_ || !isNewItemRow(item))
             return;
-        guarded([this, text = item->text().trimmed()] { yeniStok(text); });
+        QMetaObject::invokeMethod(
+            this, [this, text = item->text().trimmed()] { guarded([this, text] { yeniStok(text); }); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -225,8 +235,11 @@ void TfrmTamamlayici::guarded(const std::function<void()>& fn) {
         fn();
     } catch (const std::exception& e) {
         showError(e);
-        // What the server refused is shown again as it is.
-        loadGroups(currentGroup());
+        // What the server refused is shown again as it is (when the server can still be read).
+        try {
+            loadGroups(currentGroup());
+        } catch (const std::exception&) {
+        }
     }
 }
 
