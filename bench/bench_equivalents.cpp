@@ -2,7 +2,7 @@
 // one row per product into the grid) against the bare ap_MuadilStok call for the same group in
 // the same run on the same file.
 //
-//   bench_equivalents [--products N] [--members M] [--runs R]
+//   bench_equivalents [--products N | --db FILE] [--members M] [--runs R]
 //
 // A demo database of N products (default 20,000) is made in a temporary folder and M of its
 // products (default 50) are put into one equivalence group.
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,15 +51,29 @@ int main(int argc, char* argv[]) {
     const int members = option("--members", "50").toInt();
     const int runs = std::max(1, option("--runs", "15").toInt());
 
-    std::fprintf(stderr, "demo database of %lld products ...\n", products);
-    DemoDatabase demo(products);
-    auto db = demo.open(QStringLiteral("bench"));
+    // --db FILE: a demo database made before (korventa-db demo FILE --products N), so that a
+    // run at a million products need not make one first; N is then read from the file.
+    const QString file = option("--db", QString());
+    std::unique_ptr<DemoDatabase> demo;
+    std::unique_ptr<SqliteConnection> db;
+    qint64 productCount = products;
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "demo database of %lld products ...\n", products);
+        demo = std::make_unique<DemoDatabase>(products);
+        db = demo->open(QStringLiteral("bench"));
+    } else {
+        db = std::make_unique<SqliteConnection>();
+        db->open(file, QStringLiteral("bench"));
+        productCount = db->query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_STOKSABIT"))
+                           .value(0, QStringLiteral("N"))
+                           .toLongLong();
+    }
 
     // One group of M products spread over the catalogue.
     const qint64 group = db->query(QStringLiteral("SELECT MAX(MUADILID) + 1 AS G FROM TB_STOKSABIT"))
                              .value(0, QStringLiteral("G"))
                              .toLongLong();
-    const qint64 step = std::max<qint64>(1, products / std::max(1, members));
+    const qint64 step = std::max<qint64>(1, productCount / std::max(1, members));
     for (int m = 0; m < members; ++m)
         db->exec(QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = :G WHERE rowid = :R"),
                  {{"G", group}, {"R", qint64(1 + m * step)}});
@@ -89,7 +104,7 @@ int main(int argc, char* argv[]) {
         full.push_back(fullMs);
     }
     const double baseline = median(bare);
-    std::printf("equivalents of a group of %d among %lld products, %d runs\n", members, products, runs);
+    std::printf("equivalents of a group of %d among %lld products, %d runs\n", members, productCount, runs);
     std::printf("  ap_MuadilStok alone (baseline)       1.00            p50 %7.2f ms  p95 %7.2f ms\n",
                 baseline, p95(bare));
     std::printf("  window built and filled              %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",

@@ -54,6 +54,10 @@ namespace kvserver {
 
 namespace {
 
+// Every statement over a group says "MUADILID <> 0" as well: the group index covers only the
+// grouped products, and SQLite uses it only where the statement itself rules out 0 (a bound
+// number does not), so without it a group's statement would read the whole catalogue.
+
 constexpr int kEditorRowCap = 500;
 
 const char* const kNoRight = "Bu işlem için yetkiniz yok. Muadil ve tamamlayıcı ürün tanımlarını yalnızca "
@@ -104,8 +108,9 @@ QSet<qint64> groupsOf(sqlite3* db, const QStringList& codes) {
 
 // A group of one is no equivalence: its last product goes back to none.
 void dissolveSingles(sqlite3* db, const QSet<qint64>& groups) {
-    Stmt count(db, QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE MUADILID = :G"));
-    Stmt clear(db, QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = 0 WHERE MUADILID = :G"));
+    Stmt count(db, QStringLiteral("SELECT COUNT(*) FROM TB_STOKSABIT WHERE MUADILID = :G AND MUADILID <> 0"));
+    Stmt clear(db,
+               QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = 0 WHERE MUADILID = :G AND MUADILID <> 0"));
     for (const qint64 g : groups) {
         count.bind(":G", g);
         count.step();
@@ -137,7 +142,7 @@ ProcResult apMuadilStok(sqlite3* db, const ProcArgs& args) {
         QStringLiteral("SELECT s.STOK_KODU FROM TB_STOKSABIT s "
                        "LEFT JOIN TB_DEPO d ON d.SIRA = 1 "
                        "LEFT JOIN TB_STOKBAKIYE b ON b.STOK_KODU = s.STOK_KODU AND b.DEPO_KODU = d.DEPO_KODU "
-                       "WHERE s.MUADILID = :G "
+                       "WHERE s.MUADILID = :G AND s.MUADILID <> 0 "
                        "ORDER BY COALESCE(b.BAKIYE, 0) > 0 DESC, s.MARKA, s.STOK_KODU"),
         Stmt::Cached);
     members.bind(":G", group);
@@ -171,7 +176,7 @@ ProcResult apHizliStok(sqlite3* db, const ProcArgs& args) {
     if (!marka.isEmpty())
         sql += QStringLiteral(" AND s.MARKA = :MARKA");
     if (!muadil.isEmpty())
-        sql += QStringLiteral(" AND s.MUADILID = :MUADILID");
+        sql += QStringLiteral(" AND s.MUADILID = :MUADILID AND s.MUADILID <> 0");
     // With criteria the grouped products come first, group by group; the opening search without
     // any reads the catalogue in code order, which its key gives without sorting it.
     const bool criteria = !metin.isEmpty() || !marka.isEmpty() || !muadil.isEmpty();
@@ -196,7 +201,8 @@ ProcResult apMuadilYap(sqlite3* db, const ProcArgs& args) {
     if (codes.size() < 2)
         throw ServerError("Muadil yapmak için en az iki stok seçilmelidir.");
     const QSet<qint64> before = groupsOf(db, codes);
-    Stmt next(db, QStringLiteral("SELECT COALESCE(MAX(MUADILID), 0) + 1 FROM TB_STOKSABIT"));
+    Stmt next(db,
+              QStringLiteral("SELECT COALESCE(MAX(MUADILID), 0) + 1 FROM TB_STOKSABIT WHERE MUADILID <> 0"));
     next.step();
     const qint64 group = next.integer(0);
     Stmt set(db, QStringLiteral("UPDATE TB_STOKSABIT SET MUADILID = :G WHERE STOK_KODU = :K"));

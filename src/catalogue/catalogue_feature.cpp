@@ -151,6 +151,18 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
 
     if (QAction* temizle = main.shortcutAction(QStringLiteral("actTemizle")))
         QObject::connect(temizle, &QAction::triggered, arama, &TAramaSayfasi::actTemizleExecute);
+    // Ctrl+D works on the search page; the grid's menu item follows the action's permission.
+    if (QAction* muadil = main.shortcutAction(QStringLiteral("mmMuadilleriniGoster"))) {
+        QObject::connect(muadil, &QAction::triggered, arama, [&main, arama] {
+            if (main.currentPage() == arama)
+                arama->mmMuadilleriniGosterClick();
+        });
+        if (auto* item = arama->findChild<QAction*>(QStringLiteral("mnMuadilleriniGoster")))
+            QObject::connect(muadil, &QAction::changed, item, [muadil, item] {
+                item->setVisible(muadil->isVisible());
+                item->setEnabled(muadil->isEnabled());
+            });
+    }
     if (QAction* iskonto = main.shortcutAction(QStringLiteral("ackIskonto")))
         QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::toggleDiscountPanel);
     if (QAction* hizli = main.shortcutAction(QStringLiteral("ackHizliArama")))

@@ -385,16 +385,13 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     d->pmArama->setObjectName(QStringLiteral("pmArama"));
     // The equivalents and complementary products of the focused row, as a double-click on their
     // marker columns opens them.
+    // Ctrl+D is the main window's action of the same name (the start-up wiring connects it to
+    // mmMuadilleriniGosterClick); the menu only shows the key.
     QAction* muadiller = d->pmArama->addAction(QStringLiteral("Muadillerini Göster"));
-    muadiller->setObjectName(QStringLiteral("mmMuadilleriniGoster"));
+    muadiller->setObjectName(QStringLiteral("mnMuadilleriniGoster"));
     muadiller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    muadiller->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    d->grdArama->addAction(muadiller);
-    connect(muadiller, &QAction::triggered, this, [this] {
-        const QModelIndex current = d->grdArama->currentIndex();
-        if (current.isValid())
-            followRow(SearchRowTrigger::DoubleClick, QStringLiteral("muadil"), current.row());
-    });
+    muadiller->setShortcutContext(Qt::WidgetShortcut);
+    connect(muadiller, &QAction::triggered, this, &TAramaSayfasi::mmMuadilleriniGosterClick);
     QAction* tamamlayicilar = d->pmArama->addAction(QStringLiteral("Tamamlayıcı Ürünleri Göster"));
     tamamlayicilar->setObjectName(QStringLiteral("mmTamamlayiciUrunleriGoster"));
     tamamlayicilar->setVisible(false);
@@ -957,6 +954,12 @@ EquivalentsWindowSetup TAramaSayfasi::muadilPencereAyarlari(int row) const {
     // With the pack-quantity profile the description column carries the carton quantity.
     s.koliAdetVisible = shown("br2_payda") || (d->packQuantity && shown("ACIKLAMA"));
     return s;
+}
+
+void TAramaSayfasi::mmMuadilleriniGosterClick() {
+    const QModelIndex current = d->grdArama->currentIndex();
+    if (current.isValid() && resultCount() > 0)
+        followRow(SearchRowTrigger::DoubleClick, QStringLiteral("muadil"), current.row());
 }
 
 void TAramaSayfasi::tamamlayiciAra(const QString& liste) {

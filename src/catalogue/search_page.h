@@ -101,6 +101,9 @@ public:
     // The complementary chooser's search: Clear, the list into the hidden edtTamamlayici, Bul,
     // and edtTamamlayici emptied again.
     void tamamlayiciAra(const QString& liste);
+    // "Muadillerini Göster" (Ctrl+D): what a double-click on the focused row's equivalents
+    // marker opens.
+    void mmMuadilleriniGosterClick();
 
 signals:
     // Order-line entry for a product (SiparisEkle with the calling place "liste").

@@ -478,7 +478,7 @@ private slots:
                                              {{"KOD-1", "Ad", 1, 42, 1}, {"KOD-2", "Ad", 0, 0, 0}}));
         page.findChild<QLineEdit*>("edtHizliArama")->setText("AD");
         page.actBulExecute();
-        auto* muadil = page.findChild<QAction*>("mmMuadilleriniGoster");
+        auto* muadil = page.findChild<QAction*>("mnMuadilleriniGoster");
         auto* tamamlayici = page.findChild<QAction*>("mmTamamlayiciUrunleriGoster");
         QVERIFY(muadil && tamamlayici);
         QCOMPARE(muadil->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
