@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -117,6 +116,10 @@ TfrmMuadilSiparis::TfrmMuadilSiparis(Connection& db, const TProgramUser& user, O
         if (grid_->rowCount() > 0 && (stok || cari))
             menu_->popup(grid_->viewport()->mapToGlobal(at));
     });
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == colSepeteEkle)
+            btnSepeteEkleClick(row);
+    });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column != colResim || !grid_->item(row, colResim))
             return;
@@ -148,6 +151,9 @@ void TfrmMuadilSiparis::FormShow() {
 void TfrmMuadilSiparis::fill(const ResultSet& rs) {
     grid_->setUpdatesEnabled(false);
     grid_->setRowCount(rs.rowCount());
+    QFont plusFont = grid_->font();
+    plusFont.setBold(true);
+    plusFont.setPointSize(plusFont.pointSize() + 3);
     const auto v = [&rs](int row, const char* field) { return rs.value(row, QString::fromLatin1(field)); };
     for (int r = 0; r < rs.rowCount(); ++r) {
         auto* resim = readOnly();
@@ -204,17 +210,13 @@ void TfrmMuadilSiparis::fill(const ResultSet& rs) {
         spin->setValue(0);
         spin->setAlignment(Qt::AlignRight);
         grid_->setCellWidget(r, colMiktar, spin);
-        auto* add = new QToolButton(grid_);
-        add->setObjectName(QStringLiteral("btnSepeteEkle%1").arg(r));
-        add->setText(QStringLiteral("+"));
+        // The plus of "Sepete Ekle" is a cell of its own (a click on it adds the row): a window
+        // of fifty equivalents opens without fifty buttons to build.
+        auto* add = readOnly(QStringLiteral("+"));
+        add->setTextAlignment(Qt::AlignCenter);
         add->setToolTip(QStringLiteral("Sepete Ekle"));
-        add->setAutoRaise(true);
-        QFont bold = add->font();
-        bold.setBold(true);
-        bold.setPointSize(bold.pointSize() + 2);
-        add->setFont(bold);
-        grid_->setCellWidget(r, colSepeteEkle, add);
-        connect(add, &QToolButton::clicked, this, [this, r] { btnSepeteEkleClick(r); });
+        add->setFont(plusFont);
+        grid_->setItem(r, colSepeteEkle, add);
         // Enter in the quantity adds the row, as the plus does.
         spin->setProperty("row", r);
         spin->installEventFilter(this);
