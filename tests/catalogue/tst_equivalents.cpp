@@ -194,6 +194,44 @@ private slots:
         QCOMPARE(partition(*db, codes), QStringList{"AB"});
     }
 
+    // What sales support groups, the dealer's next search lists as one group.
+    void theNextSearchShowsTheEdit() {
+        arrange({});
+        const qint64 group = makeEquivalents(*db, support, picked("ABC"));
+        const auto search = [&](const QString& metin, const QString& muadil) {
+            return db->call("ap_Liste", {{"METIN", metin},
+                                         {"MARKA", ""},
+                                         {"CARIKOD", kDemoCustomerCode},
+                                         {"ANAGRUP", ""},
+                                         {"ALTGRUP1", ""},
+                                         {"ALTGRUP2", ""},
+                                         {"ARACMARKA", ""},
+                                         {"ARACMODEL", ""},
+                                         {"MUADIL", muadil},
+                                         {"TAMAMLAYICI", ""},
+                                         {"STOKDURUM", ""},
+                                         {"KMP", false},
+                                         {"YENI", false},
+                                         {"ISPLASIYER", false}});
+        };
+        ResultSet members = search("", QString::number(group));
+        QStringList found;
+        while (members.next())
+            found << members.text("stok_kodu");
+        found.sort();
+        QStringList expected = picked("ABC");
+        expected.sort();
+        QCOMPARE(found, expected);
+        ResultSet one = search(codes[0], "");
+        QVERIFY(one.next());
+        QCOMPARE(one.value("muadil_kod").toLongLong(), group);
+        QVERIFY(one.value("muadil").toInt() > 0);
+        // The equivalents window reads the same group.
+        TProgramUser user;
+        user.CariKodu = kDemoCustomerCode;
+        QCOMPARE(loadEquivalents(*db, user, QString::number(group)).rowCount(), 3);
+    }
+
     void onlySalesSupportWrites_data() {
         QTest::addColumn<QString>("who");
         QTest::newRow("customer") << "customer";
