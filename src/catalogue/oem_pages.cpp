@@ -5,12 +5,24 @@
 #include "ui/kv_grid.h"
 
 #include <QHBoxLayout>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
+
+// Cell hints: each cell's whole text, for codes wider than their column.
+class CellTextHints final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ToolTipRole)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 QLabel* headerPanel(QWidget* parent, const char* name, int minimumWidth) {
     auto* l = new QLabel(parent);
@@ -96,6 +108,9 @@ TOemFiyatlarSayfasi::TOemFiyatlarSayfasi(QWidget* parent) : QWidget(parent) {
     grid_->setObjectName(QStringLiteral("grdOemFiyat"));
     KolonEkle(grid_, QStringLiteral("Araç"), QStringLiteral("oem"), 200);
     KolonEkle(grid_, QStringLiteral("Oem Kodu"), QStringLiteral("oem_kodu"), 250);
+    auto* hints = new CellTextHints(grid_);
+    hints->setSourceModel(grid_->gridModel());
+    grid_->setModel(hints);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setMouseTracking(true);
     layout->addWidget(grid_, 1);

@@ -716,6 +716,20 @@ private slots:
         QCOMPARE(page.grdOem()->gridModel()->totalRows(), 0);
     }
 
+    void oemPricesPage() {
+        const QString code = db->query("SELECT STOK_KODU FROM TB_STOKOEM ORDER BY OEM_ID LIMIT 1")
+                                 .value(0, "STOK_KODU")
+                                 .toString();
+        TOemFiyatlarSayfasi page;
+        page.doldur(db.get(), code, "Ad");
+        KvGrid* grid = page.grdOemFiyat();
+        QVERIFY(grid->gridModel()->totalRows() >= 1);
+        const QModelIndex cell = grid->model()->index(0, 1);
+        QCOMPARE(grid->model()->data(cell, Qt::ToolTipRole), grid->model()->data(cell, Qt::DisplayRole));
+        page.doldur(db.get(), QString(), QString());
+        QCOMPARE(grid->gridModel()->totalRows(), 0);
+    }
+
     // Demo equivalence families: two to six products, each of another brand.
     void demoFamilies() {
         DemoDatabase fresh(600);
