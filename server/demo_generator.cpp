@@ -12,6 +12,7 @@
 
 #include "server/demo_content.h"
 #include "server/schema_basket.h"
+#include "server/schema_equivalents.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -349,7 +350,7 @@ void fillSettings(Context& c) {
         1, 1000, 30, 'Vadesi geçmiş borcunuz bulunmaktadır. Lütfen ödeme planınızı kontrol ediniz.',
         1, 0, 1, 1, 'Tervado Otomotiv B2B Sipariş', 'Destek: 0 850 000 00 00',
         0, 1, '', 0, 1, '', '', 0,
-        1, 1, 0, 0, 1, 'E',
+        1, 1, 1, 0, 1, 'E',
         0, 0, 0, 0, 0, 0,
         1, 'http://odeme.tervado.example', 0, 1, 'http://iade.tervado.example', 0,
         1, 'E', 'H', 'E', 0, 10, 100,
@@ -645,8 +646,8 @@ void fillProducts(Context& c) {
         const VehicleMake& make = fam.pick(kMakes);
         const char* model = fam.pick(make.models);
         const char* engine = fam.pick(kEngines);
-        int members = fam.chance(0.35) ? fam.between(2, 4) : 1;
-        members = int(std::min<qint64>(members, total - start));
+        const int drawn = fam.chance(0.35) ? fam.between(2, 6) : 1;
+        const int members = int(std::min<qint64>(drawn, total - start));
         const qint64 equivalence = members > 1 ? ++familyNo : 0;
         const double basePrice = type.minPrice + fam.unit() * (type.maxPrice - type.minPrice);
         const std::string mainCode = kCategories[size_t(type.category)].code;
@@ -656,12 +657,17 @@ void fillProducts(Context& c) {
         const std::string subCode = mainCode + fmt("%02d", subIndex);
         const int vehicleClass = fam.chance(0.8) ? 1 : fam.between(2, 3);
         const std::string baseName = std::string(type.name) + " " + make.name + " " + model + " " + engine;
+        // The members of an equivalence family are parts of different brands.
+        int familyBrands[6] = {};
+        if (drawn > 1)
+            distinctFamilyBrands([&fam](int n) { return fam.below(n); }, int(kBrands.size()), drawn,
+                                 familyBrands);
 
         for (int m = 0; m < members; ++m) {
             const qint64 i = start + m;
             Rng r = streamFor(c.opt.seed, 3, quint64(i));
             const std::string code = productCode(quint64(i), c.opt.seed);
-            const Brand& brand = r.pick(kBrands);
+            const Brand& brand = drawn > 1 ? kBrands[size_t(familyBrands[m])] : r.pick(kBrands);
             const double list = money(basePrice * brand.priceFactor * (0.9 + r.unit() * 0.2));
             const double dov = brand.euro ? money(list / euro) : 0.0;
             const int pack = type.minOrder > 1 ? type.minOrder * r.between(1, 5)
@@ -1208,6 +1214,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillCustomers(c);
         fillProducts(c);
         fillSearchData(c);
+        fillDemoOemNumbers(db, options);
         fillBaskets(c);
         fillBankAccounts(c);
         fillAccountMovements(c);
@@ -1217,6 +1224,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         rebuildSearchIndex(db);
         fillDemoOrders(db, options.seed, options.products, c.today); // demo_orders.cpp
         rebuildProductCodeLookup(db);
+        fillDemoComplementaryGroups(db, options);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "server/procedures_session.h"
 #include "server/schema_basket.h"
 #include "server/schema_content.h"
+#include "server/schema_equivalents.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -47,6 +48,7 @@ void registerAllProcedures() {
     registerOrderProcedures();           // sending an order, shipping types, payment requests
     registerContentProcedures();         // banners, footer, messages, ticker
     registerAgingProcedures();           // aging, region aging list, overdue check
+    registerEquivalentProcedures();      // equivalents, complementary groups, OEM numbers
 }
 
 } // namespace kvserver

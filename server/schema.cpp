@@ -10,6 +10,7 @@
 
 #include "server/schema_basket.h"
 #include "server/schema_content.h"
+#include "server/schema_equivalents.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_orders.h"
@@ -547,8 +548,7 @@ const QList<Migration>& migrations() {
         {5, "Account movements, invoices, cheques and bills, bank accounts, points", migrationFinance},
         {6, "Orders sent from the basket, shipping types, payment requests", migrationOrders},
         {7, "Banners, footer pictures, messages and their display log, ticker texts", migrationContent},
-        // Version 8 is taken by work on another branch; an empty step holds its place here.
-        {8, "Reserved", [](sqlite3*) {}},
+        {8, "OEM numbers of the products", migrationEquivalents},
         {9, "Exact lookup of product codes, manufacturer's numbers and previous codes",
          migrationProductCodeLookup},
     };

@@ -1,10 +1,17 @@
 #include "catalogue/catalogue_feature.h"
 
+#include "catalogue/equivalents.h"
+#include "catalogue/equivalents_legend.h"
+#include "catalogue/oem_pages.h"
 #include "catalogue/order_line_port.h"
 #include "catalogue/search_grid.h"
 #include "catalogue/search_log_review.h"
 #include "catalogue/search_page.h"
 #include "catalogue/stock_information.h"
+#include "catalogue/tfrmmuadilsiparis.h"
+#include "catalogue/tfrmstokmuadil.h"
+#include "catalogue/tfrmtamamlayici.h"
+#include "database/required_connection.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/permissions.h"
@@ -12,14 +19,20 @@
 #include "session/program_user.h"
 #include "session/session_user.h"
 #include "session/shell_session.h"
+#include "settings/properties.h"
 #include "shell/session_feature.h"
 #include "shell/tfrmlistemain.h"
 #include "shell/widget_targets.h"
+#include "ui/kv_grid.h"
+#include "ui/rehber.h"
 #include "util/active_stopwatch.h"
 #include "util/messages.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -49,11 +62,67 @@ QTabWidget* pgcPlasiyer(TfrmListeMain& main) {
     return tabs;
 }
 
+// The sales-support area's page "İşlemler": the page another feature made, or a new one. The
+// editors' buttons go in a row at its top.
+QWidget* islemlerButonSatiri(TfrmListeMain& main) {
+    QWidget* page = main.page(QStringLiteral("tabSatisDestek"));
+    if (!page)
+        return nullptr;
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek"));
+    if (!tabs) {
+        tabs = new QTabWidget(page);
+        tabs->setObjectName(QStringLiteral("pgcSatisDestek"));
+        auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
+        layout->addWidget(tabs);
+    }
+    auto* islemler = tabs->findChild<QWidget*>(QStringLiteral("tabIslemler"));
+    if (!islemler) {
+        islemler = new QWidget(tabs);
+        islemler->setObjectName(QStringLiteral("tabIslemler"));
+        new QVBoxLayout(islemler);
+        tabs->addTab(islemler, QStringLiteral("İşlemler"));
+    }
+    auto* row = new QWidget(islemler);
+    row->setObjectName(QStringLiteral("pnlUrunTanimlama"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addStretch(1);
+    auto* layout = qobject_cast<QBoxLayout*>(islemler->layout());
+    if (!layout)
+        layout = new QVBoxLayout(islemler);
+    layout->insertWidget(0, row);
+    return row;
+}
+
+QPushButton* islemButonu(QWidget* row, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, row);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumSize(220, 36);
+    auto* layout = static_cast<QBoxLayout*>(row->layout());
+    layout->insertWidget(layout->count() - 1, button);
+    return button;
+}
+
+// Where the basket cannot be reached (no basket feature): the equivalents window refuses.
+class NoOrderLine final : public OrderLinePort {
+public:
+    void SiparisEkle(const QString&, const QString&) override {}
+};
+
+template <typename Fn> void showingErrors(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+    }
+}
+
 } // namespace
 
 CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
                                    SessionFeature* session)
-    : Feature(QStringLiteral("catalogue")) {
+    : Feature(QStringLiteral("catalogue")), main_(main), data_(data), objects_(objects) {
+    runDialog = [](QDialog& dialog) { dialog.exec(); };
     const auto connection = [&data] { return data.connection(); };
     const auto user = [&objects]() -> const TProgramUser* {
         return objects.hasUser() ? &objects.user() : nullptr;
@@ -82,6 +151,18 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
 
     if (QAction* temizle = main.shortcutAction(QStringLiteral("actTemizle")))
         QObject::connect(temizle, &QAction::triggered, arama, &TAramaSayfasi::actTemizleExecute);
+    // Ctrl+D works on the search page; the grid's menu item follows the action's permission.
+    if (QAction* muadil = main.shortcutAction(QStringLiteral("mmMuadilleriniGoster"))) {
+        QObject::connect(muadil, &QAction::triggered, arama, [&main, arama] {
+            if (main.currentPage() == arama)
+                arama->mmMuadilleriniGosterClick();
+        });
+        if (auto* item = arama->findChild<QAction*>(QStringLiteral("mnMuadilleriniGoster")))
+            QObject::connect(muadil, &QAction::changed, item, [muadil, item] {
+                item->setVisible(muadil->isVisible());
+                item->setEnabled(muadil->isEnabled());
+            });
+    }
     if (QAction* iskonto = main.shortcutAction(QStringLiteral("ackIskonto")))
         QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::toggleDiscountPanel);
     if (QAction* hizli = main.shortcutAction(QStringLiteral("ackHizliArama")))
@@ -97,10 +178,56 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
                                               orderLine_->SiparisEkle(stokKodu, gonderimYeri);
                                       });
 
-    main.firstShowing().add(ShowStep::SearchLists, name(), [arama] {
+    // Equivalents, complementary products and the OEM pages.
+    QObject::connect(arama, &TAramaSayfasi::muadilPenceresi, arama,
+                     [this](const EquivalentsWindowSetup& setup) { muadilPenceresiAc(setup); });
+    QObject::connect(arama, &TAramaSayfasi::tamamlayiciGoster, arama,
+                     [this](const QString& stokKodu) { tamamlayiciPenceresiAc(stokKodu); });
+    if (auto* tabList = arama->findChild<QWidget*>(QStringLiteral("tabStokListesi"));
+        tabList && tabList->layout()) {
+        legend_ = makeEquivalentsLegend(tabList);
+        tabList->layout()->addWidget(legend_);
+    }
+    if (auto* pgcAna = arama->findChild<QTabWidget*>(QStringLiteral("pgcAna"))) {
+        auto* oem = new TOemNumaralariSayfasi(pgcAna);
+        oemNumaralari_ = oem;
+        pgcAna->addTab(oem, QStringLiteral("OEM Numaraları"));
+        QObject::connect(pgcAna, &QTabWidget::currentChanged, oem, [this, pgcAna](int index) {
+            if (pgcAna->widget(index) == oemNumaralari_)
+                tabOemNumaralariShow();
+        });
+        QObject::connect(oem, &TOemNumaralariSayfasi::siparisEkle, oem, [this] {
+            if (arama_ && orderLine_ && arama_->resultCount() > 0 && !arama_->currentStockCode().isEmpty())
+                orderLine_->SiparisEkle(arama_->currentStockCode(), QStringLiteral("liste"));
+        });
+    }
+    {
+        auto* fiyatlar = new TOemFiyatlarSayfasi;
+        oemFiyatlar_ = fiyatlar;
+        main.setPage(QStringLiteral("TabOemFiyatlar"), fiyatlar);
+        auto* web = new TOemWebSayfasi;
+        oemWeb_ = web;
+        main.setPage(QStringLiteral("tabOemWeb"), web);
+        main.setToolHandler(QStringLiteral("btnOemFiyatlar"), [this] { btnOemFiyatlarClick(); });
+    }
+    // The editors' buttons join the sales-support page "İşlemler" once every feature has made
+    // its pages.
+    main.firstShowing().add(ShowStep::PreparePages, name(), [this, &main] {
+        QWidget* row = islemlerButonSatiri(main);
+        if (!row || row->findChild<QPushButton*>(QStringLiteral("btnMuadilTanimlama")))
+            return;
+        QObject::connect(islemButonu(row, "btnMuadilTanimlama", QStringLiteral("Muadil Ürün Tanımlama")),
+                         &QPushButton::clicked, row, [this] { muadilTanimlamaAc(); });
+        QObject::connect(
+            islemButonu(row, "btnTamamlayiciTanimlama", QStringLiteral("Tamamlayıcı Ürün Tanımlama")),
+            &QPushButton::clicked, row, [this] { tamamlayiciTanimlamaAc(); });
+    });
+
+    main.firstShowing().add(ShowStep::SearchLists, name(), [this, arama, &objects] {
         arama->loadSearchLists();
         arama->applySettings();
         arama->showColumns(baslangicKolonlari());
+        applyEquivalentsLegend(legend_, objects.hasProperties() && objects.properties().MuadilVarYok);
     });
 
     if (QTabWidget* tabs = pgcPlasiyer(main)) {
@@ -153,4 +280,100 @@ void CatalogueFeature::setRowColour(int index, std::optional<QColor> colour) {
     SearchGridLook g = arama_->resultModel()->gorunum();
     g.rows.renk[index - 1] = colour;
     arama_->resultModel()->setGorunum(g);
+}
+
+void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
+    if (!objects_.hasUser())
+        return;
+    showingErrors([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        NoOrderLine none;
+        OrderLinePort& port = orderLine_ ? *orderLine_ : static_cast<OrderLinePort&>(none);
+        const bool uyari = objects_.hasProperties() && objects_.properties().SiparisUyarisi;
+        TfrmMuadilSiparis window(db, objects_.user(), port, uyari, &main_);
+        static_cast<EquivalentsWindowSetup&>(window) = setup;
+        // Read before the window shows, so that a failing read is reported here.
+        window.FormShow();
+        runDialog(window);
+    });
+}
+
+void CatalogueFeature::tamamlayiciPenceresiAc(const QString& stokKodu) {
+    showingErrors([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        QPointer<TAramaSayfasi> arama = arama_;
+        TfrmTamamlayiciUrun window(
+            db, stokKodu,
+            [arama](const QString& liste) {
+                if (arama)
+                    arama->tamamlayiciAra(liste);
+            },
+            &main_);
+        runDialog(window);
+    });
+}
+
+namespace {
+bool salesSupport(const ProgramObjects& objects) {
+    if (objects.hasUser() && objects.user().KullaniciTipi == 2)
+        return true;
+    MesajGoster(QStringLiteral("Bu işlem için yetkiniz yok.."), ikonDikkat);
+    return false;
+}
+} // namespace
+
+void CatalogueFeature::muadilTanimlamaAc() {
+    if (!salesSupport(objects_))
+        return;
+    showingErrors([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        TfrmStokMuadil window(db, main_.session().fBaglantiID, &main_);
+        runDialog(window);
+    });
+}
+
+void CatalogueFeature::tamamlayiciTanimlamaAc() {
+    if (!salesSupport(objects_))
+        return;
+    showingErrors([&] {
+        Connection& db = requireConnection([this] { return data_.connection(); });
+        TfrmTamamlayici window(
+            db, main_.session().fBaglantiID,
+            [this, &db](int kind) {
+                QString chosen;
+                TRehber::RehberCreate(db, TRehberListType(kind), chosen, {}, {}, &main_);
+                return chosen;
+            },
+            &main_);
+        window.FormShow();
+        runDialog(window);
+    });
+}
+
+void CatalogueFeature::btnOemFiyatlarClick() {
+    if (objects_.hasProperties() && objects_.properties().WebOem) {
+        if (oemWeb_)
+            oemWeb_->setAdres(objects_.properties().websiteadresi);
+        main_.showPage(QStringLiteral("tabOemWeb"));
+        return;
+    }
+    showingErrors([&] {
+        if (oemFiyatlar_) {
+            const bool rows = arama_ && arama_->resultCount() > 0;
+            oemFiyatlar_->doldur(data_.connection(), rows ? arama_->currentStockCode() : QString(),
+                                 rows ? arama_->currentValue(QStringLiteral("stok_adi")).toString()
+                                      : QString());
+        }
+    });
+    main_.showPage(QStringLiteral("TabOemFiyatlar"));
+}
+
+void CatalogueFeature::tabOemNumaralariShow() {
+    if (!oemNumaralari_ || !arama_)
+        return;
+    showingErrors([&] {
+        const bool rows = arama_->resultCount() > 0 && !arama_->currentStockCode().isEmpty();
+        oemNumaralari_->goster(data_.connection(), rows, arama_->currentStockCode(),
+                               arama_->currentValue(QStringLiteral("stok_adi")).toString());
+    });
 }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,12 @@ class TfrmListeMain;
 class TStokBilgi;
 
 class OrderLinePort;
+class QDialog;
+class QWidget;
+class TOemFiyatlarSayfasi;
+class TOemNumaralariSayfasi;
+class TOemWebSayfasi;
+struct EquivalentsWindowSetup;
 
 class CatalogueFeature final : public Feature {
 public:
@@ -44,7 +51,31 @@ public:
     void applyCatalogueView();
     void setRowColour(int index, std::optional<QColor> colour);
 
+    // ---- equivalents, complementary products, OEM ----
+    // The equivalents order window for a group (modal); the basket line goes through the
+    // order-line port.
+    void muadilPenceresiAc(const EquivalentsWindowSetup& setup);
+    // The complementary chooser for a product (modal).
+    void tamamlayiciPenceresiAc(const QString& stokKodu);
+    // The sales-support editors, from the page "İşlemler" of the sales-support area.
+    void muadilTanimlamaAc();
+    void tamamlayiciTanimlamaAc();
+    // "Oem Fiyatlar": the OEM price site with WebOem, otherwise the OEM codes of the current
+    // result row.
+    void btnOemFiyatlarClick();
+    // The OEM numbers tab of the result area, filled each time it is shown.
+    void tabOemNumaralariShow();
+    // Runs a modal window of this feature; exec() unless a test drives the window itself.
+    std::function<void(QDialog&)> runDialog;
+
 private:
+    QPointer<TOemNumaralariSayfasi> oemNumaralari_;
+    QPointer<TOemFiyatlarSayfasi> oemFiyatlar_;
+    QPointer<TOemWebSayfasi> oemWeb_;
+    QPointer<QWidget> legend_;
+    TfrmListeMain& main_;
+    TDataListeModul& data_;
+    ProgramObjects& objects_;
     QPointer<TAramaSayfasi> arama_;
     QPointer<TAramaSorgulama> sorgulama_; // owned by the representative page
     std::unique_ptr<TStokBilgi> StokBilgi_;

@@ -4,9 +4,19 @@
 // it and the start-up wiring hands it to the catalogue, which includes no ordering headers.
 
 #include <QString>
+#include <stdexcept>
 
 class OrderLinePort {
 public:
     virtual ~OrderLinePort() = default;
     virtual void SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) = 0;
+    // An equivalent chosen in the equivalents window goes straight into the current customer's
+    // basket: a new line with this quantity, or the quantity of the line already there replaced
+    // (its pocket discount, note and special price kept). Raises on failure; a port that cannot
+    // write the basket refuses rather than pretending to.
+    virtual void MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
+        (void)sStokkodu;
+        (void)miktar;
+        throw std::logic_error("Sepete yazılamadı.");
+    }
 };

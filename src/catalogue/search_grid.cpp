@@ -271,12 +271,10 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
         case SearchCellKind::StokIcon:
             return isKnownPurchaseMarker(code) ? QVariant(catalogueIcon(purchaseMarkerIcon(code)))
                                                : QVariant();
-        case SearchCellKind::Muadil:
-            if (asInt(v) == 1)
-                return catalogueIcon(QStringLiteral(":/catalogue/muadil1.svg"));
-            if (asInt(v) == 2)
-                return catalogueIcon(QStringLiteral(":/catalogue/muadil2.svg"));
-            return QVariant();
+        case SearchCellKind::Muadil: {
+            const QString icon = equivalentMarkerIcon(asInt(v), gorunum_.hints.muadilVarYok);
+            return icon.isEmpty() ? QVariant() : QVariant(catalogueIcon(icon));
+        }
         case SearchCellKind::Tamamlayici:
             return asInt(v) == 1 ? QVariant(catalogueIcon(QStringLiteral(":/catalogue/tamamlayici.svg")))
                                  : QVariant();

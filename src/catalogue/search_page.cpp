@@ -383,6 +383,23 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
 
     d->pmArama = new QMenu(d->grdArama);
     d->pmArama->setObjectName(QStringLiteral("pmArama"));
+    // The equivalents and complementary products of the focused row, as a double-click on their
+    // marker columns opens them.
+    // Ctrl+D is the main window's action of the same name (the start-up wiring connects it to
+    // mmMuadilleriniGosterClick); the menu only shows the key.
+    QAction* muadiller = d->pmArama->addAction(QStringLiteral("Muadillerini Göster"));
+    muadiller->setObjectName(QStringLiteral("mnMuadilleriniGoster"));
+    muadiller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    muadiller->setShortcutContext(Qt::WidgetShortcut);
+    connect(muadiller, &QAction::triggered, this, &TAramaSayfasi::mmMuadilleriniGosterClick);
+    QAction* tamamlayicilar = d->pmArama->addAction(QStringLiteral("Tamamlayıcı Ürünleri Göster"));
+    tamamlayicilar->setObjectName(QStringLiteral("mmTamamlayiciUrunleriGoster"));
+    tamamlayicilar->setVisible(false);
+    connect(tamamlayicilar, &QAction::triggered, this, [this] {
+        const QModelIndex current = d->grdArama->currentIndex();
+        if (current.isValid())
+            followRow(SearchRowTrigger::DoubleClick, QStringLiteral("tamamlayici"), current.row());
+    });
     d->mnItemArama_Excel = d->pmArama->addAction(QStringLiteral("Excel'e Aktar"));
     d->mnItemArama_Excel->setObjectName(QStringLiteral("mnItemArama_Excel"));
     d->mnItemArama_Excel->setVisible(false);
@@ -896,7 +913,7 @@ void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, in
         emit resimGoster(stokKodu, v("stok_adi").toString());
         return;
     case SearchRowTarget::EquivalentsWindow:
-        emit muadilPenceresi(v("muadil_kod").toString());
+        emit muadilPenceresi(muadilPencereAyarlari(row));
         return;
     case SearchRowTarget::EquivalentsSearch: {
         const QString muadilKod = v("muadil_kod").toString();
@@ -914,6 +931,51 @@ void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, in
             emit siparisEkle(stokKodu, QStringLiteral("liste"));
         return;
     }
+}
+
+QVariant TAramaSayfasi::currentValue(const QString& field) const {
+    const QModelIndex current = d->grdArama->currentIndex();
+    return current.isValid() ? d->model->deger(current.row(), field) : QVariant();
+}
+
+EquivalentsWindowSetup TAramaSayfasi::muadilPencereAyarlari(int row) const {
+    const KvGridModel* m = d->grdArama->gridModel();
+    const auto shown = [&](const char* field) {
+        const int column = m->columnOf(QString::fromLatin1(field));
+        return column >= 0 && !d->grdArama->isColumnHidden(column);
+    };
+    const auto caption = [&](const char* field) {
+        const int column = m->columnOf(QString::fromLatin1(field));
+        return column < 0 ? QString() : d->model->headerData(column, Qt::Horizontal).toString();
+    };
+    EquivalentsWindowSetup s;
+    s.fMuadilID = row >= 0 ? d->model->deger(row, QStringLiteral("muadil_kod")).toString() : QString();
+    s.fStokDurumVisible = shown("stok_durum");
+    s.fStokDurum1Visible = shown("stok_durum1");
+    s.fStokDurum2Visible = shown("stok_durum2");
+    s.fstokDurumFVisible = shown("TSTOKDURUM");
+    s.fStokBakiyeVisible = shown("stok_bakiye");
+    s.fStokBakiye1Visible = shown("stok_bakiye1");
+    s.fStokBakiye2Visible = shown("stok_bakiye2");
+    s.fStokBakiyeCaption = caption("stok_bakiye");
+    s.fStokBakiye1Caption = caption("stok_bakiye1");
+    s.fStokBakiye2Caption = caption("stok_bakiye2");
+    // With the pack-quantity profile the description column carries the carton quantity.
+    s.koliAdetVisible = shown("br2_payda") || (d->packQuantity && shown("ACIKLAMA"));
+    return s;
+}
+
+void TAramaSayfasi::mmMuadilleriniGosterClick() {
+    const QModelIndex current = d->grdArama->currentIndex();
+    if (current.isValid() && resultCount() > 0)
+        followRow(SearchRowTrigger::DoubleClick, QStringLiteral("muadil"), current.row());
+}
+
+void TAramaSayfasi::tamamlayiciAra(const QString& liste) {
+    actTemizleExecute();
+    d->edtTamamlayici->setText(liste);
+    d->btnBul->click();
+    d->edtTamamlayici->clear();
 }
 
 void TAramaSayfasi::refreshSearch() {

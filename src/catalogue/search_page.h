@@ -4,6 +4,7 @@
 // page carries the search handlers under their given names; the rules behind them live in
 // search_criteria.h, stock_status.h and search_grid.h.
 
+#include "catalogue/equivalents.h"
 #include "catalogue/search_criteria.h"
 
 #include <QWidget>
@@ -92,11 +93,22 @@ public:
     void toggleDiscountPanel();
     // The focused row's stock code; empty without rows.
     QString currentStockCode() const;
+    // A field of the focused row; invalid without rows.
+    QVariant currentValue(const QString& field) const;
+    // What the equivalents window of a row's group is given: the group and how this grid shows
+    // its warehouse columns (visibility and balance captions).
+    EquivalentsWindowSetup muadilPencereAyarlari(int row) const;
+    // The complementary chooser's search: Clear, the list into the hidden edtTamamlayici, Bul,
+    // and edtTamamlayici emptied again.
+    void tamamlayiciAra(const QString& liste);
+    // "Muadillerini Göster" (Ctrl+D): what a double-click on the focused row's equivalents
+    // marker opens.
+    void mmMuadilleriniGosterClick();
 
 signals:
     // Order-line entry for a product (SiparisEkle with the calling place "liste").
     void siparisEkle(const QString& stokKodu, const QString& gonderimYeri);
-    void muadilPenceresi(const QString& muadilKod);
+    void muadilPenceresi(const EquivalentsWindowSetup& setup);
     void resimGoster(const QString& stokKodu, const QString& stokAdi);
     void tamamlayiciGoster(const QString& stokKodu);
     // "Ürün Sepet Müşteri Listesi": the customers whose baskets hold the product.

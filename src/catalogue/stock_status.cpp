@@ -126,6 +126,15 @@ QString equivalentHint(int muadil, bool muadilVarYok) {
                        : QStringLiteral("Muadili var, stokta mevcut değil");
 }
 
+QString equivalentMarkerIcon(int muadil, bool muadilVarYok) {
+    if (muadil != 1 && muadil != 2)
+        return QString();
+    if (!muadilVarYok)
+        return QStringLiteral(":/catalogue/muadil.svg");
+    return muadil == 1 ? QStringLiteral(":/catalogue/muadil1.svg")
+                       : QStringLiteral(":/catalogue/muadil2.svg");
+}
+
 QString complementaryHint(int tamamlayici) {
     return tamamlayici > 0 ? QStringLiteral("Tamamlayıcısı var") : QString();
 }

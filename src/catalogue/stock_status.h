@@ -51,6 +51,9 @@ QString purchaseMarkerHint(const QString& kod, const QString& stokKodu, HintLook
 
 QString campaignHint(int kampanya);
 QString equivalentHint(int muadil, bool muadilVarYok);
+// The equivalents marker's picture: with MuadilVarYok one for "in stock" (1) and one for "out
+// of stock" (2); without it both draw the one picture of "Muadili var", as the hint says.
+QString equivalentMarkerIcon(int muadil, bool muadilVarYok);
 QString complementaryHint(int tamamlayici);
 
 // The discount breakdown and net prices shown over the list price.

@@ -35,6 +35,8 @@ public:
     // SiparisEkle: the checks, then the modal order-line dialog; a failing statement is shown
     // as "Hata : " and its text.
     void SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) override;
+    // The equivalents window's line: inserted, or the quantity of the existing line replaced.
+    void MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
 
     // The page, owned by the main window's work area; null once the window has freed it.
     TSepetSayfasi* basketPage() const;
