@@ -4,6 +4,7 @@
 
 #include "server/procedures_session.h"
 #include "server/schema_basket.h"
+#include "server/procedures_tracking.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -42,6 +43,7 @@ void registerAllProcedures() {
     registerBasketProcedures();          // the basket view, its totals and its deletions
     registerFinanceProcedures();         // statement, cheques and bills, invoice lines
     registerOrderProcedures();           // sending an order, shipping types, payment requests
+    registerTrackingProcedures();        // order pages, the approval list, locks, order corrections
 }
 
 } // namespace kvserver
