@@ -329,3 +329,7 @@ bool OrderDetail::siparisSil() {
     }
     return true;
 }
+
+ResultSet OrderDetail::representatives() const {
+    return db().call(QStringLiteral("ap_GetPlasiyer"));
+}

@@ -137,6 +137,8 @@ public:
     bool muhasebeOnay(const std::function<void()>& agingReport = {});
     // "Siparişi Sil": true when the window closes.
     bool siparisSil();
+    // "EXEC ap_GetPlasiyer": the representatives the transfer may name. Raises DbError.
+    ResultSet representatives() const;
 
 private:
     Connection& db() const;

@@ -1,0 +1,75 @@
+#pragma once
+// TSiparisOnaySayfasi: the sales-support page "Sipariş Onay": the waiting orders of
+// ap_BekleyenSiparis (several rows selectable, footer with the count and the sum of "Tutar"),
+// "Sipariş Aç", "Yenile", "Kilitle / Aç", the check boxes "Ses", "Mesaj" and "Kilitliler
+// Gelmesin", the pop-up "Hata  Göster", "Netsis'e Aktar ve Yazdır", "Cari Kodu kopyala", and the
+// poll of every 60 seconds with its new-order alert.
+//
+// The list is read by ApprovalList; what lies outside this page comes in as hooks: the order
+// detail window, the desktop alert, the sound, whether the user is looking at this page with
+// the program active, and the transfer.
+
+#include "orders/order_tracking.h"
+
+#include <QWidget>
+#include <functional>
+
+class KvGrid;
+class QCheckBox;
+class QMenu;
+class QTimer;
+class TfrmHataAciklama;
+class TfrmSiparisKilit;
+
+struct ApprovalPageHooks {
+    // Shows the order detail window modally for the order.
+    std::function<void(qint64 siparisNo)> openOrder;
+    // The desktop alert in the lower right corner: message and row count.
+    std::function<void(const QString& message, int count)> desktopAlert;
+    std::function<void()> playSound;
+    // true while the user is on this page and the program is the active application.
+    std::function<bool()> onPageAndActive;
+    // "Netsis'e Aktar ve Yazdır" for the selected orders; the item is absent without it.
+    std::function<void(const QList<qint64>& siparisNos)> transfer;
+    // The transfer of one order again after "Tekrar Dene"; without it the order just waits for
+    // the next batch transfer.
+    std::function<void(qint64 siparisNo)> transferAgain;
+    // Runs the lock and error windows; exec() unless a test drives them.
+    std::function<int(TfrmSiparisKilit&)> runLock;
+    std::function<int(TfrmHataAciklama&)> runError;
+};
+
+class TSiparisOnaySayfasi final : public QWidget {
+    Q_OBJECT
+public:
+    TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHooks hooks, QWidget* parent = nullptr);
+
+    ApprovalList& list() { return list_; }
+    KvGrid* grid() const { return grdOnay; }
+    QTimer* timer() const { return tmrSiparis; }
+    QMenu* popup() const { return pmOnay; }
+    int focusedRow() const;
+    void setFocusedRow(int row);
+    QList<qint64> selectedOrders() const;
+
+    // Algorithms 2 and 3: read the list again, then sound and show the alert.
+    void Yenile();
+    // The timer's tick: the refresh with its alert.
+    void tmrSiparisTimer() { Yenile(); }
+    void btnSiparisAcClick();
+    void btnKilitClick();
+    void HataGosterClick();
+    void Cari1Click();
+
+private:
+    void showRows();
+
+    ApprovalList list_;
+    ApprovalPageHooks hooks_;
+    KvGrid* grdOnay = nullptr;
+    QCheckBox* chkSes = nullptr;
+    QCheckBox* chkMesaj = nullptr;
+    QCheckBox* chkKilitliGelmesin = nullptr;
+    QTimer* tmrSiparis = nullptr;
+    QMenu* pmOnay = nullptr;
+};
