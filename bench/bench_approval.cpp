@@ -46,20 +46,23 @@ int main(int argc, char* argv[]) {
         TransactionGuard tx(*db);
         db->exec(QStringLiteral("delete from tb_siparisdetay"));
         db->exec(QStringLiteral("delete from tb_siparis"));
+        db->exec(
+            QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < :N) "
+                "insert into tb_siparis (cari_kodu, kayit_carikodu, plasiyer_kodu, kosul_kodu, siparis_not, "
+                "SEVKTIPI, SEVKFIRMA, SUBE_KODU, DEPO_KODU, genel_toplam, kilitli, onaylanmis) "
+                "select c.CARI_KOD, c.CARI_KOD, c.PLASIYER_KODU, c.KOSUL_KODU, case when i % 3 = 0 then "
+                "'not ' || i else '' end, 'BVAR', 'ARAS KARGO', 0, 1, i * 1.5, case when i % 10 = 0 then 'E' "
+                "else 'H' end, case when i % 25 = 0 then 'X' else 'H' end from n join (select CARI_KOD, "
+                "PLASIYER_KODU, KOSUL_KODU, row_number() over (order by CARI_KOD) - 1 as k from "
+                "tb_carisabit) c "
+                "on c.k = i % (select count(*) from tb_carisabit)"),
+            {{QStringLiteral("N"), orders}});
         db->exec(QStringLiteral(
-                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < :N) "
-                     "insert into tb_siparis (cari_kodu, kayit_carikodu, plasiyer_kodu, kosul_kodu, siparis_not, "
-                     "SEVKTIPI, SEVKFIRMA, SUBE_KODU, DEPO_KODU, genel_toplam, kilitli, onaylanmis) "
-                     "select c.CARI_KOD, c.CARI_KOD, c.PLASIYER_KODU, c.KOSUL_KODU, case when i % 3 = 0 then "
-                     "'not ' || i else '' end, 'BVAR', 'ARAS KARGO', 0, 1, i * 1.5, case when i % 10 = 0 then 'E' "
-                     "else 'H' end, case when i % 25 = 0 then 'X' else 'H' end from n join (select CARI_KOD, "
-                     "PLASIYER_KODU, KOSUL_KODU, row_number() over (order by CARI_KOD) - 1 as k from tb_carisabit) c "
-                     "on c.k = i % (select count(*) from tb_carisabit)"),
-                 {{QStringLiteral("N"), orders}});
-        db->exec(QStringLiteral("insert into tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, "
-                                "netfiyat, kdv_orani) select h.siparis_no, h.cari_kodu, s.STOK_KODU, 1, 10, 9, 20 "
-                                "from tb_siparis h join TB_STOKSABIT s on s.rowid between 1 + h.siparis_no % 1000 "
-                                "and 3 + h.siparis_no % 1000"));
+            "insert into tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, "
+            "netfiyat, kdv_orani) select h.siparis_no, h.cari_kodu, s.STOK_KODU, 1, 10, 9, 20 "
+            "from tb_siparis h join TB_STOKSABIT s on s.rowid between 1 + h.siparis_no % 1000 "
+            "and 3 + h.siparis_no % 1000"));
         tx.commit();
     }
     TProgramUser user;
@@ -69,8 +72,8 @@ int main(int argc, char* argv[]) {
                                       [&user] { return static_cast<const TProgramUser*>(&user); }});
     KvGrid grid;
     for (const char* f : {"siparis_no", "SUBEADI", "tarih", "SEVKTIPI", "SEVKFIRMA", "kilitli", "cari_kodu",
-                          "KOSUL_KODU", "KALEMADEDI", "PLASIYER_KODU", "muhasebe_onay", "cari_isim", "ILCE", "IL",
-                          "genel_toplam", "siparis_not", "IS_NOT", "ONAYLANMIS", "YETKILI"})
+                          "KOSUL_KODU", "KALEMADEDI", "PLASIYER_KODU", "muhasebe_onay", "cari_isim", "ILCE",
+                          "IL", "genel_toplam", "siparis_not", "IS_NOT", "ONAYLANMIS", "YETKILI"})
         grid.addColumn(KvColumn{QString::fromLatin1(f), QString::fromLatin1(f)});
     grid.addSummary(KvSummary{QStringLiteral("genel_toplam"), QString(), kvSum, QStringLiteral(",0.00")});
     grid.addSummary(KvSummary{QStringLiteral("siparis_no"), QString(), kvCount, QStringLiteral("0")});
@@ -80,9 +83,9 @@ int main(int argc, char* argv[]) {
     for (int r = 0; r < runs + 1; ++r) {
         QElapsedTimer t;
         t.start();
-        const ResultSet rs =
-            db->call(QStringLiteral("ap_BekleyenSiparis"),
-                     {{QStringLiteral("KILIT"), QStringLiteral("E")}, {QStringLiteral("KULLANICI"), user.KullaniciKodu}});
+        const ResultSet rs = db->call(QStringLiteral("ap_BekleyenSiparis"),
+                                      {{QStringLiteral("KILIT"), QStringLiteral("E")},
+                                       {QStringLiteral("KULLANICI"), user.KullaniciKodu}});
         const double bareMs = double(t.nsecsElapsed()) / 1e6;
         t.restart();
         if (!list.refresh(false))
@@ -101,8 +104,8 @@ int main(int argc, char* argv[]) {
     }
     const double baseline = median(bare);
     std::printf("approval list of %d waiting orders, %d runs\n", shown, runs);
-    std::printf("  bare ap_BekleyenSiparis (baseline)     1.00            p50 %7.2f ms  p95 %7.2f ms\n", baseline,
-                p95(bare));
+    std::printf("  bare ap_BekleyenSiparis (baseline)     1.00            p50 %7.2f ms  p95 %7.2f ms\n",
+                baseline, p95(bare));
     std::printf("  refresh: list, grid, footer, alert     %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",
                 median(full) / baseline, median(full), p95(full));
     return 0;

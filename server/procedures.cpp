@@ -3,8 +3,8 @@
 // parameterised.
 
 #include "server/procedures_session.h"
-#include "server/schema_basket.h"
 #include "server/procedures_tracking.h"
+#include "server/schema_basket.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"

@@ -97,7 +97,8 @@ struct OrderState {
 };
 
 OrderState orderState(sqlite3* db, qint64 no) {
-    Stmt st(db, "SELECT onaylanmis, kilitli, muhasebe_onay FROM tb_siparis WHERE siparis_no = :N", Stmt::Cached);
+    Stmt st(db, "SELECT onaylanmis, kilitli, muhasebe_onay FROM tb_siparis WHERE siparis_no = :N",
+            Stmt::Cached);
     st.bind(":N", no);
     OrderState s;
     if (st.step()) {
@@ -227,22 +228,23 @@ ProcResult apSiparisToSepet(sqlite3* db, const ProcArgs& args) {
 
 ProcResult apBekleyenSiparis(sqlite3* db, const ProcArgs& args) {
     requireSupport(db, args);
-    Stmt st(db,
-            "SELECT CASE WHEN h.kilitli = 'H' THEN '' ELSE COALESCE(h.kilit_aciklama, '') || "
-            "CASE WHEN COALESCE(h.kilit_kullanici, '') = '' THEN '' ELSE ' (' || h.kilit_kullanici || ')' END "
-            "END AS KILIT_SEBEP, h.siparis_no, COALESCE(sb.SUBE_ADI, a.SUBE_ADI, '') AS SUBEADI, h.tarih, "
-            "h.SEVKTIPI, h.SEVKFIRMA, h.kilitli, h.cari_kodu, h.kosul_kodu AS KOSUL_KODU, "
-            "(SELECT COUNT(*) FROM tb_siparisdetay d WHERE d.siparis_no = h.siparis_no) AS KALEMADEDI, "
-            "COALESCE(NULLIF(h.plasiyer_kodu, ''), c.PLASIYER_KODU, '') AS PLASIYER_KODU, h.muhasebe_onay, "
-            "c.CARI_ISIM AS cari_isim, c.ILCE, c.IL, h.genel_toplam, h.siparis_not, "
-            "CASE WHEN COALESCE(h.siparis_not, '') = '' THEN 'H' ELSE 'E' END AS IS_NOT, "
-            "h.onaylanmis AS ONAYLANMIS, COALESCE(p.PLASIYER_ADI, '') AS YETKILI, "
-            "COALESCE(h.kilit_aciklama, '') AS KILIT_ACIKLAMA, COALESCE(h.HATAACK, '') AS HATAACK "
-            "FROM tb_siparis h LEFT JOIN tb_carisabit c ON c.CARI_KOD = h.cari_kodu "
-            "LEFT JOIN TB_SUBELER sb ON sb.SUBE_KODU = h.SUBE_KODU AND sb.DEPO_KODU = h.DEPO_KODU "
-            "LEFT JOIN (SELECT SUBE_ADI FROM tb_ayarlar ORDER BY ID LIMIT 1) a ON 1 = 1 "
-            "LEFT JOIN tb_plasiyer p ON p.PLASIYER_KODU = c.PLASIYER_KODU "
-            "WHERE h.onaylanmis IN ('H', 'X') AND (:KILIT <> 'H' OR h.kilitli = 'H') ORDER BY h.siparis_no");
+    Stmt st(
+        db,
+        "SELECT CASE WHEN h.kilitli = 'H' THEN '' ELSE COALESCE(h.kilit_aciklama, '') || "
+        "CASE WHEN COALESCE(h.kilit_kullanici, '') = '' THEN '' ELSE ' (' || h.kilit_kullanici || ')' END "
+        "END AS KILIT_SEBEP, h.siparis_no, COALESCE(sb.SUBE_ADI, a.SUBE_ADI, '') AS SUBEADI, h.tarih, "
+        "h.SEVKTIPI, h.SEVKFIRMA, h.kilitli, h.cari_kodu, h.kosul_kodu AS KOSUL_KODU, "
+        "(SELECT COUNT(*) FROM tb_siparisdetay d WHERE d.siparis_no = h.siparis_no) AS KALEMADEDI, "
+        "COALESCE(NULLIF(h.plasiyer_kodu, ''), c.PLASIYER_KODU, '') AS PLASIYER_KODU, h.muhasebe_onay, "
+        "c.CARI_ISIM AS cari_isim, c.ILCE, c.IL, h.genel_toplam, h.siparis_not, "
+        "CASE WHEN COALESCE(h.siparis_not, '') = '' THEN 'H' ELSE 'E' END AS IS_NOT, "
+        "h.onaylanmis AS ONAYLANMIS, COALESCE(p.PLASIYER_ADI, '') AS YETKILI, "
+        "COALESCE(h.kilit_aciklama, '') AS KILIT_ACIKLAMA, COALESCE(h.HATAACK, '') AS HATAACK "
+        "FROM tb_siparis h LEFT JOIN tb_carisabit c ON c.CARI_KOD = h.cari_kodu "
+        "LEFT JOIN TB_SUBELER sb ON sb.SUBE_KODU = h.SUBE_KODU AND sb.DEPO_KODU = h.DEPO_KODU "
+        "LEFT JOIN (SELECT SUBE_ADI FROM tb_ayarlar ORDER BY ID LIMIT 1) a ON 1 = 1 "
+        "LEFT JOIN tb_plasiyer p ON p.PLASIYER_KODU = c.PLASIYER_KODU "
+        "WHERE h.onaylanmis IN ('H', 'X') AND (:KILIT <> 'H' OR h.kilitli = 'H') ORDER BY h.siparis_no");
     st.bind(":KILIT", argText(args, "KILIT"));
     return st.fetchAll();
 }
@@ -273,23 +275,26 @@ ProcResult apSiparisBaslik(sqlite3* db, const ProcArgs& args) {
 
 ProcResult apSiparisDetayKalem(sqlite3* db, const ProcArgs& args) {
     requireSupport(db, args);
-    Stmt st(db,
-            "SELECT ROW_NUMBER() OVER (ORDER BY d.inckeyno) AS SIRA, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS "
-            "stok_adi, d.sp_not, s.MARKA AS marka, s.URETICI_KODU, s.RAF_KODU, d.brutfiyat, d.miktar, "
-            "d.genel_isk1, d.genel_isk2, d.genel_isk3, d.isk1, d.isk2, d.isk3, d.isk4, d.isk5, d.isk6, "
-            "d.netfiyat, d.netfiyat * d.miktar AS nettoplam, COALESCE((SELECT b.BAKIYE FROM TB_STOKBAKIYE b "
-            "WHERE b.STOK_KODU = d.stok_kodu AND b.DEPO_KODU = h.DEPO_KODU), 0) AS stok_bakiye, d.inckeyno, "
-            "COALESCE(s.BR1_PAYDA, 1) AS br1_payda, h.DEPO_KODU, d.kdv_orani AS KDV_ORANI, d.DEGISIKLIK_KODU, "
-            "d.brutfiyat * d.miktar AS tutar, d.netfiyat * d.miktar AS iskonto_yapilmis_tutar, "
-            "d.netfiyat * d.miktar * d.kdv_orani / 100 AS kdv_tutar "
-            "FROM tb_siparisdetay d JOIN tb_siparis h ON h.siparis_no = d.siparis_no LEFT JOIN TB_STOKSABIT s "
-            "ON s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = :N ORDER BY d.inckeyno");
+    Stmt st(
+        db,
+        "SELECT ROW_NUMBER() OVER (ORDER BY d.inckeyno) AS SIRA, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS "
+        "stok_adi, d.sp_not, s.MARKA AS marka, s.URETICI_KODU, s.RAF_KODU, d.brutfiyat, d.miktar, "
+        "d.genel_isk1, d.genel_isk2, d.genel_isk3, d.isk1, d.isk2, d.isk3, d.isk4, d.isk5, d.isk6, "
+        "d.netfiyat, d.netfiyat * d.miktar AS nettoplam, COALESCE((SELECT b.BAKIYE FROM TB_STOKBAKIYE b "
+        "WHERE b.STOK_KODU = d.stok_kodu AND b.DEPO_KODU = h.DEPO_KODU), 0) AS stok_bakiye, d.inckeyno, "
+        "COALESCE(s.BR1_PAYDA, 1) AS br1_payda, h.DEPO_KODU, d.kdv_orani AS KDV_ORANI, d.DEGISIKLIK_KODU, "
+        "d.brutfiyat * d.miktar AS tutar, d.netfiyat * d.miktar AS iskonto_yapilmis_tutar, "
+        "d.netfiyat * d.miktar * d.kdv_orani / 100 AS kdv_tutar "
+        "FROM tb_siparisdetay d JOIN tb_siparis h ON h.siparis_no = d.siparis_no LEFT JOIN TB_STOKSABIT s "
+        "ON s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = :N ORDER BY d.inckeyno");
     st.bind(":N", args.integer(QStringLiteral("SIPARIS_NO")));
     return st.fetchAll();
 }
 
 ProcResult apGetPlasiyer(sqlite3* db, const ProcArgs&) {
-    Stmt st(db, "SELECT PLASIYER_KODU, PLASIYER_ADI AS PLASIYER_ACIKLAMA FROM tb_plasiyer ORDER BY PLASIYER_KODU");
+    Stmt st(
+        db,
+        "SELECT PLASIYER_KODU, PLASIYER_ADI AS PLASIYER_ACIKLAMA FROM tb_plasiyer ORDER BY PLASIYER_KODU");
     return st.fetchAll();
 }
 
@@ -306,9 +311,10 @@ ProcResult apSiparisKilit(sqlite3* db, const ProcArgs& args) {
     ProcResult result;
     int outcome = 0;
     if (!unlock) {
-        Stmt st(db, QStringLiteral("UPDATE tb_siparis SET kilitli = 'E', kilit_sifre = :S, kilit_aciklama = :A, "
-                                   "kilit_kullanici = :U WHERE siparis_no = :N AND ") +
-                        QLatin1String(kEditable));
+        Stmt st(db,
+                QStringLiteral("UPDATE tb_siparis SET kilitli = 'E', kilit_sifre = :S, kilit_aciklama = :A, "
+                               "kilit_kullanici = :U WHERE siparis_no = :N AND ") +
+                    QLatin1String(kEditable));
         st.bind(":S", lockHash(no, password))
             .bind(":A", reason)
             .bind(":U", argText(args, "KULLANICI"))
@@ -317,8 +323,10 @@ ProcResult apSiparisKilit(sqlite3* db, const ProcArgs& args) {
         if (sqlite3_changes(db) != 1)
             refuseChanged(db, no);
     } else {
-        Stmt st(db, "UPDATE tb_siparis SET kilitli = 'H', kilit_sifre = '' WHERE siparis_no = :N AND kilitli = 'E' "
-                    "AND kilit_sifre <> '' AND (kilit_sifre = :H OR kilit_sifre = :P)");
+        Stmt st(
+            db,
+            "UPDATE tb_siparis SET kilitli = 'H', kilit_sifre = '' WHERE siparis_no = :N AND kilitli = 'E' "
+            "AND kilit_sifre <> '' AND (kilit_sifre = :H OR kilit_sifre = :P)");
         st.bind(":N", no).bind(":H", lockHash(no, password)).bind(":P", password);
         st.run();
         if (sqlite3_changes(db) != 1) {
@@ -340,15 +348,17 @@ ProcResult apSiparisIslem(sqlite3* db, const ProcArgs& args) {
     const QString islem = argText(args, "ISLEM").toUpper();
     QString sql;
     if (islem == QLatin1String("MUHASEBE"))
-        sql = QStringLiteral("UPDATE tb_siparis SET muhasebe_onay = 'E', onaylayan = :U WHERE siparis_no = :N "
-                             "AND muhasebe_onay = 'H' AND ") +
-              QLatin1String(kEditable);
+        sql =
+            QStringLiteral("UPDATE tb_siparis SET muhasebe_onay = 'E', onaylayan = :U WHERE siparis_no = :N "
+                           "AND muhasebe_onay = 'H' AND ") +
+            QLatin1String(kEditable);
     else if (islem == QLatin1String("SIL"))
         sql = QStringLiteral("UPDATE tb_siparis SET onaylanmis = 'S', onaylayan = :U, onay_tarih = "
                              "strftime('%Y-%m-%d %H:%M:%f','now','localtime') WHERE siparis_no = :N AND ") +
               QLatin1String(kEditable);
     else if (islem == QLatin1String("TEKRAR"))
-        sql = QStringLiteral("UPDATE tb_siparis SET onaylanmis = 'H' WHERE siparis_no = :N AND onaylanmis = 'X'");
+        sql = QStringLiteral(
+            "UPDATE tb_siparis SET onaylanmis = 'H' WHERE siparis_no = :N AND onaylanmis = 'X'");
     else
         refuse(QStringLiteral("Bilinmeyen sipariş işlemi: %1").arg(islem));
     Stmt st(db, sql);
@@ -370,9 +380,10 @@ ProcResult apSiparisIslem(sqlite3* db, const ProcArgs& args) {
 
 // The line of an editable order; refused with the order's reason when the order cannot change.
 void requireEditableLine(sqlite3* db, qint64 no, qint64 key) {
-    Stmt st(db, QStringLiteral("SELECT 1 FROM tb_siparisdetay d JOIN tb_siparis h ON h.siparis_no = d.siparis_no "
-                               "WHERE d.inckeyno = :K AND d.siparis_no = :N AND ") +
-                    QLatin1String(kEditable));
+    Stmt st(db,
+            QStringLiteral("SELECT 1 FROM tb_siparisdetay d JOIN tb_siparis h ON h.siparis_no = d.siparis_no "
+                           "WHERE d.inckeyno = :K AND d.siparis_no = :N AND ") +
+                QLatin1String(kEditable));
     st.bind(":K", key).bind(":N", no);
     if (st.step())
         return;
@@ -421,13 +432,15 @@ ProcResult apSiparisSatirGuncelle(sqlite3* db, const ProcArgs& args) {
     if (priceChanged)
         sql += QStringLiteral(", brutfiyat = :BRUTFIYAT, DEGISIKLIK_KODU = 'TE1', DEGISTIREN_KODU = :U, "
                               "DEGISIM_TARIH = strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
-    sql += QStringLiteral(", netfiyat = %1 * (1 - :ISK1 / 100.0) * (1 - :ISK2 / 100.0) * (1 - :ISK3 / 100.0) * "
-                          "(1 - :ISK4 / 100.0) * (1 - :ISK5 / 100.0) * (1 - :ISK6 / 100.0)")
-               .arg(priceChanged ? QStringLiteral(":BRUTFIYAT") : QStringLiteral("brutfiyat"));
+    sql +=
+        QStringLiteral(", netfiyat = %1 * (1 - :ISK1 / 100.0) * (1 - :ISK2 / 100.0) * (1 - :ISK3 / 100.0) * "
+                       "(1 - :ISK4 / 100.0) * (1 - :ISK5 / 100.0) * (1 - :ISK6 / 100.0)")
+            .arg(priceChanged ? QStringLiteral(":BRUTFIYAT") : QStringLiteral("brutfiyat"));
     // The line must still be as the caller saw it.
-    sql += QStringLiteral(" WHERE inckeyno = :K AND siparis_no = :N AND miktar = :E_MIKTAR AND brutfiyat = "
-                          ":E_BRUT AND isk1 = :E1 AND isk2 = :E2 AND isk3 = :E3 AND isk4 = :E4 AND isk5 = :E5 AND "
-                          "isk6 = :E6");
+    sql += QStringLiteral(
+        " WHERE inckeyno = :K AND siparis_no = :N AND miktar = :E_MIKTAR AND brutfiyat = "
+        ":E_BRUT AND isk1 = :E1 AND isk2 = :E2 AND isk3 = :E3 AND isk4 = :E4 AND isk5 = :E5 AND "
+        "isk6 = :E6");
     Stmt st(db, sql);
     st.bind(":MIKTAR", miktar);
     for (int i = 0; i < 6; ++i) {
@@ -465,7 +478,8 @@ void registerTrackingProcedures() {
     registerProcedure(QStringLiteral("ap_SiparisToSepet"), apSiparisToSepet);
     registerProcedure(QStringLiteral("ap_BekleyenSiparis"), apBekleyenSiparis, ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_SiparisBaslik"), apSiparisBaslik, ProcedureAccess::ReadsOnly);
-    registerProcedure(QStringLiteral("ap_SiparisDetayKalem"), apSiparisDetayKalem, ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_SiparisDetayKalem"), apSiparisDetayKalem,
+                      ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_GetPlasiyer"), apGetPlasiyer, ProcedureAccess::ReadsOnly);
     registerProcedure(QStringLiteral("ap_SiparisKilit"), apSiparisKilit);
     registerProcedure(QStringLiteral("ap_SiparisIslem"), apSiparisIslem);

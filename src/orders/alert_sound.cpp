@@ -27,8 +27,8 @@ QByteArray alertChimeWav(int sampleRate) {
     w.writeRawData("RIFF", 4);
     w << quint32(36 + pcm.size());
     w.writeRawData("WAVEfmt ", 8);
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2) << quint16(2)
-      << quint16(16);
+    w << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
+      << quint16(2) << quint16(16);
     w.writeRawData("data", 4);
     w << quint32(pcm.size());
     wav.append(pcm);

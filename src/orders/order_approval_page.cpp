@@ -23,7 +23,8 @@ class ApprovalDelegate final : public QStyledItemDelegate {
 public:
     ApprovalDelegate(KvGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (field(index) != QLatin1String("kilitli")) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -32,7 +33,8 @@ public:
         initStyleOption(&o, index);
         o.text.clear();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &o, painter);
-        if (grid_->gridModel()->value(index.row(), QStringLiteral("kilitli")).toString() != QLatin1String("E"))
+        if (grid_->gridModel()->value(index.row(), QStringLiteral("kilitli")).toString() !=
+            QLatin1String("E"))
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -106,7 +108,8 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHo
     chkSes = pageCheck(this, "chkSes", QStringLiteral("Ses"));
     chkMesaj = pageCheck(this, "chkMesaj", QStringLiteral("Mesaj"));
     chkKilitliGelmesin = pageCheck(this, "chkKilitliGelmesin", QStringLiteral("Kilitliler Gelmesin"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ac, yenile, kilit, chkSes, chkMesaj, chkKilitliGelmesin})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ac, yenile, kilit, chkSes, chkMesaj, chkKilitliGelmesin})
         bar->addWidget(w);
     bar->addStretch();
     connect(ac, &QPushButton::clicked, this, &TSiparisOnaySayfasi::btnSiparisAcClick);
@@ -149,7 +152,8 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHo
     }
     grdOnay->setColumnHidden(0, true);
     grdOnay->addSummary(KvSummary{QStringLiteral("siparis_no"), QString(), kvCount, QStringLiteral("0")});
-    grdOnay->addSummary(KvSummary{QStringLiteral("genel_toplam"), QString(), kvSum, QStringLiteral("#,##0.00")});
+    grdOnay->addSummary(
+        KvSummary{QStringLiteral("genel_toplam"), QString(), kvSum, QStringLiteral("#,##0.00")});
     grdOnay->setItemDelegate(new ApprovalDelegate(grdOnay));
     grdOnay->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOnay->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -223,7 +227,8 @@ void TSiparisOnaySayfasi::Yenile() {
     if (list_.refresh(chkKilitliGelmesin->isChecked()))
         showRows();
     const bool onPage = hooks_.onPageAndActive && hooks_.onPageAndActive();
-    const NewOrderAlert a = ApprovalList::alertFor(list_.rows(), onPage, chkSes->isChecked(), chkMesaj->isChecked());
+    const NewOrderAlert a =
+        ApprovalList::alertFor(list_.rows(), onPage, chkSes->isChecked(), chkMesaj->isChecked());
     if (a.lastRow < 0)
         return;
     setFocusedRow(a.lastRow);

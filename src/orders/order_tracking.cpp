@@ -46,12 +46,11 @@ bool CustomerOrderPages::sepeteEkle(qint64 siparisNo) const {
     // KAYITID: the customer who is logged in, or the representative's own code.
     const QString kayitId = u->isRepresentative() ? u->PlasiyerKodu : u->CariKodu;
     requireConnection(c_.connection)
-        .call(QStringLiteral("ap_SiparisToSepet"),
-              {{QStringLiteral("SIPNO"), siparisNo},
-               {QStringLiteral("PLASIYERMI"), u->Plasiyermi},
-               {QStringLiteral("PLASIYERKODU"), u->PlasiyerKodu},
-               {QStringLiteral("TERMINALNO"), u->TerninalNo},
-               {QStringLiteral("KAYITID"), kayitId}});
+        .call(QStringLiteral("ap_SiparisToSepet"), {{QStringLiteral("SIPNO"), siparisNo},
+                                                    {QStringLiteral("PLASIYERMI"), u->Plasiyermi},
+                                                    {QStringLiteral("PLASIYERKODU"), u->PlasiyerKodu},
+                                                    {QStringLiteral("TERMINALNO"), u->TerninalNo},
+                                                    {QStringLiteral("KAYITID"), kayitId}});
     MesajGoster(QStringLiteral("Siparişin tüm kalemleri sepete eklendi"), ikonOlumlu);
     return true;
 }
@@ -69,10 +68,11 @@ bool ApprovalList::refresh(bool kilitliGelmesin) {
     try {
         Connection& db = requireConnection(c_.connection);
         // Unchecked, every waiting order comes, the locked ones too.
-        rows_ = db.call(QStringLiteral("ap_BekleyenSiparis"),
-                        {{QStringLiteral("KILIT"), kilitliGelmesin ? QStringLiteral("H") : QStringLiteral("E")},
-                         {QStringLiteral("KULLANICI"), callerCode(c_)}},
-                        Timeout::DataSet);
+        rows_ =
+            db.call(QStringLiteral("ap_BekleyenSiparis"),
+                    {{QStringLiteral("KILIT"), kilitliGelmesin ? QStringLiteral("H") : QStringLiteral("E")},
+                     {QStringLiteral("KULLANICI"), callerCode(c_)}},
+                    Timeout::DataSet);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -100,7 +100,8 @@ NewOrderAlert ApprovalList::alertFor(const ResultSet& rows, bool onPageAndActive
 }
 
 qint64 ApprovalList::siparisNo(int row) const {
-    return row >= 0 && row < rows_.rowCount() ? rows_.value(row, QStringLiteral("siparis_no")).toLongLong() : 0;
+    return row >= 0 && row < rows_.rowCount() ? rows_.value(row, QStringLiteral("siparis_no")).toLongLong()
+                                              : 0;
 }
 
 QString ApprovalList::cariKodu(int row) const {
@@ -140,14 +141,15 @@ LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& si
         return LockOutcome::KeepOpen;
     const bool locked = target.kilitli == QLatin1String("E");
     try {
-        const ResultSet r = requireConnection(c_.connection)
-                                .call(QStringLiteral("ap_SiparisKilit"),
-                                      {{QStringLiteral("SIPARIS_NO"), target.siparisNo},
-                                       {QStringLiteral("KILITLI"), locked ? QStringLiteral("E") : QStringLiteral("H")},
-                                       {QStringLiteral("SIFRE"), sifre},
-                                       {QStringLiteral("ACIKLAMA"), aciklama},
-                                       {QStringLiteral("KULLANICI"), callerCode(c_)},
-                                       Param::outInt(QStringLiteral("SONUC"))});
+        const ResultSet r =
+            requireConnection(c_.connection)
+                .call(QStringLiteral("ap_SiparisKilit"),
+                      {{QStringLiteral("SIPARIS_NO"), target.siparisNo},
+                       {QStringLiteral("KILITLI"), locked ? QStringLiteral("E") : QStringLiteral("H")},
+                       {QStringLiteral("SIFRE"), sifre},
+                       {QStringLiteral("ACIKLAMA"), aciklama},
+                       {QStringLiteral("KULLANICI"), callerCode(c_)},
+                       Param::outInt(QStringLiteral("SONUC"))});
         if (r.output(QStringLiteral("SONUC")).toInt() == 1) {
             MesajGoster(QStringLiteral("Girdiğiniz şifre hatalı"), ikonDikkat);
             return LockOutcome::KeepOpen;
@@ -157,7 +159,8 @@ LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& si
         MesajGoster(e.message(), ikonDikkat);
         return LockOutcome::Done;
     }
-    MesajGoster(locked ? QStringLiteral("Sipariş Kilidi Açılmıştır..") : QStringLiteral("Sipariş İşleme Kilitlenmiştir.."),
+    MesajGoster(locked ? QStringLiteral("Sipariş Kilidi Açılmıştır..")
+                       : QStringLiteral("Sipariş İşleme Kilitlenmiştir.."),
                 ikonOlumlu);
     return LockOutcome::Done;
 }
@@ -201,7 +204,8 @@ QString siparisPuani(double nettoplam, double alistoplam) {
     return QStringLiteral("A");
 }
 
-OrderDetail::OrderDetail(TrackingContext context, qint64 siparisNo) : c_(std::move(context)), no_(siparisNo) {}
+OrderDetail::OrderDetail(TrackingContext context, qint64 siparisNo)
+    : c_(std::move(context)), no_(siparisNo) {}
 
 Connection& OrderDetail::db() const {
     return requireConnection(c_.connection);
@@ -280,7 +284,8 @@ bool OrderDetail::satirGuncelle(int row, const LineCorrection& change) {
              {QStringLiteral("KULLANICI"), userCode()}};
     for (int i = 0; i < 6; ++i) {
         p.add({QStringLiteral("ISK%1").arg(i + 1), change.isk[i]});
-        p.add({QStringLiteral("ESKI_ISK%1").arg(i + 1), old(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData())});
+        p.add({QStringLiteral("ESKI_ISK%1").arg(i + 1),
+               old(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData())});
     }
     p.add(change.brutChanged ? Param(QStringLiteral("BRUTFIYAT"), change.brutFiyat)
                              : Param::null(QStringLiteral("BRUTFIYAT"), ParamType::Float));

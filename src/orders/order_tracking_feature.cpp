@@ -38,7 +38,8 @@ QTabWidget* salesSupportPages(TfrmListeMain& main) {
 
 } // namespace
 
-OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects)
+OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul& data,
+                                           ProgramObjects& objects)
     : Feature(QStringLiteral("orderTracking")), main_(main), data_(data), objects_(objects) {
     runDetail = [](TFrmSiparisDetay& d) { return d.exec(); };
     TrackingContext c;
@@ -62,7 +63,8 @@ OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul&
     };
     h.onPageAndActive = [this, &main] {
         TSiparisOnaySayfasi* page = approval_;
-        return page && page->isVisible() && main.currentPage() == main.page(QStringLiteral("tabSatisDestek")) &&
+        return page && page->isVisible() &&
+               main.currentPage() == main.page(QStringLiteral("tabSatisDestek")) &&
                QApplication::applicationState() == Qt::ApplicationActive;
     };
     auto* approval = new TSiparisOnaySayfasi(c, std::move(h));

@@ -122,7 +122,8 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     tf->addRow(QStringLiteral("Ara Toplam"), field(toplam, QStringLiteral("aratoplam")));
     tf->addRow(QStringLiteral("KDV"), field(toplam, QStringLiteral("kdv")));
     tf->addRow(QStringLiteral("Genel Toplam"), field(toplam, QStringLiteral("genel_toplam")));
-    for (const char* f : {"Borc", "Alacak", "Bakiye", "brut_toplam", "iskonto", "aratoplam", "kdv", "genel_toplam"})
+    for (const char* f :
+         {"Borc", "Alacak", "Bakiye", "brut_toplam", "iskonto", "aratoplam", "kdv", "genel_toplam"})
         fields_.value(QLatin1String(f))->setAlignment(Qt::AlignRight);
 
     auto* netsis = new QGroupBox(QStringLiteral("Netsis Bilgi Ekranı"), this);
@@ -294,7 +295,8 @@ void TFrmSiparisDetay::FormShow() {
         try {
             const ResultSet reps = detail_.representatives();
             for (int r = 0; r < reps.rowCount(); ++r)
-                cmbPlasiyer->addItem(reps.value(r, QStringLiteral("PLASIYER_KODU")).toString() + QStringLiteral(" - ") +
+                cmbPlasiyer->addItem(reps.value(r, QStringLiteral("PLASIYER_KODU")).toString() +
+                                         QStringLiteral(" - ") +
                                          reps.value(r, QStringLiteral("PLASIYER_ACIKLAMA")).toString(),
                                      reps.value(r, QStringLiteral("PLASIYER_KODU")));
             const int own = cmbPlasiyer->findData(detail_.headerValue(QStringLiteral("plasiyer_kodu")));
@@ -314,14 +316,15 @@ void TFrmSiparisDetay::showOrder() {
     if (!detail_.isOpen())
         return;
     const auto text = [this](const char* f) { return detail_.headerValue(QLatin1String(f)).toString(); };
-    for (const char* f : {"siparis_no", "cari_kodu", "cari_isim", "plasiyermi", "plasiyer_kodu", "siparis_not",
-                          "SEVKFIRMA", "ADRES1", "IL", "ILCE"})
+    for (const char* f : {"siparis_no", "cari_kodu", "cari_isim", "plasiyermi", "plasiyer_kodu",
+                          "siparis_not", "SEVKFIRMA", "ADRES1", "IL", "ILCE"})
         fields_.value(QLatin1String(f))->setText(text(f));
     fields_.value(QStringLiteral("tarih"))
         ->setText(formatCell(detail_.headerValue(QStringLiteral("tarih")), KvFormat::Date,
                              QStringLiteral("dd.MM.yyyy HH:mm")));
     fields_.value(QStringLiteral("SEVKTIPI"))->setText(sevkTipiText(text("SEVKTIPI")));
-    fields_.value(QStringLiteral("SUBE_DEPO"))->setText(text("SUBE_KODU") + QStringLiteral(" / ") + text("DEPO_KODU"));
+    fields_.value(QStringLiteral("SUBE_DEPO"))
+        ->setText(text("SUBE_KODU") + QStringLiteral(" / ") + text("DEPO_KODU"));
     for (const char* f : {"brut_toplam", "iskonto", "aratoplam", "kdv", "genel_toplam"})
         fields_.value(QLatin1String(f))->setText(money(detail_.headerValue(QLatin1String(f))));
     fields_.value(QStringLiteral("Borc"))->setText(money(detail_.finance().borc));

@@ -111,8 +111,10 @@ TfrmSepetStokGuncel::TfrmSepetStokGuncel(const LineForCorrection& line, bool isk
     auto* ad = readOnlyEdit(urun, "edtStokAdi", line.stokAdi);
     ad->setMinimumWidth(360);
     uf->addRow(QStringLiteral("Ürün Adı"), ad);
-    uf->addRow(QStringLiteral("Stok Bakiye"), readOnlyEdit(urun, "edtStokBakiye", QLocale().toString(line.stokBakiye)));
-    uf->addRow(QStringLiteral("Koli Adedi"), readOnlyEdit(urun, "edtKoliAdedi", QLocale().toString(line.br1Payda)));
+    uf->addRow(QStringLiteral("Stok Bakiye"),
+               readOnlyEdit(urun, "edtStokBakiye", QLocale().toString(line.stokBakiye)));
+    uf->addRow(QStringLiteral("Koli Adedi"),
+               readOnlyEdit(urun, "edtKoliAdedi", QLocale().toString(line.br1Payda)));
 
     auto* siparis = new QGroupBox(QStringLiteral("Sipariş Miktarı"), this);
     auto* sf = new QFormLayout(siparis);

@@ -56,7 +56,9 @@ public:
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(entries.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(columns.size()) + 1;
     }
@@ -81,8 +83,9 @@ public:
         case Qt::EditRole:
             return v;
         case Qt::TextAlignmentRole:
-            return c.format == KvFormat::Text || c.format == KvFormat::Date ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                                                             : int(Qt::AlignRight | Qt::AlignVCenter);
+            return c.format == KvFormat::Text || c.format == KvFormat::Date
+                       ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                       : int(Qt::AlignRight | Qt::AlignVCenter);
         default:
             return {};
         }
@@ -233,7 +236,8 @@ void KvDetailGrid::rebuild() {
             grid->addColumn(c);
         const auto rows = detailRows_.value(masterValue(e.master, linkField_).toString());
         grid->setRows(detailFields_, rows);
-        const int h = grid->horizontalHeader()->sizeHint().height() + grid->uniformRowHeight() * int(rows.size()) + 6;
+        const int h =
+            grid->horizontalHeader()->sizeHint().height() + grid->uniformRowHeight() * int(rows.size()) + 6;
         grid->setFixedHeight(std::min(h, 320));
         grid->setVerticalScrollBarPolicy(h > 320 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         layout->addWidget(grid);

@@ -30,7 +30,7 @@ public:
     void setFilter(const QString& text);
     QString filter() const;
 
-    int masterRowCount() const;   // all master rows
+    int masterRowCount() const;     // all master rows
     int visibleMasterCount() const; // after the filter
     QVariant masterValue(int masterRow, const QString& field) const;
     // The master row of the current index (its detail row counts as it); -1 when none.

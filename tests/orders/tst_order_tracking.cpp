@@ -39,12 +39,14 @@ private:
 
     // An order of the demo customer with two known lines: 2 x 100 (VAT 20, line discount 10 %)
     // and 1 x 50 (VAT 10), general discount 10 %; in the given state and lock.
-    qint64 makeOrder(const QString& onaylanmis = QStringLiteral("H"), const QString& kilitli = QStringLiteral("H")) {
-        db_->exec(QStringLiteral("INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, genel_isk1o, onaylanmis, "
-                                 "kilitli, siparis_not) VALUES (:K, :K, 10, :O, :L, 'deneme')"),
-                  {{QStringLiteral("K"), kDemoCustomerCode},
-                   {QStringLiteral("O"), onaylanmis},
-                   {QStringLiteral("L"), kilitli}});
+    qint64 makeOrder(const QString& onaylanmis = QStringLiteral("H"),
+                     const QString& kilitli = QStringLiteral("H")) {
+        db_->exec(
+            QStringLiteral("INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, genel_isk1o, onaylanmis, "
+                           "kilitli, siparis_not) VALUES (:K, :K, 10, :O, :L, 'deneme')"),
+            {{QStringLiteral("K"), kDemoCustomerCode},
+             {QStringLiteral("O"), onaylanmis},
+             {QStringLiteral("L"), kilitli}});
         const qint64 no = db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis"))
                               .value(0, QStringLiteral("N"))
                               .toLongLong();
@@ -71,7 +73,9 @@ private:
     }
 
     QVariant orderValue(qint64 no, const QString& column) {
-        return db_->query(QStringLiteral("SELECT * FROM tb_siparis WHERE siparis_no = :N"), {{QStringLiteral("N"), no}})
+        return db_
+            ->query(QStringLiteral("SELECT * FROM tb_siparis WHERE siparis_no = :N"),
+                    {{QStringLiteral("N"), no}})
             .value(0, column);
     }
 
@@ -103,7 +107,8 @@ private slots:
     void initTestCase() {
         demo_ = std::make_unique<DemoDatabase>(300);
         db_ = demo_->open();
-        const ResultSet p = db_->query(QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 2"));
+        const ResultSet p =
+            db_->query(QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 2"));
         product1_ = p.value(0, QStringLiteral("STOK_KODU")).toString();
         product2_ = p.value(1, QStringLiteral("STOK_KODU")).toString();
     }
@@ -114,13 +119,18 @@ private slots:
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QString>("caller");
         QTest::newRow("list, customer") << "ap_BekleyenSiparis" << kDemoCustomerCode;
-        QTest::newRow("list, representative") << "ap_BekleyenSiparis" << "temsilci";
-        QTest::newRow("list, nobody") << "ap_BekleyenSiparis" << "";
-        QTest::newRow("header, representative") << "ap_SiparisBaslik" << "temsilci";
+        QTest::newRow("list, representative") << "ap_BekleyenSiparis"
+                                              << "temsilci";
+        QTest::newRow("list, nobody") << "ap_BekleyenSiparis"
+                                      << "";
+        QTest::newRow("header, representative") << "ap_SiparisBaslik"
+                                                << "temsilci";
         QTest::newRow("lines, customer") << "ap_SiparisDetayKalem" << kDemoCustomerCode;
-        QTest::newRow("lock, representative") << "ap_SiparisKilit" << "temsilci";
+        QTest::newRow("lock, representative") << "ap_SiparisKilit"
+                                              << "temsilci";
         QTest::newRow("delete, customer") << "ap_SiparisIslem" << kDemoCustomerCode;
-        QTest::newRow("line delete, representative") << "ap_SiparisSatirSil" << "temsilci";
+        QTest::newRow("line delete, representative") << "ap_SiparisSatirSil"
+                                                     << "temsilci";
     }
     void staffOnly() {
         QFETCH(QString, procedure);
@@ -208,8 +218,9 @@ private slots:
         QCOMPARE(done, allowed);
         if (!allowed) {
             QCOMPARE(orderValue(no, QStringLiteral("onaylanmis")).toString(), before);
-            QCOMPARE(db_->query(QStringLiteral("SELECT COUNT(*) AS C FROM tb_siparisdetay WHERE siparis_no = :N AND "
-                                               "DEGISIKLIK_KODU IS NULL AND miktar IN (1, 2)"),
+            QCOMPARE(db_->query(QStringLiteral(
+                                    "SELECT COUNT(*) AS C FROM tb_siparisdetay WHERE siparis_no = :N AND "
+                                    "DEGISIKLIK_KODU IS NULL AND miktar IN (1, 2)"),
                                 {{QStringLiteral("N"), no}})
                          .value(0, QStringLiteral("C"))
                          .toInt(),
@@ -221,11 +232,12 @@ private slots:
             QCOMPARE(orderValue(no, QStringLiteral("onaylanmis")).toString(), QStringLiteral("S"));
             QCOMPARE(orderValue(no, QStringLiteral("onaylayan")).toString(), QStringLiteral("destek"));
             // Kept with its lines.
-            QCOMPARE(db_->query(QStringLiteral("SELECT COUNT(*) AS C FROM tb_siparisdetay WHERE siparis_no = :N"),
-                                {{QStringLiteral("N"), no}})
-                         .value(0, QStringLiteral("C"))
-                         .toInt(),
-                     2);
+            QCOMPARE(
+                db_->query(QStringLiteral("SELECT COUNT(*) AS C FROM tb_siparisdetay WHERE siparis_no = :N"),
+                           {{QStringLiteral("N"), no}})
+                    .value(0, QStringLiteral("C"))
+                    .toInt(),
+                2);
         } else if (action == QLatin1String("retry")) {
             QCOMPARE(orderValue(no, QStringLiteral("onaylanmis")).toString(), QStringLiteral("H"));
         } else if (action == QLatin1String("accounting")) {
@@ -239,13 +251,27 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
-        QTest::newRow("correct after correct") << "correct" << "correct" << "başka bir kullanıcı";
-        QTest::newRow("correct after lock") << "lock" << "correct" << "kilitlenmiş";
-        QTest::newRow("delete after transfer") << "transfer" << "delete" << "aktarılmış";
-        QTest::newRow("correct after transfer") << "transfer" << "correct" << "aktarılmış";
-        QTest::newRow("line delete after delete") << "delete" << "line delete" << "silinmiş";
-        QTest::newRow("approve after approve") << "approve" << "approve" << "muhasebe onayı almış";
-        QTest::newRow("lock after lock") << "lock" << "lock" << "kilitlenmiş";
+        QTest::newRow("correct after correct") << "correct"
+                                               << "correct"
+                                               << "başka bir kullanıcı";
+        QTest::newRow("correct after lock") << "lock"
+                                            << "correct"
+                                            << "kilitlenmiş";
+        QTest::newRow("delete after transfer") << "transfer"
+                                               << "delete"
+                                               << "aktarılmış";
+        QTest::newRow("correct after transfer") << "transfer"
+                                                << "correct"
+                                                << "aktarılmış";
+        QTest::newRow("line delete after delete") << "delete"
+                                                  << "line delete"
+                                                  << "silinmiş";
+        QTest::newRow("approve after approve") << "approve"
+                                               << "approve"
+                                               << "muhasebe onayı almış";
+        QTest::newRow("lock after lock") << "lock"
+                                         << "lock"
+                                         << "kilitlenmiş";
     }
     void secondEditorSeesTheChange() {
         QFETCH(QString, first);
@@ -283,17 +309,19 @@ private slots:
             return false;
         };
         QVERIFY(act(first, a, listA, 5));
-        const QVariant afterFirst = db_->query(QStringLiteral("SELECT miktar FROM tb_siparisdetay WHERE siparis_no = "
-                                                              ":N AND stok_kodu = :S"),
-                                               {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}})
-                                        .value(0, QStringLiteral("miktar"));
+        const QVariant afterFirst =
+            db_->query(QStringLiteral("SELECT miktar FROM tb_siparisdetay WHERE siparis_no = "
+                                      ":N AND stok_kodu = :S"),
+                       {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}})
+                .value(0, QStringLiteral("miktar"));
         QVERIFY(!act(second, b, listB, 7));
         QVERIFY2(presenter.messages().join(QLatin1Char('|')).contains(message),
                  qPrintable(presenter.messages().join(QLatin1Char('|'))));
-        const QVariant afterSecond = db_->query(QStringLiteral("SELECT miktar FROM tb_siparisdetay WHERE siparis_no = "
-                                                               ":N AND stok_kodu = :S"),
-                                                {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}})
-                                         .value(0, QStringLiteral("miktar"));
+        const QVariant afterSecond =
+            db_->query(QStringLiteral("SELECT miktar FROM tb_siparisdetay WHERE siparis_no = "
+                                      ":N AND stok_kodu = :S"),
+                       {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}})
+                .value(0, QStringLiteral("miktar"));
         QCOMPARE(afterSecond, afterFirst);
     }
 
@@ -361,9 +389,10 @@ private slots:
         QFETCH(bool, message);
         QList<QVariantList> data;
         for (int i = 0; i < rows; ++i)
-            data << QVariantList{qint64(i + 1), QStringLiteral("C%1").arg(i), QStringLiteral("CARİ %1").arg(i)};
-        const ResultSet rs({QStringLiteral("siparis_no"), QStringLiteral("cari_kodu"), QStringLiteral("cari_isim")},
-                           data);
+            data << QVariantList{qint64(i + 1), QStringLiteral("C%1").arg(i),
+                                 QStringLiteral("CARİ %1").arg(i)};
+        const ResultSet rs(
+            {QStringLiteral("siparis_no"), QStringLiteral("cari_kodu"), QStringLiteral("cari_isim")}, data);
         const NewOrderAlert a = ApprovalList::alertFor(rs, onPage, ses, mesaj);
         QCOMPARE(a.sound, sound);
         QCOMPARE(a.message, message);
@@ -419,8 +448,9 @@ private slots:
         QCOMPARE(d.lineValue(r1b, QStringLiteral("DEGISIKLIK_KODU")).toString(), QStringLiteral("TE1"));
         QVERIFY(qAbs(d.lineValue(r1b, QStringLiteral("netfiyat")).toDouble() - 108) < 1e-9);
         const ResultSet changed = db_->query(
-            QStringLiteral("SELECT DEGISTIREN_KODU, DEGISIM_TARIH FROM tb_siparisdetay WHERE siparis_no = :N AND "
-                           "stok_kodu = :S"),
+            QStringLiteral(
+                "SELECT DEGISTIREN_KODU, DEGISIM_TARIH FROM tb_siparisdetay WHERE siparis_no = :N AND "
+                "stok_kodu = :S"),
             {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}});
         QCOMPARE(changed.value(0, QStringLiteral("DEGISTIREN_KODU")).toString(), QStringLiteral("destek"));
         QVERIFY(!changed.value(0, QStringLiteral("DEGISIM_TARIH")).isNull());
@@ -519,9 +549,11 @@ private slots:
             QVERIFY(transferred.orders.columnIndex(QLatin1String(column)) >= 0);
 
         const auto inBasket = [&](const QString& stok) {
-            return db_->query(QStringLiteral("SELECT COALESCE(SUM(miktar), 0) AS M FROM tb_sepet WHERE cari_kodu = :K "
-                                             "AND stok_kodu = :S"),
-                              {{QStringLiteral("K"), kDemoCustomerCode}, {QStringLiteral("S"), stok}})
+            return db_
+                ->query(
+                    QStringLiteral("SELECT COALESCE(SUM(miktar), 0) AS M FROM tb_sepet WHERE cari_kodu = :K "
+                                   "AND stok_kodu = :S"),
+                    {{QStringLiteral("K"), kDemoCustomerCode}, {QStringLiteral("S"), stok}})
                 .value(0, QStringLiteral("M"))
                 .toDouble();
         };

@@ -38,15 +38,18 @@ private:
     }
 
     qint64 waitingOrder() {
-        return db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis WHERE onaylanmis = 'H' AND "
-                                         "kilitli = 'H' AND (SELECT COUNT(*) FROM tb_siparisdetay d WHERE "
-                                         "d.siparis_no = tb_siparis.siparis_no) > 1"))
+        return db_
+            ->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis WHERE onaylanmis = 'H' AND "
+                                   "kilitli = 'H' AND (SELECT COUNT(*) FROM tb_siparisdetay d WHERE "
+                                   "d.siparis_no = tb_siparis.siparis_no) > 1"))
             .value(0, QStringLiteral("N"))
             .toLongLong();
     }
 
     QVariant orderValue(qint64 no, const QString& column) {
-        return db_->query(QStringLiteral("SELECT * FROM tb_siparis WHERE siparis_no = :N"), {{QStringLiteral("N"), no}})
+        return db_
+            ->query(QStringLiteral("SELECT * FROM tb_siparis WHERE siparis_no = :N"),
+                    {{QStringLiteral("N"), no}})
             .value(0, column);
     }
 
@@ -143,9 +146,10 @@ private slots:
 
     // "Hata  Göster" on a failed order: "Tekrar Dene" sets it back and hands it to the transfer.
     void errorWindowRetries() {
-        const qint64 failed = db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis WHERE onaylanmis = 'X'"))
-                                  .value(0, QStringLiteral("N"))
-                                  .toLongLong();
+        const qint64 failed =
+            db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis WHERE onaylanmis = 'X'"))
+                .value(0, QStringLiteral("N"))
+                .toLongLong();
         QVERIFY(failed > 0);
         QList<qint64> transferred;
         QString shown;
@@ -200,7 +204,8 @@ private slots:
         };
         w.grdSatirDblClick(0);
         QCOMPARE(w.detail().lineValue(0, QStringLiteral("brutfiyat")).toDouble(), 123.45);
-        QCOMPARE(w.detail().lineValue(0, QStringLiteral("DEGISIKLIK_KODU")).toString(), QStringLiteral("TE1"));
+        QCOMPARE(w.detail().lineValue(0, QStringLiteral("DEGISIKLIK_KODU")).toString(),
+                 QStringLiteral("TE1"));
         QVERIFY(brutBefore != 123.45);
         QCOMPARE(w.fieldText(QStringLiteral("genel_toplam")),
                  formatNumberPattern(orderValue(no, QStringLiteral("genel_toplam")).toDouble(), "#,##0.00"));

@@ -13,14 +13,16 @@ class TstKvDetailGrid : public QObject {
 private:
     static ResultSet orders() {
         return ResultSet({QStringLiteral("siparis_no"), QStringLiteral("siparis_not")},
-                         {{qint64(7), QStringLiteral("acil")}, {qint64(8), QStringLiteral("normal")},
+                         {{qint64(7), QStringLiteral("acil")},
+                          {qint64(8), QStringLiteral("normal")},
                           {qint64(9), QStringLiteral("boş sipariş")}});
     }
     static ResultSet lines() {
-        return ResultSet({QStringLiteral("siparis_no"), QStringLiteral("stok_kodu"), QStringLiteral("miktar")},
-                         {{qint64(7), QStringLiteral("A-1"), 2.0},
-                          {qint64(8), QStringLiteral("B-1"), 1.0},
-                          {qint64(7), QStringLiteral("A-2"), 5.0}});
+        return ResultSet(
+            {QStringLiteral("siparis_no"), QStringLiteral("stok_kodu"), QStringLiteral("miktar")},
+            {{qint64(7), QStringLiteral("A-1"), 2.0},
+             {qint64(8), QStringLiteral("B-1"), 1.0},
+             {qint64(7), QStringLiteral("A-2"), 5.0}});
     }
     static void fill(KvDetailGrid& g) {
         g.addColumn({QStringLiteral("siparis_no"), QStringLiteral("Siparis No"), 80, KvFormat::Integer});
