@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -223,9 +224,58 @@ void TSiparisOnaySayfasi::showRows() {
         }
 }
 
+TSiparisOnaySayfasi::~TSiparisOnaySayfasi() {
+    // The poll's thread holds no pointer into the page; it only has to end before the program.
+    if (poll_) {
+        poll_->wait();
+        delete poll_;
+    }
+}
+
+void TSiparisOnaySayfasi::tmrSiparisTimer() {
+    if (poll_)
+        return;
+    ApprovalPageHooks::ReaderOpener open = hooks_.readerFactory ? hooks_.readerFactory() : nullptr;
+    if (!open) {
+        Yenile();
+        return;
+    }
+    struct Outcome {
+        bool ok = false;
+        ResultSet rows;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    poll_ = QThread::create(
+        [open = std::move(open), kilit = chkKilitliGelmesin->isChecked(), user = list_.kullanici(), outcome] {
+            // Every error is swallowed, as the refresh's: the list keeps what it held.
+            try {
+                std::unique_ptr<Connection> db = open();
+                if (db) {
+                    outcome->rows = ApprovalList::read(*db, kilit, user);
+                    outcome->ok = true;
+                }
+            } catch (const std::exception&) {
+            }
+        });
+    connect(poll_, &QThread::finished, this, [this, outcome] {
+        poll_->deleteLater();
+        poll_ = nullptr;
+        if (outcome->ok) {
+            list_.setRows(outcome->rows);
+            showRows();
+        }
+        alertAfterOpening();
+    });
+    poll_->start();
+}
+
 void TSiparisOnaySayfasi::Yenile() {
     if (list_.refresh(chkKilitliGelmesin->isChecked()))
         showRows();
+    alertAfterOpening();
+}
+
+void TSiparisOnaySayfasi::alertAfterOpening() {
     const bool onPage = hooks_.onPageAndActive && hooks_.onPageAndActive();
     const NewOrderAlert a =
         ApprovalList::alertFor(list_.rows(), onPage, chkSes->isChecked(), chkMesaj->isChecked());

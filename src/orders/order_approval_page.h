@@ -13,10 +13,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class KvGrid;
 class QCheckBox;
 class QMenu;
+class QThread;
 class QTimer;
 class TfrmHataAciklama;
 class TfrmSiparisKilit;
@@ -34,6 +36,11 @@ struct ApprovalPageHooks {
     // The transfer of one order again after "Tekrar Dene"; without it the order just waits for
     // the next batch transfer.
     std::function<void(qint64 siparisNo)> transferAgain;
+    // The poll's own connection: asked on the window's thread at each tick, it gives what opens
+    // the connection on the poll's thread (closed there too). Without it, or when it gives
+    // nothing, the poll reads on the window's connection.
+    using ReaderOpener = std::function<std::unique_ptr<Connection>()>;
+    std::function<ReaderOpener()> readerFactory;
     // Runs the lock and error windows; exec() unless a test drives them.
     std::function<int(TfrmSiparisKilit&)> runLock;
     std::function<int(TfrmHataAciklama&)> runError;
@@ -43,6 +50,7 @@ class TSiparisOnaySayfasi final : public QWidget {
     Q_OBJECT
 public:
     TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHooks hooks, QWidget* parent = nullptr);
+    ~TSiparisOnaySayfasi() override;
 
     ApprovalList& list() { return list_; }
     KvGrid* grid() const { return grdOnay; }
@@ -54,8 +62,11 @@ public:
 
     // Algorithms 2 and 3: read the list again, then sound and show the alert.
     void Yenile();
-    // The timer's tick: the refresh with its alert.
-    void tmrSiparisTimer() { Yenile(); }
+    // The timer's tick: the refresh with its alert; with a reader connection the list is read
+    // off the window's thread and shown when it arrives (a tick while one is running is left
+    // out).
+    void tmrSiparisTimer();
+    bool pollRunning() const { return poll_ != nullptr; }
     void btnSiparisAcClick();
     void btnKilitClick();
     void HataGosterClick();
@@ -63,6 +74,7 @@ public:
 
 private:
     void showRows();
+    void alertAfterOpening();
 
     ApprovalList list_;
     ApprovalPageHooks hooks_;
@@ -72,4 +84,5 @@ private:
     QCheckBox* chkKilitliGelmesin = nullptr;
     QTimer* tmrSiparis = nullptr;
     QMenu* pmOnay = nullptr;
+    QThread* poll_ = nullptr;
 };

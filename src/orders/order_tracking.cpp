@@ -64,15 +64,21 @@ QString LockTarget::caption() const {
 
 ApprovalList::ApprovalList(TrackingContext context) : c_(std::move(context)) {}
 
+ResultSet ApprovalList::read(Connection& db, bool kilitliGelmesin, const QString& kullanici) {
+    // Unchecked, every waiting order comes, the locked ones too.
+    return db.call(QStringLiteral("ap_BekleyenSiparis"),
+                   {{QStringLiteral("KILIT"), kilitliGelmesin ? QStringLiteral("H") : QStringLiteral("E")},
+                    {QStringLiteral("KULLANICI"), kullanici}},
+                   Timeout::DataSet);
+}
+
+QString ApprovalList::kullanici() const {
+    return callerCode(c_);
+}
+
 bool ApprovalList::refresh(bool kilitliGelmesin) {
     try {
-        Connection& db = requireConnection(c_.connection);
-        // Unchecked, every waiting order comes, the locked ones too.
-        rows_ =
-            db.call(QStringLiteral("ap_BekleyenSiparis"),
-                    {{QStringLiteral("KILIT"), kilitliGelmesin ? QStringLiteral("H") : QStringLiteral("E")},
-                     {QStringLiteral("KULLANICI"), callerCode(c_)}},
-                    Timeout::DataSet);
+        rows_ = read(requireConnection(c_.connection), kilitliGelmesin, callerCode(c_));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -67,6 +67,11 @@ public:
     // "EXEC ap_BekleyenSiparis :KILIT": KILIT "H" when "Kilitliler Gelmesin" is checked. Every
     // error is swallowed; the list then keeps what it held. true when the list was read.
     bool refresh(bool kilitliGelmesin);
+    // The call itself, on any connection (the poll reads on a connection of its own, off the
+    // window's thread). Raises DbError.
+    static ResultSet read(Connection& db, bool kilitliGelmesin, const QString& kullanici);
+    // The caller's user code the staff procedures check.
+    QString kullanici() const;
     const ResultSet& rows() const { return rows_; }
     void setRows(ResultSet rows) { rows_ = std::move(rows); }
     int rowCount() const { return rows_.rowCount(); }

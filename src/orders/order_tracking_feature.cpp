@@ -67,6 +67,13 @@ OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul&
                main.currentPage() == main.page(QStringLiteral("tabSatisDestek")) &&
                QApplication::applicationState() == Qt::ApplicationActive;
     };
+    // The poll reads on a connection of its own, off the window's thread.
+    h.readerFactory = [&data]() -> ApprovalPageHooks::ReaderOpener {
+        if (!data.connection())
+            return nullptr;
+        ConnectionTarget target = data.companyTarget(QStringLiteral("Korventa Sipariş Onay"));
+        return [target] { return openConnection(target); };
+    };
     auto* approval = new TSiparisOnaySayfasi(c, std::move(h));
     approval_ = approval;
     if (QTabWidget* tabs = salesSupportPages(main))

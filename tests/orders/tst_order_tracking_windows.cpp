@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -97,6 +98,44 @@ private slots:
         const int unlocked = page.list().rowCount();
         page.findChild<QCheckBox*>(QStringLiteral("chkKilitliGelmesin"))->setChecked(false);
         QVERIFY(page.list().rowCount() > unlocked);
+    }
+
+    // With a reader connection the poll reads on a thread of its own and the window shows the
+    // rows and the alert when they arrive; a new order is the list's last row.
+    void pollOffTheWindowThread() {
+        QList<QPair<QString, int>> alerts;
+        QSet<Qt::HANDLE> readers;
+        ApprovalPageHooks h;
+        h.desktopAlert = [&](const QString& m, int n) { alerts.append({m, n}); };
+        const QString file = demo_->path();
+        h.readerFactory = [&readers, file]() -> ApprovalPageHooks::ReaderOpener {
+            return [&readers, file]() -> std::unique_ptr<Connection> {
+                readers.insert(QThread::currentThreadId());
+                auto c = std::make_unique<SqliteConnection>();
+                c->open(file, QStringLiteral("poll"));
+                return c;
+            };
+        };
+        TSiparisOnaySayfasi page(context(&destek_), h);
+        page.tmrSiparisTimer();
+        QVERIFY(page.pollRunning());
+        page.tmrSiparisTimer(); // a tick while one runs is left out
+        QTRY_VERIFY(!page.pollRunning());
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY(!readers.contains(QThread::currentThreadId()));
+        const int before = page.list().rowCount();
+        QVERIFY(before > 0);
+        const qint64 newest = db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis"))
+                                  .value(0, QStringLiteral("N"))
+                                  .toLongLong();
+        db_->exec(
+            QStringLiteral("UPDATE tb_siparis SET onaylanmis = 'H', kilitli = 'H' WHERE siparis_no = :N"),
+            {{QStringLiteral("N"), newest}});
+        page.tmrSiparisTimer();
+        QTRY_VERIFY(!page.pollRunning());
+        QCOMPARE(page.list().siparisNo(page.list().rowCount() - 1), newest);
+        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(alerts.last().second, page.list().rowCount());
     }
 
     // Lock through the window: an empty password keeps it open; then unlock with a wrong and
