@@ -84,7 +84,7 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
         bg->addWidget(w, r, c * 2 + 1, 1, span);
     };
     row(0, 0, QStringLiteral("Sipariş No"), field(bilgi, QStringLiteral("siparis_no")));
-    row(0, 1, QStringLiteral("Tarih"), field(bilgi, QStringLiteral("tarih"), 130));
+    row(0, 1, QStringLiteral("Tarih"), field(bilgi, QStringLiteral("tarih"), 120));
     row(1, 0, QStringLiteral("Cari Kodu"), field(bilgi, QStringLiteral("cari_kodu")));
     row(1, 1, QStringLiteral("Cari İsim"), field(bilgi, QStringLiteral("cari_isim"), 260));
     row(2, 0, QStringLiteral("Plasiyer"), field(bilgi, QStringLiteral("plasiyermi"), 40));
@@ -95,7 +95,7 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     auto* firma = new QWidget(bilgi);
     auto* fl = new QHBoxLayout(firma);
     fl->setContentsMargins(0, 0, 0, 0);
-    fl->addWidget(field(firma, QStringLiteral("ADRES1"), 200));
+    fl->addWidget(field(firma, QStringLiteral("ADRES1"), 260), 1);
     fl->addWidget(field(firma, QStringLiteral("ILCE"), 90));
     fl->addWidget(field(firma, QStringLiteral("IL"), 90));
     row(4, 1, QStringLiteral("Firma"), firma);
@@ -224,8 +224,9 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     connect(grdSatir, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { grdSatirDblClick(index.row()); });
 
-    auto* toplamlar = new QLabel(this);
-    toplamlar->setObjectName(QStringLiteral("lblSatirToplam"));
+    lblSatirToplam = new QLabel(this);
+    lblSatirToplam->setObjectName(QStringLiteral("lblSatirToplam"));
+    lblSatirToplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* right = new QVBoxLayout;
     right->addWidget(netsis);
@@ -244,6 +245,7 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grdSatir, 1);
+    layout->addWidget(lblSatirToplam);
     setWindowState(Qt::WindowMaximized);
     resize(1400, 800);
 }
@@ -313,6 +315,11 @@ void TFrmSiparisDetay::showOrder() {
     for (QLineEdit* e : std::as_const(fields_))
         e->clear();
     grdSatir->setResult(detail_.lines());
+    // The line footer: gross, discounted and VAT sums of the lines.
+    lblSatirToplam->setText(QStringLiteral("Tutar: %1     İskontolu Tutar: %2     KDV Tutar: %3")
+                                .arg(grdSatir->summaryText(QStringLiteral("tutar")),
+                                     grdSatir->summaryText(QStringLiteral("iskonto_yapilmis_tutar")),
+                                     grdSatir->summaryText(QStringLiteral("kdv_tutar"))));
     if (!detail_.isOpen())
         return;
     const auto text = [this](const char* f) { return detail_.headerValue(QLatin1String(f)).toString(); };

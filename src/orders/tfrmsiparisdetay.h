@@ -78,6 +78,7 @@ private:
     std::function<void(TFrmSiparisDetay&)> transfer_;
     QHash<QString, QLineEdit*> fields_;
     KvGrid* grdSatir = nullptr;
+    QLabel* lblSatirToplam = nullptr;
     QLineEdit* edtSiparisNo = nullptr;
     QDateEdit* dtSipTarih = nullptr;
     QLineEdit* edtSeriNo = nullptr;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -111,6 +112,8 @@ KvDetailGrid::KvDetailGrid(QWidget* parent) : QTableView(parent), model_(new KvD
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
+    // The detail grid spans the master row: the last column takes the rest of the width.
+    horizontalHeader()->setStretchLastSection(true);
     setColumnWidth(0, 24);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != 0 || index.row() >= model_->entries.size())
