@@ -1,7 +1,8 @@
 // The approval list "Sipariş Onay" with 5,000 waiting orders: the whole refresh the poll makes
 // every minute (ap_BekleyenSiparis through ApprovalList, the rows into the grid's model, the
 // footer sum and the new-order alert) against the bare ap_BekleyenSiparis call on the same
-// connection, the floor any refresh stands on. Same run, same file.
+// connection, the floor any refresh stands on; and the part of a poll that stays on the
+// window's thread when the list is read on the poll's own thread. Same run, same file.
 //
 //   bench_approval [--orders N] [--runs R]
 
@@ -74,11 +75,12 @@ int main(int argc, char* argv[]) {
     for (const char* f : {"siparis_no", "SUBEADI", "tarih", "SEVKTIPI", "SEVKFIRMA", "kilitli", "cari_kodu",
                           "KOSUL_KODU", "KALEMADEDI", "PLASIYER_KODU", "muhasebe_onay", "cari_isim", "ILCE",
                           "IL", "genel_toplam", "siparis_not", "IS_NOT", "ONAYLANMIS", "YETKILI"})
-        grid.addColumn(KvColumn{QString::fromLatin1(f), QString::fromLatin1(f)});
+        grid.addColumn(
+            KvColumn{QString::fromLatin1(f), QString::fromLatin1(f), 100, KvFormat::Text, QString()});
     grid.addSummary(KvSummary{QStringLiteral("genel_toplam"), QString(), kvSum, QStringLiteral(",0.00")});
     grid.addSummary(KvSummary{QStringLiteral("siparis_no"), QString(), kvCount, QStringLiteral("0")});
 
-    std::vector<double> bare, full;
+    std::vector<double> bare, full, window;
     int shown = 0;
     for (int r = 0; r < runs + 1; ++r) {
         QElapsedTimer t;
@@ -94,13 +96,23 @@ int main(int argc, char* argv[]) {
         const NewOrderAlert alert = ApprovalList::alertFor(list.rows(), false, true, true);
         const QString footer = grid.summaryText(QStringLiteral("genel_toplam"));
         const double fullMs = double(t.nsecsElapsed()) / 1e6;
+        // What the poll leaves to the window's thread once the rows have arrived from its own.
+        t.restart();
+        list.setRows(rs);
+        grid.setResult(list.rows());
+        const NewOrderAlert again = ApprovalList::alertFor(list.rows(), false, true, true);
+        const QString footerAgain = grid.summaryText(QStringLiteral("genel_toplam"));
+        const double windowMs = double(t.nsecsElapsed()) / 1e6;
         shown = list.rowCount();
+        if (again.lastRow != shown - 1 || footerAgain != footer)
+            return 1;
         if (rs.rowCount() != shown || alert.lastRow != shown - 1 || footer.isEmpty())
             return 1;
         if (r == 0)
             continue;
         bare.push_back(bareMs);
         full.push_back(fullMs);
+        window.push_back(windowMs);
     }
     const double baseline = median(bare);
     std::printf("approval list of %d waiting orders, %d runs\n", shown, runs);
@@ -108,5 +120,7 @@ int main(int argc, char* argv[]) {
                 baseline, p95(bare));
     std::printf("  refresh: list, grid, footer, alert     %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",
                 median(full) / baseline, median(full), p95(full));
+    std::printf("  window thread share of a polled refresh  %.2f x baseline  p50 %7.2f ms  p95 %7.2f ms\n",
+                median(window) / baseline, median(window), p95(window));
     return 0;
 }
