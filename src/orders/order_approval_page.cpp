@@ -171,14 +171,15 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHo
     QAction* hata = pmOnay->addAction(QStringLiteral("Hata  Göster"));
     hata->setObjectName(QStringLiteral("HataGoster"));
     connect(hata, &QAction::triggered, this, &TSiparisOnaySayfasi::HataGosterClick);
-    if (hooks_.transfer) {
-        QAction* aktar = pmOnay->addAction(QStringLiteral("Netsis'e Aktar ve Yazdır"));
-        aktar->setObjectName(QStringLiteral("NetsiseAktar"));
-        connect(aktar, &QAction::triggered, this, [this] {
-            hooks_.transfer(selectedOrders());
-            Yenile();
-        });
-    }
+    QAction* aktar = pmOnay->addAction(QStringLiteral("Netsis'e Aktar ve Yazdır"));
+    aktar->setObjectName(QStringLiteral("NetsiseAktar"));
+    aktar->setVisible(bool(hooks_.transfer));
+    connect(aktar, &QAction::triggered, this, [this] {
+        if (!hooks_.transfer)
+            return;
+        hooks_.transfer(selectedOrders());
+        Yenile();
+    });
     QAction* cari = pmOnay->addAction(QStringLiteral("Cari Kodu kopyala"));
     cari->setObjectName(QStringLiteral("Cari1"));
     connect(cari, &QAction::triggered, this, &TSiparisOnaySayfasi::Cari1Click);
@@ -194,6 +195,16 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHo
     tmrSiparis->setObjectName(QStringLiteral("tmrSiparis"));
     tmrSiparis->setInterval(60 * 1000);
     connect(tmrSiparis, &QTimer::timeout, this, &TSiparisOnaySayfasi::tmrSiparisTimer);
+}
+
+void TSiparisOnaySayfasi::setTransfer(std::function<void(const QList<qint64>&)> transfer) {
+    hooks_.transfer = std::move(transfer);
+    if (QAction* aktar = pmOnay->findChild<QAction*>(QStringLiteral("NetsiseAktar")))
+        aktar->setVisible(bool(hooks_.transfer));
+}
+
+void TSiparisOnaySayfasi::setTransferAgain(std::function<void(qint64)> transferAgain) {
+    hooks_.transferAgain = std::move(transferAgain);
 }
 
 int TSiparisOnaySayfasi::focusedRow() const {

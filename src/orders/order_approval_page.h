@@ -53,6 +53,10 @@ public:
     ~TSiparisOnaySayfasi() override;
 
     ApprovalList& list() { return list_; }
+    // Hooks given after the page was made (the start-up wiring): "Netsis'e Aktar ve Yazdır"
+    // appears with its hook; "Tekrar Dene" hands the order on to the transfer.
+    void setTransfer(std::function<void(const QList<qint64>&)> transfer);
+    void setTransferAgain(std::function<void(qint64)> transferAgain);
     KvGrid* grid() const { return grdOnay; }
     QTimer* timer() const { return tmrSiparis; }
     QMenu* popup() const { return pmOnay; }

@@ -88,7 +88,7 @@ OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul&
         const TProgramUser& u = objects.user();
         if (u.KullaniciTipi == 2 && u.SiparisMessage) {
             page->timer()->start();
-            page->Yenile();
+            page->tmrSiparisTimer();
         }
     });
 }
@@ -119,6 +119,16 @@ void OrderTrackingFeature::setAgingReport(std::function<void(const QString&)> re
 
 void OrderTrackingFeature::setOrderTransfer(std::function<void(TFrmSiparisDetay&)> transfer) {
     transfer_ = std::move(transfer);
+}
+
+void OrderTrackingFeature::setBatchTransfer(std::function<void(const QList<qint64>&)> transfer) {
+    if (approval_)
+        approval_->setTransfer(std::move(transfer));
+}
+
+void OrderTrackingFeature::setTransferAgain(std::function<void(qint64)> transfer) {
+    if (approval_)
+        approval_->setTransferAgain(std::move(transfer));
 }
 
 void OrderTrackingFeature::setBasketChanged(std::function<void()> changed) {

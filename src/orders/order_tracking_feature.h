@@ -12,6 +12,7 @@
 
 #include "shell/feature.h"
 
+#include <QList>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -41,6 +42,11 @@ public:
     void setAgingReport(std::function<void(const QString& cariKodu)> report);
     // "Netsis'e Aktar" of the detail window; absent until given.
     void setOrderTransfer(std::function<void(TFrmSiparisDetay&)> transfer);
+    // "Netsis'e Aktar ve Yazdır" of the approval list for the selected orders (absent until
+    // given), and the transfer of a failed order again after "Tekrar Dene". The transfer stops
+    // the poll while it runs with approvalPage()->timer().
+    void setBatchTransfer(std::function<void(const QList<qint64>& siparisNos)> transfer);
+    void setTransferAgain(std::function<void(qint64 siparisNo)> transfer);
     // The basket page refreshed after an order was re-added to it.
     void setBasketChanged(std::function<void()> changed);
 

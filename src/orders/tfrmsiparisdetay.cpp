@@ -178,6 +178,10 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     btnMuhasebeOnay->setVisible(settings_.MuhasebeOnay);
     connect(btnMuhasebeOnay, &QPushButton::clicked, this, &TFrmSiparisDetay::btnMuhasebeOnayClick);
 
+    // Enter in a box must not press an order-level button.
+    for (QPushButton* b : {btnNetsiseAktar, btnSiparisSil, btnMuhasebeOnay, btnYaslandirma})
+        b->setAutoDefault(false);
+
     grdSatir = new KvGrid(this);
     grdSatir->setObjectName(QStringLiteral("grdSatir"));
     const GridColumn columns[] = {
