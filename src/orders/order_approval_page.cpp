@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
@@ -205,6 +206,17 @@ void TSiparisOnaySayfasi::setTransfer(std::function<void(const QList<qint64>&)> 
 
 void TSiparisOnaySayfasi::setTransferAgain(std::function<void(qint64)> transferAgain) {
     hooks_.transferAgain = std::move(transferAgain);
+}
+
+void TSiparisOnaySayfasi::keepChecks(const std::function<bool(const QString&, bool)>& load,
+                                     std::function<void(const QString&, bool)> save) {
+    for (QCheckBox* box : {chkSes, chkMesaj, chkKilitliGelmesin}) {
+        {
+            const QSignalBlocker quiet(box);
+            box->setChecked(load(box->objectName(), true));
+        }
+        connect(box, &QCheckBox::toggled, this, [save, box](bool on) { save(box->objectName(), on); });
+    }
 }
 
 int TSiparisOnaySayfasi::focusedRow() const {

@@ -57,6 +57,10 @@ public:
     // appears with its hook; "Tekrar Dene" hands the order on to the transfer.
     void setTransfer(std::function<void(const QList<qint64>&)> transfer);
     void setTransferAgain(std::function<void(qint64)> transferAgain);
+    // Where the states of "Ses", "Mesaj" and "Kilitliler Gelmesin" are kept between runs (by
+    // check box name, checked when nothing is kept): read now, written at each change.
+    void keepChecks(const std::function<bool(const QString& name, bool fallback)>& load,
+                    std::function<void(const QString& name, bool checked)> save);
     KvGrid* grid() const { return grdOnay; }
     QTimer* timer() const { return tmrSiparis; }
     QMenu* popup() const { return pmOnay; }

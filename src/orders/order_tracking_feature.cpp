@@ -14,6 +14,7 @@
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "util/messages.h"
+#include "util/utilities.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -86,6 +87,17 @@ OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul&
         if (!page || !main.session().GirisBasarili || !objects.hasUser())
             return;
         const TProgramUser& u = objects.user();
+        // The check boxes are kept per user in the program folder's user settings file.
+        const QString section = QStringLiteral("SiparisOnay_") + u.KullaniciKodu;
+        page->keepChecks(
+            [section](const QString& box, bool fallback) {
+                return IniOku(QStringLiteral("user_settings.ini"), section, box,
+                              fallback ? QStringLiteral("1") : QStringLiteral("0")) == QLatin1String("1");
+            },
+            [section](const QString& box, bool on) {
+                IniYaz(QStringLiteral("user_settings.ini"), section, box,
+                       on ? QStringLiteral("1") : QStringLiteral("0"));
+            });
         if (u.KullaniciTipi == 2 && u.SiparisMessage) {
             page->timer()->start();
             page->tmrSiparisTimer();

@@ -138,6 +138,19 @@ private slots:
         QCOMPARE(alerts.last().second, page.list().rowCount());
     }
 
+    // The check boxes come back as the user left them.
+    void checksKeptPerUser() {
+        QHash<QString, bool> kept{{QStringLiteral("chkSes"), false}};
+        TSiparisOnaySayfasi page(context(&destek_), {});
+        page.keepChecks([&](const QString& n, bool fallback) { return kept.value(n, fallback); },
+                        [&](const QString& n, bool on) { kept[n] = on; });
+        QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("chkSes"))->isChecked());
+        QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("chkMesaj"))->isChecked());
+        page.findChild<QCheckBox*>(QStringLiteral("chkMesaj"))->setChecked(false);
+        QCOMPARE(kept.value(QStringLiteral("chkMesaj"), true), false);
+        QCOMPARE(kept.size(), 2);
+    }
+
     // Lock through the window: an empty password keeps it open; then unlock with a wrong and
     // the right password.
     void lockWindow() {
