@@ -95,7 +95,8 @@ private slots:
         QCOMPARE(alerts.first().second, page->list().rowCount());
 
         tracking->showApprovalPage();
-        auto* tabs = program.main.page(QStringLiteral("tabSatisDestek"))->findChild<QTabWidget*>();
+        auto* tabs = program.main.page(QStringLiteral("tabSatisDestek"))
+                         ->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek"));
         QVERIFY(tabs);
         QCOMPARE(tabs->currentWidget(), page);
         QCOMPARE(tabs->tabText(tabs->indexOf(page)), QStringLiteral("Sipariş Onay"));
