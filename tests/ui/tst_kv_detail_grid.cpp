@@ -25,9 +25,11 @@ private:
              {qint64(7), QStringLiteral("A-2"), 5.0}});
     }
     static void fill(KvDetailGrid& g) {
-        g.addColumn({QStringLiteral("siparis_no"), QStringLiteral("Siparis No"), 80, KvFormat::Integer, QString()});
+        g.addColumn(
+            {QStringLiteral("siparis_no"), QStringLiteral("Siparis No"), 80, KvFormat::Integer, QString()});
         g.addColumn({QStringLiteral("siparis_not"), QStringLiteral("Mesaj"), 200, KvFormat::Text, QString()});
-        g.addDetailColumn({QStringLiteral("stok_kodu"), QStringLiteral("Stok Kodu"), 100, KvFormat::Text, QString()});
+        g.addDetailColumn(
+            {QStringLiteral("stok_kodu"), QStringLiteral("Stok Kodu"), 100, KvFormat::Text, QString()});
         g.addDetailColumn({QStringLiteral("miktar"), QStringLiteral("Miktar"), 60, KvFormat::Number, "0"});
         g.setLink(QStringLiteral("siparis_no"), QStringLiteral("Stok Bilgileri"));
         g.setData(orders(), lines());
