@@ -3,6 +3,7 @@
 // parameterised.
 
 #include "server/procedures_session.h"
+#include "server/procedures_tracking.h"
 #include "server/schema_basket.h"
 #include "server/schema_content.h"
 #include "server/schema_equivalents.h"
@@ -49,6 +50,7 @@ void registerAllProcedures() {
     registerContentProcedures();         // banners, footer, messages, ticker
     registerAgingProcedures();           // aging, region aging list, overdue check
     registerEquivalentProcedures();      // equivalents, complementary groups, OEM numbers
+    registerTrackingProcedures();        // order pages, the approval list, locks, order corrections
 }
 
 } // namespace kvserver
