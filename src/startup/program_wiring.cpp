@@ -4,6 +4,7 @@
 #include "content/content_feature.h"
 #include "database/connection.h"
 #include "finance/finance_feature.h"
+#include "finance/finance_page.h"
 #include "login/login_feature.h"
 #include "login/tfrmuserpasswordchange.h"
 #include "orders/basket_feature.h"
@@ -59,7 +60,7 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) 
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
     auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
     catalogue.setOrderLinePort(&basket);
-    keep(std::make_unique<OrderTrackingFeature>(main, data, objects_));
+    auto& tracking = keep(std::make_unique<OrderTrackingFeature>(main, data, objects_));
     // The statement page asks a customer for the account password with the login's dialog.
     auto& finance = keep(
         std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
@@ -68,10 +69,25 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) 
         }));
     // The send asks the aging work whether overdue debt stops it.
     basket.setOverdueCheck([&finance] { return finance.VadeKontrol(); });
+    // The order detail window prints the customer's aging report; an order put back into the
+    // basket refreshes the basket page.
+    tracking.setAgingReport([&finance](const QString& cariKodu) {
+        if (TFinansSayfasi* page = finance.financePage())
+            page->YaslandirmaRaporu(cariKodu);
+    });
+    tracking.setBasketChanged([&basket] {
+        if (TSepetSayfasi* page = basket.basketPage())
+            page->actSepetOpen();
+    });
 
-    // Banners, footer, messages, ticker, campaign page and the desktop alert.
-    if (withContent)
-        keep(std::make_unique<ContentFeature>(main, data, objects_, settings_->featureHooks()));
+    // Banners, footer, messages, ticker, campaign page and the desktop alert; a new order
+    // waiting for approval is announced by that alert.
+    if (withContent) {
+        auto& content =
+            keep(std::make_unique<ContentFeature>(main, data, objects_, settings_->featureHooks()));
+        tracking.setDesktopAlert(
+            [&content](const QString& message, int count) { content.PopupMessage(message, count); });
+    }
 
     // Settings-row effects on the search page: the catalogue view and the row colour classes.
     SettingsHooks& hooks = settings_->featureHooks();
