@@ -1,7 +1,7 @@
 #include "catalogue/search_column_fit.h"
 
 #include <QHeaderView>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -36,6 +36,9 @@ void SearchColumnFit::fit() {
         return;
     const int rows = measuredRows();
     const int first = std::max(0, view_->rowAt(0));
+    // The cell's hint leaves out what the grid's style sheet and grid line take from the text
+    // when the cell is painted; without it the widest value is still cut by a few pixels.
+    const int slack = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
     fitting_ = true;
     for (auto it = given_.constBegin(); it != given_.constEnd(); ++it) {
         const int column = it.key();
@@ -43,7 +46,7 @@ void SearchColumnFit::fit() {
             continue;
         int width = it.value();
         for (int r = first; r < std::min(model->rowCount(), first + rows); ++r)
-            width = std::max(width, view_->sizeHintForIndex(model->index(r, column)).width());
+            width = std::max(width, view_->sizeHintForIndex(model->index(r, column)).width() + slack);
         if (view_->columnWidth(column) != width)
             view_->setColumnWidth(column, width);
     }
