@@ -5,7 +5,7 @@
 //   bench_search_grid [--db PATH] [--products N] [--runs R]
 //
 // Without --db a demo database of N products (default 50,000) is made in a temporary folder.
-// Goal: p95 of Bul at most 100 ms.
+// Goal: p95 of Bul at most 40 ms at 2,000 rows (the default row cap).
 
 #include "bench_options.h"
 #include "catalogue/search_criteria.h"
@@ -144,8 +144,8 @@ int main(int argc, char* argv[]) {
     const double b50 = percentile(bare, 0.5), b95 = percentile(bare, 0.95);
     const double p50 = percentile(bul, 0.5), p95 = percentile(bul, 0.95);
     std::printf("ap_Liste  p50 %.1f ms  p95 %.1f ms\n", b50, b95);
-    std::printf("Bul       p50 %.1f ms  p95 %.1f ms  (goal p95 <= 100 ms: %s)\n", p50, p95,
-                p95 <= 100 ? "met" : "missed");
+    std::printf("Bul       p50 %.1f ms  p95 %.1f ms  (goal p95 <= 40 ms: %s)\n", p50, p95,
+                p95 <= 40 ? "met" : "missed");
     std::printf("ratio Bul / ap_Liste: p50 %.2fx  p95 %.2fx\n", p50 / b50, p95 / b95);
     setMessagePresenter(nullptr);
     return 0;

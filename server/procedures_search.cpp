@@ -49,7 +49,7 @@
 //   ESLESME (1 exact code, 2 code prefix, 3 other text match, 0 no text given),
 //   DAHA_FAZLA (1 on every row when more products matched than were returned).
 //   Output parameter DAHA_FAZLA carries the same flag.
-//   The number of rows is capped by TB_ARAMA_AYAR.AZAMI_SATIR (default 300).
+//   The number of rows is capped by TB_ARAMA_AYAR.AZAMI_SATIR (default 2,000).
 //   Prices: netmaliyet = KMP_FIAT for a net-price campaign, otherwise LISTE_FIAT less oran1..
 //   ORAN7 one after the other; KDVNETMALIYET = netmaliyet with VAT; sizin_fiat =
 //   KDVNETMALIYET x the customer's kl_carpan; ISKFIAT = LISTE_FIAT less oran1..oran4 x the
@@ -111,13 +111,12 @@ namespace kvserver {
 namespace {
 
 // The rows one search returns when the settings row says nothing (the settings row of a new
-// database carries the same number). Every returned row costs a few index lookups spread over
-// the whole file (the card, the warehouses, note, campaign, equivalents), while finding the
-// matches costs about the same whatever their number: the returned rows set the time of a
-// search, and a cap keeps the texts dealers type quick on a catalogue of any size. The best matches (exact
-// code, code prefix) come first and the grid says when more matched, so a dealer who meets the cap narrows
-// the text rather than scrolls; a distributor who prefers longer lists raises AZAMI_SATIR.
-constexpr int kDefaultRowCap = 300;
+// database carries the same number). Finding the matches costs about the same whatever their
+// number; the returned rows set the time of a search, read a few statements over the whole list
+// at once. Two thousand rows hold every product of a common word (a brand, "radyatör") on a
+// catalogue of tens of thousands; the best matches (exact code, code prefix) come first and the
+// grid says when more matched.
+constexpr int kDefaultRowCap = 2000;
 
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;

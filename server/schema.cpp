@@ -551,6 +551,9 @@ const QList<Migration>& migrations() {
         {8, "OEM numbers of the products", migrationEquivalents},
         {9, "Exact lookup of product codes, manufacturer's numbers and previous codes",
          migrationProductCodeLookup},
+        {10, "Reserved", [](sqlite3*) {}},
+        {11, "Reserved", [](sqlite3*) {}},
+        {12, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
     };
     return all;
 }

@@ -68,7 +68,7 @@ BEGIN
 END;
 
 -- Search settings of the distributor: AZAMI_SATIR caps the rows one search returns (the best
--- matches come first and the rows say when more matched; why 300: procedures_search.cpp).
+-- matches come first and the rows say when more matched; the default: procedures_search.cpp).
 CREATE TABLE TB_ARAMA_AYAR (
     ID INTEGER PRIMARY KEY CHECK (ID = 1),
     AZAMI_SATIR INT NOT NULL DEFAULT 300
@@ -225,6 +225,12 @@ void migrationSearchIndex(sqlite3* db) {
     execScript(db, QString::fromUtf8(kSearchTables));
     // A file that already holds products gets them indexed now rather than at the first search.
     rebuildSearchIndex(db);
+}
+
+void migrationSearchRowCap(sqlite3* db) {
+    // A settings row still at the first default of 300 rows takes the new default; a number the
+    // distributor chose stays.
+    execScript(db, QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 2000 WHERE AZAMI_SATIR = 300"));
 }
 
 } // namespace kvserver

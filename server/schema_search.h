@@ -14,6 +14,9 @@ namespace kvserver {
 // complementary-group members, product documents (pictures), condition discounts.
 void migrationSearchIndex(sqlite3* db);
 
+// Migration: the search row cap's default rises from 300 to 2,000 rows.
+void migrationSearchRowCap(sqlite3* db);
+
 // Indexes every product anew from TB_STOKSABIT (after a bulk load). Raises ServerError.
 void rebuildSearchIndex(sqlite3* db);
 

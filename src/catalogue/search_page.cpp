@@ -3,6 +3,7 @@
 #include "common/search_text.h"
 #include "shell/widget_targets.h"
 
+#include "catalogue/search_column_fit.h"
 #include "catalogue/search_grid.h"
 #include "catalogue/search_lookups.h"
 #include "catalogue/search_row_target.h"
@@ -141,6 +142,7 @@ struct TAramaSayfasi::Private {
     QWidget* tabStokListesi = nullptr;
     KvGrid* grdArama = nullptr;
     SearchResultModel* model = nullptr;
+    SearchColumnFit* columnFit = nullptr;
     QLabel* lblDahaFazla = nullptr;
     QMenu* pmArama = nullptr;
     QAction* mnItemArama_Excel = nullptr;
@@ -370,6 +372,15 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
         d->grdArama->setColumnHidden(d->grdArama->gridModel()->columnOf(QStringLiteral("ACIKLAMA")), false);
     d->grdArama->horizontalHeader()->setFixedHeight(35);
     d->grdArama->horizontalHeader()->setSectionsMovable(false);
+    // Prices, quantities and codes are read whole: their columns grow to the first screenful.
+    d->columnFit = new SearchColumnFit(d->grdArama);
+    for (int i = 0; i < columns.size(); ++i) {
+        const KvColumn& c = columns.at(i);
+        d->columnFit->setGivenWidth(i, c.width);
+        d->columnFit->setFitted(i, c.format == KvFormat::Money || c.format == KvFormat::Number ||
+                                       c.field == QLatin1String("stok_kodu") ||
+                                       c.field == QLatin1String("uretici_kodu"));
+    }
     d->grdArama->setSortingEnabled(false);
     d->grdArama->setMouseTracking(true);
     d->grdArama->viewport()->setCursor(Qt::PointingHandCursor);
@@ -628,6 +639,7 @@ void TAramaSayfasi::actBulExecute() {
             throw;
         }
         loadRows(d->grdArama, d->model, &rs);
+        d->columnFit->fit();
         d->notOkumaBagli = true;
         QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
         if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)

@@ -1,6 +1,8 @@
 // Program entry: the single-instance guard, the windows in their creation order and the
 // message loop. The features are plugged in by the start-up wiring (program_wiring.h).
 
+#include "login/login_modal.h"
+#include "login/tfrmgirisekrani.h"
 #include "session/data_module.h"
 #include "session/program_objects.h"
 #include "shell/message_dialogs.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +52,19 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     DialogPresenter dialogs;
     setProgramPresenter(&dialogs);
+
+    // --quit-at-login: the program ends as soon as its login window is on the screen (start-up
+    // time measurements).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-at-login")))
+        setModalRunner([](QDialog& d) {
+            if (!qobject_cast<TfrmGirisEkrani*>(&d))
+                return int(QDialog::Rejected);
+            d.show();
+            QCoreApplication::processEvents();
+            note("login window shown");
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return int(QDialog::Rejected);
+        });
 
     SingleInstanceGuard guard(SingleInstanceGuard::keyForExecutable(QCoreApplication::applicationFilePath()));
     try {

@@ -121,6 +121,7 @@ private slots:
     void noteMemoKeepsItsTextOffTheClipboard();
     void noteIsReadForTheFocusedRow();
     void searchOnTheDemoDatabase();
+    void pricesAndCodesShowWhole();
     void searchLogReview();
     void stokBilgiOnTheDemoDatabase();
     void stokBilgiStatementMapping();
@@ -489,6 +490,47 @@ void TestSearchPage::searchOnTheDemoDatabase() {
     QCOMPARE(log.value(0, "KULLID").toString(), kDemoCustomerCode);
     QCOMPARE(log.value(0, "SONUC").toInt(), 0);
     QCOMPARE(log.value(0, "KISIT1").toString(), QString("[Hızlı Arama]->{ZZ'; DROP TABLE TB_ARAMA; --} "));
+}
+
+// After a search the shown price, quantity and code columns hold their values of the first
+// screenful whole; the other columns keep their designed widths.
+void TestSearchPage::pricesAndCodesShowWhole() {
+    DemoDatabase demo(300);
+    auto db = demo.open();
+    Fixture f;
+    ScriptedPresenter presenter;
+    SearchPageContext b;
+    b.connection = [&db] { return static_cast<Connection*>(db.get()); };
+    b.user = [&f] { return &f.user; };
+    b.profile = [&f] { return &f.profile; };
+    b.aktifSayfaMi = [] { return true; };
+    TAramaSayfasi page(b);
+    const QStringList shown = {"stok_kodu",  "stok_adi",   "uretici_kodu",
+                               "LISTE_FIAT", "netmaliyet", "br1_payda"};
+    page.showColumns(shown);
+    page.resize(1400, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    KvGrid* grid = page.grdArama();
+    const int name = grid->gridModel()->columnOf("stok_adi");
+    const int nameWidth = grid->columnWidth(name);
+    page.findChild<QLineEdit*>("edtHizliArama")->setText("a");
+    page.actBulExecute();
+    QVERIFY(page.resultCount() > 5);
+    for (const QString& field : shown) {
+        const int column = grid->gridModel()->columnOf(field);
+        for (int row = 0; row < 5; ++row) {
+            const QModelIndex index = grid->model()->index(row, column);
+            QVERIFY2(grid->columnWidth(column) >= grid->sizeHintForIndex(index).width() ||
+                         field == "stok_adi",
+                     qPrintable(QString("%1 row %2: %3 in %4 pixels")
+                                    .arg(field)
+                                    .arg(row)
+                                    .arg(index.data().toString())
+                                    .arg(grid->columnWidth(column))));
+        }
+    }
+    QCOMPARE(grid->columnWidth(name), nameWidth);
 }
 
 void TestSearchPage::searchLogReview() {

@@ -2,6 +2,7 @@
 // syntax), in which order, how many, the filters, and the customer's prices on the rows.
 
 #include "server/demo_generator.h"
+#include "server/schema_search.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 #include "server/text_fold.h"
@@ -238,6 +239,25 @@ private slots:
         QCOMPARE(sorted(codes(search(demo_->handle, {{"METIN", text}, {"CARIKOD", customer_}}))),
                  sorted(expected));
         demo_->exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 2000"));
+    }
+
+    // A new file caps a search at 2,000 rows; an older file still at the first default of 300
+    // takes the new one, a number the distributor chose stays.
+    void defaultRowCap_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("first default") << 300 << 2000;
+        QTest::newRow("chosen lower") << 150 << 150;
+        QTest::newRow("chosen higher") << 5000 << 5000;
+    }
+    void defaultRowCap() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        Db db(newPath());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), 2000);
+        db.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = ?"), {before});
+        migrationSearchRowCap(db.handle);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), after);
     }
 
     void rowCapAndMoreMatched() {
