@@ -37,6 +37,8 @@ void registerLoginProcedures();   // procedures_login.cpp
 void registerFinanceProcedures(); // procedures_finance.cpp
 void registerAgingProcedures();   // procedures_aging.cpp
 
+void registerErpProcedures();       // procedures_erp.cpp
+
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
     registerLoginProcedures();           // ap_LoginKontrolNew
@@ -49,6 +51,7 @@ void registerAllProcedures() {
     registerContentProcedures();         // banners, footer, messages, ticker
     registerAgingProcedures();           // aging, region aging list, overdue check
     registerEquivalentProcedures();      // equivalents, complementary groups, OEM numbers
+    registerErpProcedures();             // order lines for the detail window and the ERP transfer
 }
 
 } // namespace kvserver
