@@ -4,6 +4,8 @@
 #include "finance/print_preview.h"
 
 #include <QDir>
+#include <QSet>
+#include <mutex>
 #include <QFile>
 
 namespace {
@@ -23,12 +25,34 @@ template <typename Fn> auto erpCall(Fn&& fn) {
     }
 }
 
+// Connections of closed companies kept for the next opening, as the ERP's library keeps its
+// session: a batch opens the company once per order.
+struct ConnectionPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Connection>> idle;
+    std::unique_ptr<Connection> take() {
+        std::lock_guard lock(mutex);
+        if (idle.empty())
+            return nullptr;
+        auto c = std::move(idle.back());
+        idle.pop_back();
+        return c;
+    }
+    void give(std::unique_ptr<Connection> c) {
+        std::lock_guard lock(mutex);
+        if (idle.size() < 4)
+            idle.push_back(std::move(c));
+    }
+};
+
 class EmbeddedCompany final : public ErpCompany {
 public:
-    EmbeddedCompany(std::unique_ptr<Connection> db, ErpLogin login) : db_(std::move(db)), login_(std::move(login)) {}
+    EmbeddedCompany(std::unique_ptr<Connection> db, ErpLogin login, std::shared_ptr<ConnectionPool> pool)
+        : db_(std::move(db)), login_(std::move(login)), pool_(std::move(pool)) {}
+    ~EmbeddedCompany() override { close(); }
     void close() override {
-        if (db_)
-            db_->close();
+        if (db_ && db_->isOpen())
+            pool_->give(std::move(db_));
         db_.reset();
     }
     Connection& db() {
@@ -41,6 +65,7 @@ public:
 private:
     std::unique_ptr<Connection> db_;
     ErpLogin login_;
+    std::shared_ptr<ConnectionPool> pool_;
 };
 
 EmbeddedCompany& embedded(ErpCompany& company) {
@@ -106,6 +131,7 @@ public:
                                  {{QStringLiteral("K"), line.stokKodu}});
             if (!card.next())
                 throw ErpError(QStringLiteral("Stok kartı bulunamadı: %1").arg(line.stokKodu));
+            checkedCodes_.insert(line.stokKodu);
             ErpLineReader r;
             r.tamsayi = 1; // the ERP's first sales price list
             r.sayi = card.value(QStringLiteral("SATIS_FIAT1")).toDouble();
@@ -150,9 +176,10 @@ public:
             double brut = 0, net = 0, kdv = 0;
             int sira = 0;
             for (const auto& l : lines_) {
-                auto card = db.query(QStringLiteral("SELECT 1 AS X FROM TBLSTSABIT WHERE STOK_KODU = :K"),
-                                     {{QStringLiteral("K"), l->stokKodu}});
-                if (!card.next())
+                if (!checkedCodes_.contains(l->stokKodu) &&
+                    db.query(QStringLiteral("SELECT 1 AS X FROM TBLSTSABIT WHERE STOK_KODU = :K"),
+                             {{QStringLiteral("K"), l->stokKodu}})
+                        .isEmpty())
                     throw ErpError(QStringLiteral("Stok kartı bulunamadı: %1").arg(l->stokKodu));
                 double factor = 1;
                 for (double isk : l->iskonto)
@@ -251,6 +278,7 @@ private:
     bool conditionPricing_ = false;
     ErpHeader header_;
     std::vector<std::unique_ptr<ErpLine>> lines_;
+    QSet<QString> checkedCodes_; // product codes whose card a line reader found
 };
 
 class EmbeddedQuery final : public ErpQuery {
@@ -371,7 +399,8 @@ private:
 
 class EmbeddedKernel final : public ErpKernel {
 public:
-    explicit EmbeddedKernel(std::shared_ptr<const EmbeddedErpOptions> options) : options_(std::move(options)) {}
+    EmbeddedKernel(std::shared_ptr<const EmbeddedErpOptions> options, std::shared_ptr<ConnectionPool> pool)
+        : options_(std::move(options)), pool_(std::move(pool)) {}
 
     void release() override { released_ = true; }
 
@@ -379,7 +408,12 @@ public:
         live();
         if (!options_->openConnection)
             throw ErpError(QStringLiteral("Şirket veritabanı tanımlı değil."));
-        return erpCall([&] { return std::make_unique<EmbeddedCompany>(options_->openConnection(login), login); });
+        return erpCall([&] {
+            std::unique_ptr<Connection> db = pool_->take();
+            if (!db)
+                db = options_->openConnection(login);
+            return std::make_unique<EmbeddedCompany>(std::move(db), login, pool_);
+        });
     }
     std::unique_ptr<ErpDocument> newDocument(ErpCompany& company, int kind) override {
         live();
@@ -402,6 +436,7 @@ private:
             throw ErpError(QStringLiteral("Kernel serbest bırakılmış."));
     }
     std::shared_ptr<const EmbeddedErpOptions> options_;
+    std::shared_ptr<ConnectionPool> pool_;
     bool released_ = false;
 };
 
@@ -409,5 +444,6 @@ private:
 
 ErpKernelFactory embeddedErpFactory(EmbeddedErpOptions options) {
     auto shared = std::make_shared<const EmbeddedErpOptions>(std::move(options));
-    return [shared]() -> std::unique_ptr<ErpKernel> { return std::make_unique<EmbeddedKernel>(shared); };
+    auto pool = std::make_shared<ConnectionPool>();
+    return [shared, pool]() -> std::unique_ptr<ErpKernel> { return std::make_unique<EmbeddedKernel>(shared, pool); };
 }
