@@ -34,16 +34,18 @@ QList<ApprovalRow> makeOrders(SqliteConnection& db, int orders, int lines, int r
     const QString customer = kDemoCustomerCode;
     for (int o = 0; o < orders; ++o) {
         TransactionGuard tx(db);
-        db.exec(QStringLiteral("INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, plasiyermi, SUBE_KODU, DEPO_KODU, "
-                               "siparis_not) VALUES (:C, :C, 'H', 0, 1, 'Bench')"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, plasiyermi, SUBE_KODU, DEPO_KODU, "
+                    "siparis_not) VALUES (:C, :C, 'H', 0, 1, 'Bench')"),
                 {{QStringLiteral("C"), customer}});
         const qint64 no = db.query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis"))
                               .value(0, QStringLiteral("N"))
                               .toLongLong();
-        db.exec(QStringLiteral("INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, "
-                               "netfiyat, kdv_orani, isk1) SELECT :N, :C, STOK_KODU, 1 + rowid % 5, LISTE_FIAT, "
-                               "LISTE_FIAT * 0.9, KDV_ORANI, 10 FROM TB_STOKSABIT WHERE rowid > :F "
-                               "ORDER BY rowid LIMIT :L"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, "
+                    "netfiyat, kdv_orani, isk1) SELECT :N, :C, STOK_KODU, 1 + rowid % 5, LISTE_FIAT, "
+                    "LISTE_FIAT * 0.9, KDV_ORANI, 10 FROM TB_STOKSABIT WHERE rowid > :F "
+                    "ORDER BY rowid LIMIT :L"),
                 {{QStringLiteral("N"), no},
                  {QStringLiteral("C"), customer},
                  {QStringLiteral("F"), (o * 7 + run * 13) % 500},
@@ -120,7 +122,8 @@ int main(int argc, char* argv[]) {
         baseMs.push_back(baseline(*db, orders, lines, run));
     }
     const double tm = median(transferMs), bm = median(baseMs);
-    std::printf("transfer of %d orders x %d lines into the embedded ERP (median of %d runs)\n", orders, lines, runs);
+    std::printf("transfer of %d orders x %d lines into the embedded ERP (median of %d runs)\n", orders, lines,
+                runs);
     std::printf("  transfer : %8.1f ms  %8.1f orders/s\n", tm, orders * 1000.0 / tm);
     std::printf("  baseline : %8.1f ms  %8.1f orders/s  (bare rows, one transaction per order)\n", bm,
                 orders * 1000.0 / bm);

@@ -37,7 +37,7 @@ void registerLoginProcedures();   // procedures_login.cpp
 void registerFinanceProcedures(); // procedures_finance.cpp
 void registerAgingProcedures();   // procedures_aging.cpp
 
-void registerErpProcedures();       // procedures_erp.cpp
+void registerErpProcedures(); // procedures_erp.cpp
 
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions

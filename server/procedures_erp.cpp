@@ -44,7 +44,8 @@ ORDER BY d.inckeyno)SQL");
 } // namespace
 
 void registerErpProcedures() {
-    registerProcedure(QStringLiteral("ap_SiparisDetayKalem"), apSiparisDetayKalem, ProcedureAccess::ReadsOnly);
+    registerProcedure(QStringLiteral("ap_SiparisDetayKalem"), apSiparisDetayKalem,
+                      ProcedureAccess::ReadsOnly);
 }
 
 } // namespace kvserver

@@ -10,7 +10,8 @@
 // asked for it is saved or not.
 //
 // TBLCASABIT / TBLSTSABIT stay views of the distributor's cards (the customer card now with
-// its condition code). TBLSFATUPRM: the branch parameters; C_YEDEK16 'E' prices the branch's orders by condition codes (TBLKOSUL).
+// its condition code). TBLSFATUPRM: the branch parameters; C_YEDEK16 'E' prices the branch's orders by
+// condition codes (TBLKOSUL).
 
 #include "server/schema_erp.h"
 

@@ -52,9 +52,10 @@ struct ErpFixture {
 
     // Waiting, unlocked orders with lines, oldest first.
     QList<qint64> waitingOrders(int n) {
-        auto rs = db->query(QStringLiteral("SELECT siparis_no FROM tb_siparis s WHERE onaylanmis = 'H' AND kilitli = 'H' "
-                                           "AND EXISTS (SELECT 1 FROM tb_siparisdetay d WHERE d.siparis_no = "
-                                           "s.siparis_no) ORDER BY siparis_no"));
+        auto rs = db->query(
+            QStringLiteral("SELECT siparis_no FROM tb_siparis s WHERE onaylanmis = 'H' AND kilitli = 'H' "
+                           "AND EXISTS (SELECT 1 FROM tb_siparisdetay d WHERE d.siparis_no = "
+                           "s.siparis_no) ORDER BY siparis_no"));
         QList<qint64> out;
         while (rs.next() && out.size() < n)
             out << rs.value(QStringLiteral("siparis_no")).toLongLong();
@@ -62,15 +63,17 @@ struct ErpFixture {
     }
 
     QString column(qint64 no, const QString& name) {
-        auto rs = db->query(QStringLiteral("SELECT onaylanmis, entegre, entegre_no, aktaran, HATAACK, siparis_yanit, "
-                                           "kilitli FROM tb_siparis WHERE siparis_no = :N"),
-                            {{QStringLiteral("N"), no}});
+        auto rs = db->query(
+            QStringLiteral("SELECT onaylanmis, entegre, entegre_no, aktaran, HATAACK, siparis_yanit, "
+                           "kilitli FROM tb_siparis WHERE siparis_no = :N"),
+            {{QStringLiteral("N"), no}});
         return rs.next() ? rs.text(name) : QString();
     }
 
     void set(qint64 no, const QString& assignment) {
         // Test set-up only: fixed assignments written here, never user text.
-        db->exec(QStringLiteral("UPDATE tb_siparis SET ") + assignment + QStringLiteral(" WHERE siparis_no = :N"),
+        db->exec(QStringLiteral("UPDATE tb_siparis SET ") + assignment +
+                     QStringLiteral(" WHERE siparis_no = :N"),
                  {{QStringLiteral("N"), no}});
     }
 

@@ -31,25 +31,28 @@ void EmbeddedErpTest::customerSendsStaffTransfers() {
     f.props.KdvDahil = true;
     // The customer's basket: two products selected, sent as an order.
     const QString customer = kDemoCustomerCode;
-    f.db->exec(QStringLiteral("DELETE FROM tb_sepet WHERE cari_kodu = :C"), {{QStringLiteral("C"), customer}});
-    f.db->exec(QStringLiteral("INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, "
-                              "terminal_no, cep_isk, kayit_id, sp_onay) SELECT :C, STOK_KODU, 2, 'H', '', 1, 0, :C, 1 "
-                              "FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 2"),
+    f.db->exec(QStringLiteral("DELETE FROM tb_sepet WHERE cari_kodu = :C"),
                {{QStringLiteral("C"), customer}});
-    const ResultSet sent = f.db->call(QStringLiteral("ap_SiparisKaydetDepo"),
-                                      {{QStringLiteral("CARIKOD"), customer},
-                                       {QStringLiteral("PLASIYERMI"), QStringLiteral("H")},
-                                       {QStringLiteral("PLASIYERKODU"), QStringLiteral("")},
-                                       {QStringLiteral("TERMINALNO"), 1},
-                                       {QStringLiteral("TUMU"), true},
-                                       {QStringLiteral("SIPARISNOT"), QStringLiteral("Cumartesi teslim alınamaz.")},
-                                       {QStringLiteral("SEVKTIPI"), QStringLiteral("BVAR")},
-                                       {QStringLiteral("SEVKFIRMA"), QStringLiteral("ARAS KARGO")},
-                                       {QStringLiteral("NAKLIYE"), false},
-                                       {QStringLiteral("SUBEKODU"), QStringLiteral("0")},
-                                       {QStringLiteral("DEPOKODU"), QStringLiteral("1")},
-                                       Param::outText(QStringLiteral("MESAJ"), 100),
-                                       {QStringLiteral("GONDERENID"), customer}});
+    f.db->exec(QStringLiteral(
+                   "INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, plasiyermi, plasiyer_kodu, "
+                   "terminal_no, cep_isk, kayit_id, sp_onay) SELECT :C, STOK_KODU, 2, 'H', '', 1, 0, :C, 1 "
+                   "FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 2"),
+               {{QStringLiteral("C"), customer}});
+    const ResultSet sent =
+        f.db->call(QStringLiteral("ap_SiparisKaydetDepo"),
+                   {{QStringLiteral("CARIKOD"), customer},
+                    {QStringLiteral("PLASIYERMI"), QStringLiteral("H")},
+                    {QStringLiteral("PLASIYERKODU"), QStringLiteral("")},
+                    {QStringLiteral("TERMINALNO"), 1},
+                    {QStringLiteral("TUMU"), true},
+                    {QStringLiteral("SIPARISNOT"), QStringLiteral("Cumartesi teslim alınamaz.")},
+                    {QStringLiteral("SEVKTIPI"), QStringLiteral("BVAR")},
+                    {QStringLiteral("SEVKFIRMA"), QStringLiteral("ARAS KARGO")},
+                    {QStringLiteral("NAKLIYE"), false},
+                    {QStringLiteral("SUBEKODU"), QStringLiteral("0")},
+                    {QStringLiteral("DEPOKODU"), QStringLiteral("1")},
+                    Param::outText(QStringLiteral("MESAJ"), 100),
+                    {QStringLiteral("GONDERENID"), customer}});
     const qint64 no = sent.output(QStringLiteral("SIPARISNO")).toLongLong();
     QVERIFY(no > 0);
 
@@ -63,20 +66,23 @@ void EmbeddedErpTest::customerSendsStaffTransfers() {
     QCOMPARE(belgeNo.size(), 15);
     QVERIFY(belgeNo.startsWith(QLatin1Char('A')));
 
-    ResultSet head = f.db->query(QStringLiteral("SELECT CARI_KODU, ACIKLAMA, KDV_DAHILMI, TARIH, BRUTTUTAR FROM "
-                                                "TBLSIPAMAS WHERE FATIRS_NO = :N AND FTIRSIP = '6'"),
-                                 {{QStringLiteral("N"), belgeNo}});
+    ResultSet head =
+        f.db->query(QStringLiteral("SELECT CARI_KODU, ACIKLAMA, KDV_DAHILMI, TARIH, BRUTTUTAR FROM "
+                                   "TBLSIPAMAS WHERE FATIRS_NO = :N AND FTIRSIP = '6'"),
+                    {{QStringLiteral("N"), belgeNo}});
     QVERIFY(head.next());
     QCOMPARE(head.text(QStringLiteral("CARI_KODU")), customer);
     QCOMPARE(head.text(QStringLiteral("ACIKLAMA")), QString::number(no));
     QCOMPARE(head.text(QStringLiteral("KDV_DAHILMI")), QStringLiteral("E"));
     QVERIFY(head.value(QStringLiteral("BRUTTUTAR")).toDouble() > 0);
-    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM TBLSIPATRA WHERE FISNO = :N AND STHAR_FTIRSIP = '6' "
-                                     "AND STHAR_GCKOD = 'C' AND STHAR_HTUR = 'H'"),
-                     {{QStringLiteral("N"), belgeNo}}),
-             2);
-    ResultSet ek = f.db->query(QStringLiteral("SELECT ACIK3, ACIK4, ACIK8, ACIK11 FROM TBLFATUEK WHERE FATIRSNO = :N"),
-                               {{QStringLiteral("N"), belgeNo}});
+    QCOMPARE(
+        f.count(QStringLiteral("SELECT COUNT(*) FROM TBLSIPATRA WHERE FISNO = :N AND STHAR_FTIRSIP = '6' "
+                               "AND STHAR_GCKOD = 'C' AND STHAR_HTUR = 'H'"),
+                {{QStringLiteral("N"), belgeNo}}),
+        2);
+    ResultSet ek =
+        f.db->query(QStringLiteral("SELECT ACIK3, ACIK4, ACIK8, ACIK11 FROM TBLFATUEK WHERE FATIRSNO = :N"),
+                    {{QStringLiteral("N"), belgeNo}});
     QVERIFY(ek.next());
     QCOMPARE(ek.text(QStringLiteral("ACIK3")), QStringLiteral("BVAR"));
     QCOMPARE(ek.text(QStringLiteral("ACIK4")), QStringLiteral("ARAS KARGO"));
@@ -106,7 +112,8 @@ void EmbeddedErpTest::numbersNeverTwiceUnderTwoTransfers() {
             auto kernel = factory();
             auto company = kernel->openCompany({});
             for (int i = 0; i < 40; ++i)
-                drawn[who] << kernel->newDocument(*company, erpMusteriSiparisi)->nextNumber(QStringLiteral("T"));
+                drawn[who]
+                    << kernel->newDocument(*company, erpMusteriSiparisi)->nextNumber(QStringLiteral("T"));
             company->close();
         } catch (const std::exception& e) {
             errors[who] = QString::fromUtf8(e.what());
@@ -138,8 +145,8 @@ void EmbeddedErpTest::numberingContinuesAfterUsedNumbers() {
              QStringLiteral("S%1").arg(used + 1, 14, 10, QLatin1Char('0')));
     QCOMPARE(kernel->newDocument(*company, erpMusteriSiparisi)->nextNumber(QStringLiteral("S")),
              QStringLiteral("S%1").arg(used + 2, 14, 10, QLatin1Char('0')));
-    QVERIFY_THROWS_EXCEPTION(ErpError,
-                             kernel->newDocument(*company, erpMusteriSiparisi)->nextNumber(QStringLiteral("AB")));
+    QVERIFY_THROWS_EXCEPTION(
+        ErpError, kernel->newDocument(*company, erpMusteriSiparisi)->nextNumber(QStringLiteral("AB")));
 }
 
 void EmbeddedErpTest::conditionPricingPerBranch_data() {
@@ -175,7 +182,8 @@ void EmbeddedErpTest::retryAfterFailedWriteBackKeepsOneDocument() {
     QCOMPARE(transfer.mmNetsisAktar({{no, "H"}}).failed, 1);
     QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("X"));
     const Params byOrder{{QStringLiteral("A"), QString::number(no)}};
-    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = :A");
+    const QString countSql =
+        QStringLiteral("SELECT COUNT(*) FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = :A");
     QCOMPARE(f.count(countSql, byOrder), 1);
     f.db->exec(QStringLiteral("DROP TRIGGER fail_write_back"));
 

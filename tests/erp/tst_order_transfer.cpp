@@ -71,12 +71,18 @@ private slots:
 void OrderTransferTest::reelCode_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("erp");
-    QTest::newRow("no _K") << "FLT-100" << "FLT-100";
-    QTest::newRow("_K and more") << "FLT-100_K2" << "FLT-100";
-    QTest::newRow("two _K") << "A_KB_K3" << "A";
-    QTest::newRow("_K at the end") << "BRK_K" << "BRK";
-    QTest::newRow("K without underscore") << "ABK2" << "ABK2";
-    QTest::newRow("lower-case _k kept") << "ab_k1" << "ab_k1";
+    QTest::newRow("no _K") << "FLT-100"
+                           << "FLT-100";
+    QTest::newRow("_K and more") << "FLT-100_K2"
+                                 << "FLT-100";
+    QTest::newRow("two _K") << "A_KB_K3"
+                            << "A";
+    QTest::newRow("_K at the end") << "BRK_K"
+                                   << "BRK";
+    QTest::newRow("K without underscore") << "ABK2"
+                                          << "ABK2";
+    QTest::newRow("lower-case _k kept") << "ab_k1"
+                                        << "ab_k1";
 }
 
 void OrderTransferTest::reelCode() {
@@ -207,8 +213,8 @@ void OrderTransferTest::batchSkipsLockedTransferredAndFailed() {
     OrderTransfer transfer(c);
     ScriptedPresenter presenter({true});
     // The grid's lock column is what the batch reads, as the list showed it.
-    const BatchResult r = transfer.mmNetsisAktar(
-        {{orders[0], "E"}, {orders[1], "H"}, {orders[2], "H"}, {orders[3], "H"}});
+    const BatchResult r =
+        transfer.mmNetsisAktar({{orders[0], "E"}, {orders[1], "H"}, {orders[2], "H"}, {orders[3], "H"}});
     QCOMPARE(r.transferred, 1);
     QCOMPARE(r.skipped, 3);
     QCOMPARE(presenter.messages(), QStringList());
@@ -249,8 +255,8 @@ void OrderTransferTest::batchErrorPass() {
     QCOMPARE(f.column(orders[2], "onaylanmis"), hataGec ? QStringLiteral("X") : QStringLiteral("H"));
     QCOMPARE(r.failed, hataGec ? 3 : 1);
     QCOMPARE(r.stopped, !hataGec);
-    QCOMPARE(presenter.messages(), hataGec ? QStringList()
-                                           : QStringList{QStringLiteral("Netsis Uyari Mesajı: Stok kartı pasif")});
+    QCOMPARE(presenter.messages(),
+             hataGec ? QStringList() : QStringList{QStringLiteral("Netsis Uyari Mesajı: Stok kartı pasif")});
     // The company and the kernel are let go after every order.
     QCOMPARE(erp.calls().count(QStringLiteral("release")), hataGec ? 3 : 1);
     QCOMPARE(erp.calls().count(QStringLiteral("close")), hataGec ? 3 : 1);
@@ -265,10 +271,11 @@ void OrderTransferTest::batchPrintsUnlessSwitchedOff() {
         OrderTransfer transfer(f.context(erp.factory()));
         ScriptedPresenter presenter({true});
         transfer.mmNetsisAktar({{orders[0], "H"}});
-        const QString customer = f.db->query(QStringLiteral("SELECT cari_kodu FROM tb_siparis WHERE siparis_no = :N"),
-                                             {{QStringLiteral("N"), orders[0]}})
-                                     .value(0, QStringLiteral("cari_kodu"))
-                                     .toString();
+        const QString customer =
+            f.db->query(QStringLiteral("SELECT cari_kodu FROM tb_siparis WHERE siparis_no = :N"),
+                        {{QStringLiteral("N"), orders[0]}})
+                .value(0, QStringLiteral("cari_kodu"))
+                .toString();
         QCOMPARE(erp.calls().filter(QStringLiteral("print ")),
                  off ? QStringList() : QStringList{QStringLiteral("print 7 A00000000000001 ") + customer});
     }
@@ -283,7 +290,8 @@ void OrderTransferTest::batchRefusals() {
     OrderTransfer transfer(c);
     ScriptedPresenter presenter({false});
     QVERIFY(transfer.mmNetsisAktar({}).refused);
-    QCOMPARE(presenter.messages(), QStringList{QStringLiteral("Siparişe çevirilecek satırları seçmelisiniz...")});
+    QCOMPARE(presenter.messages(),
+             QStringList{QStringLiteral("Siparişe çevirilecek satırları seçmelisiniz...")});
     QVERIFY(timerOn);
     const qint64 no = f.waitingOrders(1).first();
     QVERIFY(transfer.mmNetsisAktar({{no, "H"}}).refused);
@@ -320,17 +328,33 @@ void OrderTransferTest::batchCancelledBetweenOrders() {
 
 void OrderTransferTest::helperMessages_data() {
     QTest::addColumn<ScriptedErp::Call>("call");
-    QTest::addColumn<QString>("message");  // shown to the user ("" none)
-    QTest::addColumn<QString>("hataack");  // stored on the order
+    QTest::addColumn<QString>("message"); // shown to the user ("" none)
+    QTest::addColumn<QString>("hataack"); // stored on the order
     QTest::addColumn<QString>("state");
-    QTest::newRow("kernel") << ScriptedErp::Kernel << "NetopenX ayarları bulunamıyor...yok" << "" << "H";
-    QTest::newRow("company") << ScriptedErp::Company << "Netsis Hata : yok" << "yok" << "X";
-    QTest::newRow("number") << ScriptedErp::Number << "" << "Numara Alınamadı. Hata mesaji: yok" << "X";
-    QTest::newRow("line") << ScriptedErp::Line << "" << "yok" << "X";
-    QTest::newRow("save") << ScriptedErp::Save << "" << "yok" << "X";
-    QTest::newRow("print") << ScriptedErp::Print << "Hata: yok" << "" << "E";
-    QTest::newRow("print job") << ScriptedErp::PrintJob << "Sipariş Basılamadı. Hata mesaji: yok" << "" << "E";
-    QTest::newRow("release") << ScriptedErp::Release << "NetopenX Hata...yok" << "" << "E";
+    QTest::newRow("kernel") << ScriptedErp::Kernel << "NetopenX ayarları bulunamıyor...yok"
+                            << ""
+                            << "H";
+    QTest::newRow("company") << ScriptedErp::Company << "Netsis Hata : yok"
+                             << "yok"
+                             << "X";
+    QTest::newRow("number") << ScriptedErp::Number << ""
+                            << "Numara Alınamadı. Hata mesaji: yok"
+                            << "X";
+    QTest::newRow("line") << ScriptedErp::Line << ""
+                          << "yok"
+                          << "X";
+    QTest::newRow("save") << ScriptedErp::Save << ""
+                          << "yok"
+                          << "X";
+    QTest::newRow("print") << ScriptedErp::Print << "Hata: yok"
+                           << ""
+                           << "E";
+    QTest::newRow("print job") << ScriptedErp::PrintJob << "Sipariş Basılamadı. Hata mesaji: yok"
+                               << ""
+                               << "E";
+    QTest::newRow("release") << ScriptedErp::Release << "NetopenX Hata...yok"
+                             << ""
+                             << "E";
 }
 
 void OrderTransferTest::helperMessages() {
@@ -369,9 +393,10 @@ void OrderTransferTest::singleNumberRules_data() {
     QTest::addColumn<QString>("entegreNo");
     QTest::newRow("14 characters") << "B0000000000001" << true << int(SingleOutcome::NumberInvalid) << "";
     QTest::newRow("16 characters") << "B000000000000001" << true << int(SingleOutcome::NumberInvalid) << "";
-    QTest::newRow("15 typed") << "B00000000000077" << true << int(SingleOutcome::Transferred) << "B00000000000077";
-    QTest::newRow("drawn for the window's serial") << "" << true << int(SingleOutcome::Transferred)
-                                                   << "K00000000000001";
+    QTest::newRow("15 typed") << "B00000000000077" << true << int(SingleOutcome::Transferred)
+                              << "B00000000000077";
+    QTest::newRow("drawn for the window's serial")
+        << "" << true << int(SingleOutcome::Transferred) << "K00000000000001";
     QTest::newRow("none typed, none drawn") << "" << false << int(SingleOutcome::Failed) << "";
 }
 
@@ -408,7 +433,8 @@ void OrderTransferTest::singleNumberRules() {
         QCOMPARE(f.column(no, "entegre_no"), entegreNo);
         QCOMPARE(f.column(no, "siparis_yanit"), QStringLiteral("Kargoya verildi"));
         QCOMPARE(erp.documents().first().header.tarih, QDate(2026, 11, 30));
-        QCOMPARE(presenter.messages().last(), QStringLiteral("Sipariş hatasız bir şekilde Netsis'e aktarıldı..."));
+        QCOMPARE(presenter.messages().last(),
+                 QStringLiteral("Sipariş hatasız bir şekilde Netsis'e aktarıldı..."));
         QCOMPARE(shown, typed.isEmpty() ? QStringList{entegreNo} : QStringList());
     } else {
         QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("H"));
@@ -428,17 +454,20 @@ void OrderTransferTest::singleRefusals() {
     req.belgeNo = QStringLiteral("C00000000000001");
     f.set(orders[0], QStringLiteral("muhasebe_onay = 'H'"));
     QCOMPARE(transfer.actTicari(req), SingleOutcome::Refused);
-    QCOMPARE(presenter.messages().last(), QStringLiteral("Muhasebe Onayından sonra netsise çevirebilirsiniz...."));
+    QCOMPARE(presenter.messages().last(),
+             QStringLiteral("Muhasebe Onayından sonra netsise çevirebilirsiniz...."));
 
     f.props.MuhasebeOnay = false;
-    f.db->exec(QStringLiteral("DELETE FROM tb_siparisdetay WHERE siparis_no = :N"), {{QStringLiteral("N"), orders[0]}});
+    f.db->exec(QStringLiteral("DELETE FROM tb_siparisdetay WHERE siparis_no = :N"),
+               {{QStringLiteral("N"), orders[0]}});
     QCOMPARE(transfer.actTicari(req), SingleOutcome::Refused);
     QCOMPARE(presenter.messages().last(), QStringLiteral("Siparişte Kalem Bilgileri Bulunamadı"));
 
     req.siparisNo = orders[1];
     f.set(orders[1], QStringLiteral("onaylanmis = 'E'"));
     QCOMPARE(transfer.actTicari(req), SingleOutcome::AlreadyTransferred);
-    QCOMPARE(presenter.messages().last(), QStringLiteral("Sipariş sisteme aktarılmış tekrar aktaramazsınız.."));
+    QCOMPARE(presenter.messages().last(),
+             QStringLiteral("Sipariş sisteme aktarılmış tekrar aktaramazsınız.."));
 
     // A failed order ("X") is transferred from its detail window.
     req.siparisNo = orders[2];

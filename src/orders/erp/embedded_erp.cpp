@@ -4,9 +4,9 @@
 #include "finance/print_preview.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <mutex>
-#include <QFile>
 
 namespace {
 
@@ -89,15 +89,17 @@ public:
             Connection& db = company_.db();
             TransactionGuard tx(db);
             qint64 last = 0;
-            auto rs = db.query(QStringLiteral("SELECT SON_NO FROM TBLSERINO WHERE FTIRSIP = :F AND SERI = :S"),
-                               {{QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}});
+            auto rs =
+                db.query(QStringLiteral("SELECT SON_NO FROM TBLSERINO WHERE FTIRSIP = :F AND SERI = :S"),
+                         {{QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}});
             const bool known = rs.next();
             if (known)
                 last = rs.value(QStringLiteral("SON_NO")).toLongLong();
             // Numbers typed by hand, or written before the numbering table, count as given.
-            auto top = db.query(QStringLiteral("SELECT MAX(FATIRS_NO) AS SON FROM TBLSIPAMAS WHERE FTIRSIP = :F "
-                                               "AND SUBSTR(FATIRS_NO, 1, 1) = :S AND LENGTH(FATIRS_NO) = 15"),
-                                {{QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}});
+            auto top =
+                db.query(QStringLiteral("SELECT MAX(FATIRS_NO) AS SON FROM TBLSIPAMAS WHERE FTIRSIP = :F "
+                                        "AND SUBSTR(FATIRS_NO, 1, 1) = :S AND LENGTH(FATIRS_NO) = 15"),
+                         {{QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}});
             if (top.next()) {
                 bool ok = false;
                 const qint64 used = top.text(QStringLiteral("SON")).mid(1).toLongLong(&ok);
@@ -105,11 +107,14 @@ public:
                     last = used;
             }
             const qint64 next = last + 1;
-            const Params p{{QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}, {QStringLiteral("N"), next}};
+            const Params p{
+                {QStringLiteral("F"), kOrder}, {QStringLiteral("S"), serial}, {QStringLiteral("N"), next}};
             if (known)
-                db.exec(QStringLiteral("UPDATE TBLSERINO SET SON_NO = :N WHERE FTIRSIP = :F AND SERI = :S"), p);
+                db.exec(QStringLiteral("UPDATE TBLSERINO SET SON_NO = :N WHERE FTIRSIP = :F AND SERI = :S"),
+                        p);
             else
-                db.exec(QStringLiteral("INSERT INTO TBLSERINO (FTIRSIP, SERI, SON_NO) VALUES (:F, :S, :N)"), p);
+                db.exec(QStringLiteral("INSERT INTO TBLSERINO (FTIRSIP, SERI, SON_NO) VALUES (:F, :S, :N)"),
+                        p);
             tx.commit();
             return serial + QStringLiteral("%1").arg(next, 14, 10, QLatin1Char('0'));
         });
@@ -136,9 +141,10 @@ public:
             r.tamsayi = 1; // the ERP's first sales price list
             r.sayi = card.value(QStringLiteral("SATIS_FIAT1")).toDouble();
             if (conditionPriced) {
-                auto c = db.query(QStringLiteral("SELECT k.ODEGUN AS ODEGUN, k.FIYAT_CARPAN AS CARPAN FROM TBLCASABIT c "
-                                                 "JOIN TBLKOSUL k ON k.KOSULKODU = c.KOSULKODU WHERE c.CARI_KOD = :C"),
-                                  {{QStringLiteral("C"), header_.cariKod}});
+                auto c = db.query(
+                    QStringLiteral("SELECT k.ODEGUN AS ODEGUN, k.FIYAT_CARPAN AS CARPAN FROM TBLCASABIT c "
+                                   "JOIN TBLKOSUL k ON k.KOSULKODU = c.KOSULKODU WHERE c.CARI_KOD = :C"),
+                    {{QStringLiteral("C"), header_.cariKod}});
                 if (c.next()) {
                     r.odemeGun = c.value(QStringLiteral("ODEGUN")).toInt();
                     r.sayi *= c.value(QStringLiteral("CARPAN")).toDouble();
@@ -168,8 +174,9 @@ public:
                                      {{QStringLiteral("C"), header_.cariKod}});
             if (!customer.next())
                 throw ErpError(QStringLiteral("Cari kartı bulunamadı: %1").arg(header_.cariKod));
-            auto used = db.query(QStringLiteral("SELECT 1 AS X FROM TBLSIPAMAS WHERE FATIRS_NO = :N AND FTIRSIP = :F"),
-                                 {{QStringLiteral("N"), no}, {QStringLiteral("F"), kOrder}});
+            auto used = db.query(
+                QStringLiteral("SELECT 1 AS X FROM TBLSIPAMAS WHERE FATIRS_NO = :N AND FTIRSIP = :F"),
+                {{QStringLiteral("N"), no}, {QStringLiteral("F"), kOrder}});
             if (used.next())
                 throw ErpError(QStringLiteral("%1 numaralı belge daha önce kaydedilmiş.").arg(no));
 
@@ -215,16 +222,17 @@ public:
                          {QStringLiteral("T1"), l->tamsayi1},
                          {QStringLiteral("T2"), l->tamsayi2},
                          {QStringLiteral("SIRA"), ++sira}};
-                db.exec(QStringLiteral(
-                            "INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
-                            "STHAR_TARIH, STHAR_TESTAR, STHAR_CARIKOD, STHAR_ACIKLAMA, STHAR_GCMIK, STHAR_NF, "
-                            "STHAR_BF, STHAR_KDV, STHAR_SATISK, STHAR_SATISK2, STHAR_SATISK3, STHAR_SATISK4, "
-                            "STHAR_SATISK5, STHAR_SATISK6, STHAR_DOVFIAT, STHAR_ODEGUN, STHAR_VADETAR, "
-                            "SUBE_KODU, DEPO_KODU, PLASIYER_KODU, PROJE_KODU, STHAR_FIYATLISTNUM, "
-                            "STRA_FIYATSIRA, SIRA) VALUES (:STOK, :NO, :F, 'C', 'H', :TARIH, :TESTAR, :CARI, "
-                            ":ACIK, :MIK, :NF, :BF, :KDV, :I1, :I2, :I3, :I4, :I5, :I6, :DOVFIAT, :ODEGUN, "
-                            ":VADE, :SUBE, :DEPO, :PLA, :PROJE, :T1, :T2, :SIRA)"),
-                        p);
+                db.exec(
+                    QStringLiteral(
+                        "INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, STHAR_HTUR, "
+                        "STHAR_TARIH, STHAR_TESTAR, STHAR_CARIKOD, STHAR_ACIKLAMA, STHAR_GCMIK, STHAR_NF, "
+                        "STHAR_BF, STHAR_KDV, STHAR_SATISK, STHAR_SATISK2, STHAR_SATISK3, STHAR_SATISK4, "
+                        "STHAR_SATISK5, STHAR_SATISK6, STHAR_DOVFIAT, STHAR_ODEGUN, STHAR_VADETAR, "
+                        "SUBE_KODU, DEPO_KODU, PLASIYER_KODU, PROJE_KODU, STHAR_FIYATLISTNUM, "
+                        "STRA_FIYATSIRA, SIRA) VALUES (:STOK, :NO, :F, 'C', 'H', :TARIH, :TESTAR, :CARI, "
+                        ":ACIK, :MIK, :NF, :BF, :KDV, :I1, :I2, :I3, :I4, :I5, :I6, :DOVFIAT, :ODEGUN, "
+                        ":VADE, :SUBE, :DEPO, :PLA, :PROJE, :T1, :T2, :SIRA)"),
+                    p);
             }
             Params h{{QStringLiteral("NO"), no},
                      {QStringLiteral("F"), kOrder},
@@ -247,12 +255,13 @@ public:
                      {QStringLiteral("GEN"), net + kdv + header_.nakliyeTutar},
                      {QStringLiteral("KUL"), company_.login().erpUser},
                      {QStringLiteral("EK"), header_.ekAlan}};
-            db.exec(QStringLiteral("INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA, "
-                                   "KOD2, SUBE_KODU, KDV_DAHILMI, PLA_KODU, PROJE_KODU, NAKLIYE_TUTAR, KOSULLU, "
-                                   "ODEMETARIHI, SIPARIS_TEST, FIYATTARIHI, TESLIMTARIHI, BRUTTUTAR, SAT_ISKT, "
-                                   "KDV, GENELTOPLAM, KAYITYAPANKUL, KAYITTARIHI) VALUES (:NO, :F, :CARI, "
-                                   ":TARIH, 2, :ACIK, :EK, :SUBE, :KDVD, :PLA, :PROJE, :NAK, :KOS, :ODT, :SIPT, "
-                                   ":FYT, :TES, :BRUT, :ISK, :KDV, :GEN, :KUL, ") +
+            db.exec(QStringLiteral(
+                        "INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA, "
+                        "KOD2, SUBE_KODU, KDV_DAHILMI, PLA_KODU, PROJE_KODU, NAKLIYE_TUTAR, KOSULLU, "
+                        "ODEMETARIHI, SIPARIS_TEST, FIYATTARIHI, TESLIMTARIHI, BRUTTUTAR, SAT_ISKT, "
+                        "KDV, GENELTOPLAM, KAYITYAPANKUL, KAYITTARIHI) VALUES (:NO, :F, :CARI, "
+                        ":TARIH, 2, :ACIK, :EK, :SUBE, :KDVD, :PLA, :PROJE, :NAK, :KOS, :ODT, :SIPT, "
+                        ":FYT, :TES, :BRUT, :ISK, :KDV, :GEN, :KUL, ") +
                         db.dialect().currentDateTime() + QStringLiteral(")"),
                     h);
             Params ek{{QStringLiteral("SUBE"), company_.login().branch},
@@ -261,11 +270,12 @@ public:
                       {QStringLiteral("CARI"), header_.cariKod}};
             for (int i = 0; i < 14; ++i)
                 ek.add(Param(QStringLiteral("A%1").arg(i + 1), header_.ekAcik[size_t(i)]));
-            db.exec(QStringLiteral("INSERT INTO TBLFATUEK (SUBE_KODU, FKOD, FATIRSNO, CKOD, ACIK1, ACIK2, ACIK3, "
-                                   "ACIK4, ACIK5, ACIK6, ACIK7, ACIK8, ACIK9, ACIK10, ACIK11, ACIK12, ACIK13, "
-                                   "ACIK14) VALUES (:SUBE, :F, :NO, :CARI, :A1, :A2, :A3, :A4, :A5, :A6, :A7, "
-                                   ":A8, :A9, :A10, :A11, :A12, :A13, :A14)"),
-                    ek);
+            db.exec(
+                QStringLiteral("INSERT INTO TBLFATUEK (SUBE_KODU, FKOD, FATIRSNO, CKOD, ACIK1, ACIK2, ACIK3, "
+                               "ACIK4, ACIK5, ACIK6, ACIK7, ACIK8, ACIK9, ACIK10, ACIK11, ACIK12, ACIK13, "
+                               "ACIK14) VALUES (:SUBE, :F, :NO, :CARI, :A1, :A2, :A3, :A4, :A5, :A6, :A7, "
+                               ":A8, :A9, :A10, :A11, :A12, :A13, :A14)"),
+                ek);
             tx.commit();
         });
         header_.belgeNo = no;
@@ -330,19 +340,19 @@ public:
 private:
     PrintedOrder load(const QString& belgeNo, const QString& cariKod) {
         Connection& db = company_.db();
-        auto h = db.query(QStringLiteral(
-                              "SELECT m.FATIRS_NO AS FATIRS_NO, m.TARIH AS TARIH, m.CARI_KODU AS CARI_KODU, "
-                              "m.ACIKLAMA AS ACIKLAMA, m.PLA_KODU AS PLA_KODU, m.BRUTTUTAR AS BRUTTUTAR, "
-                              "m.SAT_ISKT AS SAT_ISKT, m.KDV AS KDV, m.GENELTOPLAM AS GENELTOPLAM, "
-                              "m.NAKLIYE_TUTAR AS NAKLIYE_TUTAR, c.CARI_ISIM AS CARI_ISIM, "
-                              "c.CARI_ADRES AS CARI_ADRES, c.CARI_IL AS CARI_IL, c.CARI_ILCE AS CARI_ILCE, "
-                              "c.VERGI_DAIRESI AS VERGI_DAIRESI, c.VERGI_NUMARASI AS VERGI_NUMARASI, "
-                              "e.ACIK3 AS ACIK3, e.ACIK4 AS ACIK4, e.ACIK8 AS ACIK8, e.ACIK9 AS ACIK9, "
-                              "e.ACIK10 AS ACIK10 FROM TBLSIPAMAS m "
-                              "LEFT JOIN TBLCASABIT c ON c.CARI_KOD = m.CARI_KODU "
-                              "LEFT JOIN TBLFATUEK e ON e.FKOD = m.FTIRSIP AND e.FATIRSNO = m.FATIRS_NO "
-                              "AND e.CKOD = m.CARI_KODU WHERE m.FATIRS_NO = :N AND m.FTIRSIP = :F"),
-                          {{QStringLiteral("N"), belgeNo}, {QStringLiteral("F"), kOrder}});
+        auto h = db.query(
+            QStringLiteral("SELECT m.FATIRS_NO AS FATIRS_NO, m.TARIH AS TARIH, m.CARI_KODU AS CARI_KODU, "
+                           "m.ACIKLAMA AS ACIKLAMA, m.PLA_KODU AS PLA_KODU, m.BRUTTUTAR AS BRUTTUTAR, "
+                           "m.SAT_ISKT AS SAT_ISKT, m.KDV AS KDV, m.GENELTOPLAM AS GENELTOPLAM, "
+                           "m.NAKLIYE_TUTAR AS NAKLIYE_TUTAR, c.CARI_ISIM AS CARI_ISIM, "
+                           "c.CARI_ADRES AS CARI_ADRES, c.CARI_IL AS CARI_IL, c.CARI_ILCE AS CARI_ILCE, "
+                           "c.VERGI_DAIRESI AS VERGI_DAIRESI, c.VERGI_NUMARASI AS VERGI_NUMARASI, "
+                           "e.ACIK3 AS ACIK3, e.ACIK4 AS ACIK4, e.ACIK8 AS ACIK8, e.ACIK9 AS ACIK9, "
+                           "e.ACIK10 AS ACIK10 FROM TBLSIPAMAS m "
+                           "LEFT JOIN TBLCASABIT c ON c.CARI_KOD = m.CARI_KODU "
+                           "LEFT JOIN TBLFATUEK e ON e.FKOD = m.FTIRSIP AND e.FATIRSNO = m.FATIRS_NO "
+                           "AND e.CKOD = m.CARI_KODU WHERE m.FATIRS_NO = :N AND m.FTIRSIP = :F"),
+            {{QStringLiteral("N"), belgeNo}, {QStringLiteral("F"), kOrder}});
         if (!h.next())
             throw ErpError(QStringLiteral("%1 numaralı sipariş bulunamadı (%2).").arg(belgeNo, cariKod));
         PrintedOrder o;
@@ -353,25 +363,29 @@ private:
         o.adres = h.text(QStringLiteral("CARI_ADRES"));
         o.ilIlce = QStringList{h.text(QStringLiteral("CARI_IL")), h.text(QStringLiteral("CARI_ILCE"))}.join(
             QStringLiteral(" / "));
-        o.vergi = (h.text(QStringLiteral("VERGI_DAIRESI")) + QLatin1Char(' ') + h.text(QStringLiteral("VERGI_NUMARASI")))
+        o.vergi = (h.text(QStringLiteral("VERGI_DAIRESI")) + QLatin1Char(' ') +
+                   h.text(QStringLiteral("VERGI_NUMARASI")))
                       .trimmed();
         o.plasiyerKodu = h.text(QStringLiteral("PLA_KODU"));
         o.aciklama = h.text(QStringLiteral("ACIKLAMA"));
-        o.sevk = QStringList{h.text(QStringLiteral("ACIK3")), h.text(QStringLiteral("ACIK4"))}.join(QLatin1Char(' '))
+        o.sevk = QStringList{h.text(QStringLiteral("ACIK3")), h.text(QStringLiteral("ACIK4"))}
+                     .join(QLatin1Char(' '))
                      .trimmed();
-        o.not_ = h.text(QStringLiteral("ACIK8")) + h.text(QStringLiteral("ACIK9")) + h.text(QStringLiteral("ACIK10"));
+        o.not_ = h.text(QStringLiteral("ACIK8")) + h.text(QStringLiteral("ACIK9")) +
+                 h.text(QStringLiteral("ACIK10"));
         o.brut = h.value(QStringLiteral("BRUTTUTAR")).toDouble();
         o.iskonto = h.value(QStringLiteral("SAT_ISKT")).toDouble();
         o.kdv = h.value(QStringLiteral("KDV")).toDouble();
         o.genelToplam = h.value(QStringLiteral("GENELTOPLAM")).toDouble();
         o.nakliye = h.value(QStringLiteral("NAKLIYE_TUTAR")).toDouble();
-        auto l = db.query(QStringLiteral("SELECT t.STOK_KODU AS STOK_KODU, s.STOK_ADI AS STOK_ADI, t.STHAR_GCMIK AS MIK, "
-                                         "t.STHAR_BF AS BF, t.STHAR_NF AS NF, t.STHAR_KDV AS KDV, "
-                                         "t.STHAR_SATISK AS I1, t.STHAR_SATISK2 AS I2, t.STHAR_SATISK3 AS I3, "
-                                         "t.STHAR_SATISK4 AS I4, t.STHAR_SATISK5 AS I5, t.STHAR_SATISK6 AS I6 "
-                                         "FROM TBLSIPATRA t LEFT JOIN TBLSTSABIT s ON s.STOK_KODU = t.STOK_KODU "
-                                         "WHERE t.FISNO = :N AND t.STHAR_FTIRSIP = :F ORDER BY t.SIRA, t.INCKEYNO"),
-                          {{QStringLiteral("N"), belgeNo}, {QStringLiteral("F"), kOrder}});
+        auto l = db.query(
+            QStringLiteral("SELECT t.STOK_KODU AS STOK_KODU, s.STOK_ADI AS STOK_ADI, t.STHAR_GCMIK AS MIK, "
+                           "t.STHAR_BF AS BF, t.STHAR_NF AS NF, t.STHAR_KDV AS KDV, "
+                           "t.STHAR_SATISK AS I1, t.STHAR_SATISK2 AS I2, t.STHAR_SATISK3 AS I3, "
+                           "t.STHAR_SATISK4 AS I4, t.STHAR_SATISK5 AS I5, t.STHAR_SATISK6 AS I6 "
+                           "FROM TBLSIPATRA t LEFT JOIN TBLSTSABIT s ON s.STOK_KODU = t.STOK_KODU "
+                           "WHERE t.FISNO = :N AND t.STHAR_FTIRSIP = :F ORDER BY t.SIRA, t.INCKEYNO"),
+            {{QStringLiteral("N"), belgeNo}, {QStringLiteral("F"), kOrder}});
         while (l.next()) {
             PrintedOrderLine line;
             line.stokKodu = l.text(QStringLiteral("STOK_KODU"));
@@ -445,5 +459,7 @@ private:
 ErpKernelFactory embeddedErpFactory(EmbeddedErpOptions options) {
     auto shared = std::make_shared<const EmbeddedErpOptions>(std::move(options));
     auto pool = std::make_shared<ConnectionPool>();
-    return [shared, pool]() -> std::unique_ptr<ErpKernel> { return std::make_unique<EmbeddedKernel>(shared, pool); };
+    return [shared, pool]() -> std::unique_ptr<ErpKernel> {
+        return std::make_unique<EmbeddedKernel>(shared, pool);
+    };
 }

@@ -20,7 +20,7 @@ const std::array<Column, 8> kColumns = {{
     {"Stok Adı", kLeft + 118, 150, false},
     {"Miktar", kLeft + 268, 44, true},
     {"Brüt Fiyat", kLeft + 312, 60, true},
-    {"İskonto %", kLeft + 372, 56, false},
+    {"İskonto %", kLeft + 380, 48, false},
     {"Net Fiyat", kLeft + 428, 52, true},
     {"Tutar", kLeft + 480, 55, true},
 }};
@@ -104,7 +104,8 @@ PaintDocument paintCustomerOrder(PrintedOrder order) {
                 y += 10;
                 const auto total = [&](const QString& caption, double value, bool bold = false) {
                     p.setFont(print_sheet::font(9, bold));
-                    p.drawText(QRect(kRight - 240, y, 140, kRowHeight), Qt::AlignRight | Qt::AlignVCenter, caption);
+                    p.drawText(QRect(kRight - 240, y, 140, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                               caption);
                     p.drawText(QRect(kRight - 100, y, 98, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
                                money(value));
                     y += kRowHeight;

@@ -4,7 +4,8 @@
 #include "settings/properties.h"
 #include "util/messages.h"
 
-NetsisHelpers::NetsisHelpers(ErpKernelFactory factory, const TProperties& properties, const TProgramUser& user)
+NetsisHelpers::NetsisHelpers(ErpKernelFactory factory, const TProperties& properties,
+                             const TProgramUser& user)
     : factory_(std::move(factory)), properties_(properties), user_(user) {}
 
 std::unique_ptr<ErpKernel> NetsisHelpers::KernelCreate() {
@@ -38,7 +39,8 @@ std::unique_ptr<ErpCompany> NetsisHelpers::SirketCreate(ErpKernel& kernel, int s
 
 bool NetsisHelpers::KosulKontrol(ErpKernel& AKernel, ErpCompany& ASirket, int ASubeKodu) {
     auto query = AKernel.newQuery(ASirket);
-    query->open(QStringLiteral("SELECT COALESCE(C_YEDEK16,'H') AS C_YEDEK16 FROM TBLSFATUPRM WHERE SUBE_KODU = :SUBE"),
+    query->open(QStringLiteral(
+                    "SELECT COALESCE(C_YEDEK16,'H') AS C_YEDEK16 FROM TBLSFATUPRM WHERE SUBE_KODU = :SUBE"),
                 {{QStringLiteral("SUBE"), ASubeKodu}});
     return !query->eof() && query->fieldByName(QStringLiteral("C_YEDEK16")) == QLatin1String("E");
 }

@@ -24,7 +24,8 @@ public:
     QString GetFaturaNo(ErpKernel& AKernel, ErpCompany& ASirket, const QString& sSeri);
     // Prints the customer order; a failure of the print shows "Hata: " + the message and is not
     // passed on. A print job that cannot be made raises ErpError.
-    void SiparisBas(ErpKernel& AKernel, ErpCompany& ASirket, const QString& sSiparisNo, const QString& sCariKodu);
+    void SiparisBas(ErpKernel& AKernel, ErpCompany& ASirket, const QString& sSiparisNo,
+                    const QString& sCariKodu);
     void SirketClose(std::unique_ptr<ErpCompany>& company);
     // false after "NetopenX Hata..." + the message (attention): the action stops.
     bool KernelClose(std::unique_ptr<ErpKernel>& kernel);

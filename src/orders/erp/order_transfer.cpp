@@ -17,7 +17,8 @@ const char* const kHeaderSql =
     "(tb_siparis.iskonto-genel_isk1t-genel_isk2t-genel_isk3t) as satir_isk,"
     "(brut_toplam-tb_siparis.iskonto) as aratoplam,"
     "kdv,genel_toplam,vade,genel_isk1t,genel_isk2t,genel_isk3t,genel_isk1o,genel_isk2o"
-    ",genel_isk3o,kayit_carikodu,SEVKTIPI,SEVKFIRMA from tb_siparis,tb_carisabit where siparis_no=:siparis_no "
+    ",genel_isk3o,kayit_carikodu,SEVKTIPI,SEVKFIRMA from tb_siparis,tb_carisabit where "
+    "siparis_no=:siparis_no "
     "and tb_siparis.cari_kodu=tb_carisabit.cari_kod";
 
 const char* const kWriteBackSql = "UPDATE "
@@ -71,7 +72,8 @@ void buildDocument(ErpDocument& document, const TransferHeader& h, const QList<T
     ErpHeader& header = document.header();
     header.belgeNo = s.belgeNo;
     header.cariKod = h.kayit_carikodu;
-    header.tarih = header.siparisTarihi = header.fiyatTarihi = header.teslimTarihi = header.odemeTarihi = s.tarih;
+    header.tarih = header.siparisTarihi = header.fiyatTarihi = header.teslimTarihi = header.odemeTarihi =
+        s.tarih;
     header.kdvDahil = s.kdvDahil;
     const bool kosul = s.kosulKontrol && h.ISKOSUL;
     if (kosul) {
@@ -181,8 +183,9 @@ QList<TransferLine> OrderTransfer::loadLines(qint64 siparisNo) {
 
 QString OrderTransfer::existingDocument(ErpKernel& kernel, ErpCompany& company, qint64 siparisNo) {
     auto query = kernel.newQuery(company);
-    query->open(QStringLiteral("SELECT FATIRS_NO FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = :ACIKLAMA"),
-                {{QStringLiteral("ACIKLAMA"), QString::number(siparisNo)}});
+    query->open(
+        QStringLiteral("SELECT FATIRS_NO FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = :ACIKLAMA"),
+        {{QStringLiteral("ACIKLAMA"), QString::number(siparisNo)}});
     return query->eof() ? QString() : query->fieldByName(QStringLiteral("FATIRS_NO"));
 }
 
@@ -209,8 +212,8 @@ void OrderTransfer::markFailed(qint64 siparisNo, const QString& error) {
                                                  {QStringLiteral("siparis_no"), siparisNo}});
 }
 
-void OrderTransfer::print(NetsisHelpers& helpers, ErpKernel& kernel, ErpCompany& company, const QString& belgeNo,
-                          const QString& cariKodu) {
+void OrderTransfer::print(NetsisHelpers& helpers, ErpKernel& kernel, ErpCompany& company,
+                          const QString& belgeNo, const QString& cariKodu) {
     try {
         helpers.SiparisBas(kernel, company, belgeNo, cariKodu);
     } catch (const ErpError& e) {
@@ -259,10 +262,11 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         }
         const std::optional<TransferHeader> header = loadHeader(row.siparisNo);
         const QList<TransferLine> lines = header ? loadLines(row.siparisNo) : QList<TransferLine>();
-        const bool waiting = !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
-                                                        "siparis_no=:siparis_no"),
-                                         {{QStringLiteral("siparis_no"), row.siparisNo}})
-                                  .isEmpty();
+        const bool waiting =
+            !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
+                                       "siparis_no=:siparis_no"),
+                        {{QStringLiteral("siparis_no"), row.siparisNo}})
+                 .isEmpty();
         if (!header || !waiting) {
             ++result.skipped;
             continue;
@@ -324,7 +328,8 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
     return result;
 }
 
-SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request, const SingleTransferHooks& hooks) {
+SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request,
+                                       const SingleTransferHooks& hooks) {
     if (hooks.postHeaderEdit)
         hooks.postHeaderEdit();
     const TProperties& p = props();

@@ -58,7 +58,7 @@ struct TransferLine {
 struct DocumentSettings {
     QString belgeNo;
     QDate tarih;
-    bool kosulKontrol = false; // KosulKontrol's answer for the order's branch
+    bool kosulKontrol = false;           // KosulKontrol's answer for the order's branch
     std::optional<QString> plasiyerKodu; // the detail window's choice (IsPlasiyerChange)
     bool kdvDahil = false;
     bool projeAktif = false;
@@ -118,25 +118,25 @@ struct BatchResult {
 // What the detail window hands in.
 struct SingleTransferRequest {
     qint64 siparisNo = 0;
-    QString belgeNo; // edtSiparisNo as typed
-    QString seri;    // edtSeriNo
-    QDate tarih;     // dtSipTarih
-    QString plasiyerKodu; // the representative choice (IsPlasiyerChange)
-    QString cevap;        // edtCevap
-    bool basim = false;   // "Basım"
+    QString belgeNo;       // edtSiparisNo as typed
+    QString seri;          // edtSeriNo
+    QDate tarih;           // dtSipTarih
+    QString plasiyerKodu;  // the representative choice (IsPlasiyerChange)
+    QString cevap;         // edtCevap
+    bool basim = false;    // "Basım"
     bool linesOpen = true; // the line list is open
 };
 
 struct SingleTransferHooks {
     std::function<void()> postHeaderEdit;
-    std::function<void()> focusNumber;                     // the typed number is not 15 characters
+    std::function<void()> focusNumber;                      // the typed number is not 15 characters
     std::function<void(const QString& belgeNo)> showNumber; // a drawn or failed document's number
 };
 
 enum class SingleOutcome {
-    Refused,           // a check stopped it; its message was shown
-    NumberInvalid,     // the typed number is not 15 characters; the focus went to it
-    NotConfirmed,      // "Hayır" to the question
+    Refused,       // a check stopped it; its message was shown
+    NumberInvalid, // the typed number is not 15 characters; the focus went to it
+    NotConfirmed,  // "Hayır" to the question
     AlreadyTransferred,
     KernelFailed,
     Transferred,

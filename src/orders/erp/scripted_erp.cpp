@@ -49,7 +49,8 @@ public:
         erp_.check(ScriptedErp::Save);
         for (const auto& d : erp_.documents())
             if (d.header.belgeNo == doc_.header.belgeNo)
-                throw ErpError(QStringLiteral("%1 numaralı belge daha önce kaydedilmiş.").arg(d.header.belgeNo));
+                throw ErpError(
+                    QStringLiteral("%1 numaralı belge daha önce kaydedilmiş.").arg(d.header.belgeNo));
         erp_.documents().append(doc_);
     }
 
@@ -70,7 +71,8 @@ public:
         if (sql.contains(QLatin1String("TBLSFATUPRM"))) {
             const Param* p = params.find(QStringLiteral("SUBE"));
             const int branch = p ? p->value.toInt() : 0;
-            row_.insert(QStringLiteral("C_YEDEK16"), QString::fromLatin1(erp_.conditionPricing(branch) ? "E" : "H"));
+            row_.insert(QStringLiteral("C_YEDEK16"),
+                        QString::fromLatin1(erp_.conditionPricing(branch) ? "E" : "H"));
         } else if (sql.contains(QLatin1String("TBLSIPAMAS"))) {
             const Param* p = params.find(QStringLiteral("ACIKLAMA"));
             for (const auto& d : erp_.documents())
@@ -119,7 +121,8 @@ public:
         return std::make_unique<ScriptedCompany>(erp_, login.branch);
     }
     std::unique_ptr<ErpDocument> newDocument(ErpCompany& company, int kind) override {
-        return std::make_unique<ScriptedDocument>(erp_, kind, static_cast<ScriptedCompany&>(company).branch());
+        return std::make_unique<ScriptedDocument>(erp_, kind,
+                                                  static_cast<ScriptedCompany&>(company).branch());
     }
     std::unique_ptr<ErpQuery> newQuery(ErpCompany&) override { return std::make_unique<ScriptedQuery>(erp_); }
     std::unique_ptr<ErpPrintJob> newPrintJob(ErpCompany&) override {

@@ -9,7 +9,8 @@ TransferProgressWindow::~TransferProgressWindow() {
 
 void TransferProgressWindow::start(int total) {
     finish();
-    dialog_ = new QProgressDialog(QStringLiteral("Lütfen Bekleyin..."), QStringLiteral("İptal"), 0, total, parent_);
+    dialog_ =
+        new QProgressDialog(QStringLiteral("Lütfen Bekleyin..."), QStringLiteral("İptal"), 0, total, parent_);
     dialog_->setObjectName(QStringLiteral("TfrmPreloader"));
     dialog_->setWindowTitle(QStringLiteral("Netsis'e Aktarım"));
     dialog_->setWindowModality(Qt::WindowModal);
