@@ -3,6 +3,7 @@
 // parameterised.
 
 #include "server/procedures_session.h"
+#include "server/procedures_tracking.h"
 #include "server/schema_basket.h"
 #include "server/schema_content.h"
 #include "server/schema_equivalents.h"
@@ -37,8 +38,6 @@ void registerLoginProcedures();   // procedures_login.cpp
 void registerFinanceProcedures(); // procedures_finance.cpp
 void registerAgingProcedures();   // procedures_aging.cpp
 
-void registerErpProcedures(); // procedures_erp.cpp
-
 void registerAllProcedures() {
     registerSessionProcedures();         // log-in sessions
     registerLoginProcedures();           // ap_LoginKontrolNew
@@ -51,7 +50,7 @@ void registerAllProcedures() {
     registerContentProcedures();         // banners, footer, messages, ticker
     registerAgingProcedures();           // aging, region aging list, overdue check
     registerEquivalentProcedures();      // equivalents, complementary groups, OEM numbers
-    registerErpProcedures();             // order lines for the detail window and the ERP transfer
+    registerTrackingProcedures();        // order pages, the approval list, locks, order corrections
 }
 
 } // namespace kvserver

@@ -1,7 +1,6 @@
 #pragma once
-// The ERP's own tables that the embedded ERP writes when an order is transferred
-// (schema_erp.cpp), the order-line procedure the transfer reads (procedures_erp.cpp) and their
-// demo rows.
+// The ERP's own tables that the embedded ERP writes when an order is transferred, and their
+// demo rows (schema_erp.cpp).
 
 struct sqlite3;
 
@@ -12,9 +11,6 @@ namespace kvserver {
 // parameters (condition pricing), the condition codes, the document numbering per serial and
 // the customers' price multiplier.
 void migrationErp(sqlite3* db);
-
-// Registers ap_SiparisDetayKalem.
-void registerErpProcedures();
 
 // Demo: the branch parameters (condition pricing on in branch 1) and the condition codes the
 // demo customers carry.

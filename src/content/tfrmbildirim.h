@@ -43,6 +43,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Escape, Enter and Space close the window as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

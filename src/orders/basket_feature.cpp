@@ -289,20 +289,22 @@ void BasketFeature::urunSepetListesi(const QString& stokKodu) {
         TfrmUrunSepetListesi dialog(db, stokKodu.trimmed(), &main_);
         runModal(dialog);
     });
-    void BasketFeature::MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
-        if (!objects_.hasUser())
-            throw DbError(QStringLiteral("Oturum açılmadan sepete yazılamaz."));
-        Connection& db = requireConnection([this] { return data_.connection(); });
-        const BasketWriter writer = BasketWriter::of(objects_.user());
-        BasketLineValues line;
-        line.stok_kodu = sStokkodu;
-        line.miktar = miktar;
-        if (const std::optional<ExistingBasketLine> there = findBasketLine(db, writer.CariKodu, sStokkodu)) {
-            line.cep_isk = there->cep_isk;
-            line.sp_not = there->sp_not;
-            line.OZELFIYAT = there->OZELFIYAT;
-            updateBasketLine(db, writer, there->inckeyno, line);
-        } else {
-            insertBasketLine(db, writer, line);
-        }
+}
+
+void BasketFeature::MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
+    if (!objects_.hasUser())
+        throw DbError(QStringLiteral("Oturum açılmadan sepete yazılamaz."));
+    Connection& db = requireConnection([this] { return data_.connection(); });
+    const BasketWriter writer = BasketWriter::of(objects_.user());
+    BasketLineValues line;
+    line.stok_kodu = sStokkodu;
+    line.miktar = miktar;
+    if (const std::optional<ExistingBasketLine> there = findBasketLine(db, writer.CariKodu, sStokkodu)) {
+        line.cep_isk = there->cep_isk;
+        line.sp_not = there->sp_not;
+        line.OZELFIYAT = there->OZELFIYAT;
+        updateBasketLine(db, writer, there->inckeyno, line);
+    } else {
+        insertBasketLine(db, writer, line);
     }
+}

@@ -8,6 +8,7 @@
 #include "login/tfrmuserpasswordchange.h"
 #include "orders/basket_feature.h"
 #include "orders/basket_page.h"
+#include "orders/order_tracking_feature.h"
 #include "session/data_module.h"
 #include "session/program_objects.h"
 #include "settings/settings_panels.h"
@@ -58,6 +59,7 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) 
     auto& catalogue = keep(std::make_unique<CatalogueFeature>(main, data, objects_, &session));
     auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
     catalogue.setOrderLinePort(&basket);
+    keep(std::make_unique<OrderTrackingFeature>(main, data, objects_));
     // The statement page asks a customer for the account password with the login's dialog.
     auto& finance = keep(
         std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {

@@ -298,6 +298,29 @@ private slots:
         QTRY_VERIFY(!w); // closed by the click and freed
         QCOMPARE(logs, logged ? 1 : 0);
     }
+
+    // The keyboard closes the message as a click does, and a periodic showing is logged once.
+    void messageWindowKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void messageWindowKeys() {
+        QFETCH(int, key);
+        QPointer<TfrmBildirim> w =
+            new TfrmBildirim(QStringLiteral("Tervado"), QStringLiteral("Tervado Otomotiv"));
+        w->fTip = QStringLiteral("M");
+        w->fYeri = QStringLiteral("P");
+        w->fIslem = QStringLiteral("INSERT");
+        w->fMesaj = QStringLiteral("Hoş geldiniz");
+        int logs = 0;
+        w->onLog = [&](const TfrmBildirim&) { ++logs; };
+        w->present();
+        QTest::keyClick(w.data(), Qt::Key(key));
+        QTRY_VERIFY(!w);
+        QCOMPARE(logs, 1);
+    }
 };
 
 QTEST_MAIN(ContentFeatureTest)

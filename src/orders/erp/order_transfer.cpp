@@ -163,7 +163,8 @@ std::optional<TransferHeader> OrderTransfer::loadHeader(qint64 siparisNo) {
 }
 
 QList<TransferLine> OrderTransfer::loadLines(qint64 siparisNo) {
-    auto rs = db().call(QStringLiteral("ap_SiparisDetayKalem"), {{QStringLiteral("siparis_no"), siparisNo}});
+    auto rs = db().call(QStringLiteral("ap_SiparisDetayKalem"),
+                        {{QStringLiteral("SIPARIS_NO"), siparisNo}, {QStringLiteral("KULLANICI"), user().KullaniciKodu}});
     QList<TransferLine> lines;
     while (rs.next()) {
         TransferLine l;

@@ -1,0 +1,346 @@
+#include "orders/order_tracking.h"
+
+#include "database/required_connection.h"
+#include "session/program_user.h"
+#include "util/messages.h"
+
+#include <cmath>
+
+namespace {
+
+QString callerCode(const TrackingContext& c) {
+    const TProgramUser* u = c.user ? c.user() : nullptr;
+    return u ? u->KullaniciKodu : QString();
+}
+
+bool isFree(const QString& kilitli) {
+    return kilitli == QLatin1String("H");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The customer's order pages
+
+CustomerOrderPages::CustomerOrderPages(TrackingContext context) : c_(std::move(context)) {}
+
+CustomerOrders CustomerOrderPages::load(const QString& onay) const {
+    Connection& db = requireConnection(c_.connection);
+    const TProgramUser* u = c_.user ? c_.user() : nullptr;
+    const Params p{{QStringLiteral("CARIKOD"), u ? u->CariKodu : QString()}, {QStringLiteral("ONAY"), onay}};
+    CustomerOrders result;
+    result.orders = db.call(QStringLiteral("ap_Siparis"), p, Timeout::DataSet);
+    if (!result.orders.isEmpty())
+        result.lines = db.call(QStringLiteral("ap_SiparisDetay"), p, Timeout::DataSet);
+    return result;
+}
+
+bool CustomerOrderPages::sepeteEkle(qint64 siparisNo) const {
+    if (!SorguOnay(QStringLiteral("Siparişin içeriğini sepete tekrar eklensin mi?")))
+        return false;
+    if (siparisNo <= 0)
+        return false;
+    const TProgramUser* u = c_.user ? c_.user() : nullptr;
+    if (!u)
+        return false;
+    // KAYITID: the customer who is logged in, or the representative's own code.
+    const QString kayitId = u->isRepresentative() ? u->PlasiyerKodu : u->CariKodu;
+    requireConnection(c_.connection)
+        .call(QStringLiteral("ap_SiparisToSepet"), {{QStringLiteral("SIPNO"), siparisNo},
+                                                    {QStringLiteral("PLASIYERMI"), u->Plasiyermi},
+                                                    {QStringLiteral("PLASIYERKODU"), u->PlasiyerKodu},
+                                                    {QStringLiteral("TERMINALNO"), u->TerninalNo},
+                                                    {QStringLiteral("KAYITID"), kayitId}});
+    MesajGoster(QStringLiteral("Siparişin tüm kalemleri sepete eklendi"), ikonOlumlu);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The approval list
+
+QString LockTarget::caption() const {
+    return isFree(kilitli) ? QStringLiteral("Sipariş Kilitle") : QStringLiteral("Sipariş Kilit Aç");
+}
+
+ApprovalList::ApprovalList(TrackingContext context) : c_(std::move(context)) {}
+
+ResultSet ApprovalList::read(Connection& db, bool kilitliGelmesin, const QString& kullanici) {
+    // Unchecked, every waiting order comes, the locked ones too.
+    return db.call(QStringLiteral("ap_BekleyenSiparis"),
+                   {{QStringLiteral("KILIT"), kilitliGelmesin ? QStringLiteral("H") : QStringLiteral("E")},
+                    {QStringLiteral("KULLANICI"), kullanici}},
+                   Timeout::DataSet);
+}
+
+QString ApprovalList::kullanici() const {
+    return callerCode(c_);
+}
+
+bool ApprovalList::refresh(bool kilitliGelmesin) {
+    try {
+        rows_ = read(requireConnection(c_.connection), kilitliGelmesin, callerCode(c_));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double ApprovalList::totalAmount() const {
+    double sum = 0;
+    for (int r = 0; r < rows_.rowCount(); ++r)
+        sum += rows_.value(r, QStringLiteral("genel_toplam")).toDouble();
+    return sum;
+}
+
+NewOrderAlert ApprovalList::alertFor(const ResultSet& rows, bool onPageAndActive, bool ses, bool mesaj) {
+    NewOrderAlert a;
+    if (onPageAndActive || rows.isEmpty())
+        return a;
+    a.lastRow = rows.rowCount() - 1;
+    a.sound = ses;
+    a.message = mesaj;
+    a.header = QStringLiteral("%1 (%2)").arg(QStringLiteral("Uyari")).arg(rows.rowCount());
+    a.text = rows.value(a.lastRow, QStringLiteral("cari_kodu")).toString() + QLatin1Char(' ') +
+             rows.value(a.lastRow, QStringLiteral("cari_isim")).toString();
+    return a;
+}
+
+qint64 ApprovalList::siparisNo(int row) const {
+    return row >= 0 && row < rows_.rowCount() ? rows_.value(row, QStringLiteral("siparis_no")).toLongLong()
+                                              : 0;
+}
+
+QString ApprovalList::cariKodu(int row) const {
+    return row >= 0 && row < rows_.rowCount() ? rows_.value(row, QStringLiteral("cari_kodu")).toString()
+                                              : QString();
+}
+
+bool ApprovalList::canOpen(int row) const {
+    if (row < 0 || row >= rows_.rowCount())
+        return false;
+    if (!isFree(rows_.value(row, QStringLiteral("kilitli")).toString())) {
+        MesajGoster(QStringLiteral("Sipariş Kilitlenmiş işlem yapamazsınız..."), ikonDikkat);
+        return false;
+    }
+    return true;
+}
+
+QString ApprovalList::lockHint(int row) const {
+    if (row < 0 || row >= rows_.rowCount() || isFree(rows_.value(row, QStringLiteral("kilitli")).toString()))
+        return {};
+    return rows_.value(row, QStringLiteral("KILIT_SEBEP")).toString();
+}
+
+LockTarget ApprovalList::lockTarget(int row) const {
+    LockTarget t;
+    if (row < 0 || row >= rows_.rowCount())
+        return t;
+    t.siparisNo = siparisNo(row);
+    t.kilitli = rows_.value(row, QStringLiteral("kilitli")).toString();
+    t.aciklama = rows_.value(row, QStringLiteral("KILIT_ACIKLAMA")).toString();
+    return t;
+}
+
+LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& sifre,
+                                     const QString& aciklama) const {
+    if (sifre.isEmpty())
+        return LockOutcome::KeepOpen;
+    const bool locked = target.kilitli == QLatin1String("E");
+    try {
+        const ResultSet r =
+            requireConnection(c_.connection)
+                .call(QStringLiteral("ap_SiparisKilit"),
+                      {{QStringLiteral("SIPARIS_NO"), target.siparisNo},
+                       {QStringLiteral("KILITLI"), locked ? QStringLiteral("E") : QStringLiteral("H")},
+                       {QStringLiteral("SIFRE"), sifre},
+                       {QStringLiteral("ACIKLAMA"), aciklama},
+                       {QStringLiteral("KULLANICI"), callerCode(c_)},
+                       Param::outInt(QStringLiteral("SONUC"))});
+        if (r.output(QStringLiteral("SONUC")).toInt() == 1) {
+            MesajGoster(QStringLiteral("Girdiğiniz şifre hatalı"), ikonDikkat);
+            return LockOutcome::KeepOpen;
+        }
+    } catch (const DbError& e) {
+        // Someone else changed the order first: say so; the list is read again.
+        MesajGoster(e.message(), ikonDikkat);
+        return LockOutcome::Done;
+    }
+    MesajGoster(locked ? QStringLiteral("Sipariş Kilidi Açılmıştır..")
+                       : QStringLiteral("Sipariş İşleme Kilitlenmiştir.."),
+                ikonOlumlu);
+    return LockOutcome::Done;
+}
+
+std::optional<QString> ApprovalList::hataAciklamasi(int row) const {
+    if (row < 0 || row >= rows_.rowCount() ||
+        rows_.value(row, QStringLiteral("ONAYLANMIS")).toString() != QLatin1String("X"))
+        return std::nullopt;
+    return rows_.value(row, QStringLiteral("HATAACK")).toString();
+}
+
+bool ApprovalList::tekrarDene(qint64 no) const {
+    try {
+        requireConnection(c_.connection)
+            .call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no},
+                                                      {QStringLiteral("ISLEM"), QStringLiteral("TEKRAR")},
+                                                      {QStringLiteral("KULLANICI"), callerCode(c_)}});
+        return true;
+    } catch (const DbError& e) {
+        MesajGoster(e.message(), ikonDikkat);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The order detail
+
+QString siparisPuani(double nettoplam, double alistoplam) {
+    if (!(nettoplam > 0))
+        return QStringLiteral("H");
+    const double m = (nettoplam - alistoplam) * 100 / nettoplam;
+    if (m <= 0)
+        return QStringLiteral("H");
+    static const struct {
+        double upTo;
+        const char* grade;
+    } steps[] = {{5, "G"}, {10, "F"}, {15, "E"}, {20, "D"}, {25, "C"}, {30, "B"}};
+    for (const auto& s : steps)
+        if (m <= s.upTo)
+            return QString::fromLatin1(s.grade);
+    return QStringLiteral("A");
+}
+
+OrderDetail::OrderDetail(TrackingContext context, qint64 siparisNo)
+    : c_(std::move(context)), no_(siparisNo) {}
+
+Connection& OrderDetail::db() const {
+    return requireConnection(c_.connection);
+}
+
+QString OrderDetail::userCode() const {
+    return callerCode(c_);
+}
+
+QVariant OrderDetail::headerValue(const QString& field) const {
+    return header_.isEmpty() ? QVariant() : header_.value(0, field);
+}
+
+void OrderDetail::reload() {
+    const Params p{{QStringLiteral("SIPARIS_NO"), no_}, {QStringLiteral("KULLANICI"), userCode()}};
+    header_ = db().call(QStringLiteral("ap_SiparisBaslik"), p, Timeout::DataSet);
+    lines_ = db().call(QStringLiteral("ap_SiparisDetayKalem"), p, Timeout::DataSet);
+    if (header_.isEmpty())
+        return;
+    if (!lines_.isEmpty())
+        sube_ = header_.value(0, QStringLiteral("SUBE_KODU")).toInt();
+    const double borc = header_.value(0, QStringLiteral("TBORC")).toDouble();
+    const double alacak = header_.value(0, QStringLiteral("TALACAK")).toDouble();
+    finance_.borc = borc;
+    finance_.alacak = alacak;
+    finance_.bakiye = std::abs(borc - alacak);
+    finance_.puan = siparisPuani(header_.value(0, QStringLiteral("nettoplam")).toDouble(),
+                                 header_.value(0, QStringLiteral("alistoplam")).toDouble());
+}
+
+bool OrderDetail::open() {
+    try {
+        reload();
+        if (header_.isEmpty())
+            throw DbError(QStringLiteral("%1 numaralı sipariş bulunamadı.").arg(no_));
+        open_ = true;
+    } catch (const std::exception& e) {
+        header_ = ResultSet();
+        lines_ = ResultSet();
+        finance_ = OrderFinance();
+        open_ = false;
+        MesajGoster(QStringLiteral("Sipariş Açılamadı : ") + QString::fromUtf8(e.what()), ikonDikkat);
+    }
+    return open_;
+}
+
+bool OrderDetail::satirSil(int row) {
+    if (row < 0 || row >= lines_.rowCount())
+        return false;
+    if (!SorguOnay(QStringLiteral("Satır silinecek eminmisiniz...")))
+        return false;
+    bool done = true;
+    try {
+        db().call(QStringLiteral("ap_SiparisSatirSil"),
+                  {{QStringLiteral("SIPARIS_NO"), no_},
+                   {QStringLiteral("INCKEYNO"), lines_.value(row, QStringLiteral("inckeyno")).toLongLong()},
+                   {QStringLiteral("KULLANICI"), userCode()}});
+    } catch (const DbError& e) {
+        done = false;
+        MesajGoster(e.message(), ikonDikkat);
+    }
+    // The lines, totals and grade as the server has them now, whatever happened.
+    open();
+    return done;
+}
+
+bool OrderDetail::satirGuncelle(int row, const LineCorrection& change) {
+    if (row < 0 || row >= lines_.rowCount())
+        return false;
+    const auto old = [&](const char* f) { return lines_.value(row, QLatin1String(f)).toDouble(); };
+    Params p{{QStringLiteral("SIPARIS_NO"), no_},
+             {QStringLiteral("INCKEYNO"), change.inckeyno},
+             {QStringLiteral("MIKTAR"), change.miktar},
+             {QStringLiteral("ESKI_MIKTAR"), old("miktar")},
+             {QStringLiteral("ESKI_BRUTFIYAT"), old("brutfiyat")},
+             {QStringLiteral("KULLANICI"), userCode()}};
+    for (int i = 0; i < 6; ++i) {
+        p.add({QStringLiteral("ISK%1").arg(i + 1), change.isk[i]});
+        p.add({QStringLiteral("ESKI_ISK%1").arg(i + 1),
+               old(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData())});
+    }
+    p.add(change.brutChanged ? Param(QStringLiteral("BRUTFIYAT"), change.brutFiyat)
+                             : Param::null(QStringLiteral("BRUTFIYAT"), ParamType::Float));
+    bool done = true;
+    try {
+        // One procedure call: checked, written and the totals recomputed in one transaction.
+        db().call(QStringLiteral("ap_SiparisSatirGuncelle"), p);
+    } catch (const DbError& e) {
+        done = false;
+        MesajGoster(QStringLiteral("İşlem Tamamlanamadı..") + QStringLiteral("\n") + e.message(), ikonDikkat);
+    }
+    open();
+    return done;
+}
+
+bool OrderDetail::muhasebeOnay(const std::function<void()>& agingReport) {
+    if (headerValue(QStringLiteral("muhasebe_onay")).toString() != QLatin1String("H"))
+        return false;
+    if (agingReport)
+        agingReport();
+    if (!SorguOnay(QStringLiteral("Sipariş Carinin Muhasebe problemi yoksa onaylanacak eminmisiniz...")))
+        return false;
+    try {
+        db().call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no_},
+                                                      {QStringLiteral("ISLEM"), QStringLiteral("MUHASEBE")},
+                                                      {QStringLiteral("KULLANICI"), userCode()}});
+    } catch (const DbError& e) {
+        MesajGoster(e.message(), ikonDikkat);
+        open();
+        return false;
+    }
+    return true;
+}
+
+bool OrderDetail::siparisSil() {
+    if (!SorguOnay(QStringLiteral("Sipariş Silinecek Eminmisiniz")))
+        return false;
+    try {
+        db().call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no_},
+                                                      {QStringLiteral("ISLEM"), QStringLiteral("SIL")},
+                                                      {QStringLiteral("KULLANICI"), userCode()}});
+    } catch (const DbError& e) {
+        MesajGoster(e.message(), ikonDikkat);
+        open();
+        return false;
+    }
+    return true;
+}
+
+ResultSet OrderDetail::representatives() const {
+    return db().call(QStringLiteral("ap_GetPlasiyer"));
+}
