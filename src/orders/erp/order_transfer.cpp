@@ -163,8 +163,9 @@ std::optional<TransferHeader> OrderTransfer::loadHeader(qint64 siparisNo) {
 }
 
 QList<TransferLine> OrderTransfer::loadLines(qint64 siparisNo) {
-    auto rs = db().call(QStringLiteral("ap_SiparisDetayKalem"),
-                        {{QStringLiteral("SIPARIS_NO"), siparisNo}, {QStringLiteral("KULLANICI"), user().KullaniciKodu}});
+    auto rs = db().call(
+        QStringLiteral("ap_SiparisDetayKalem"),
+        {{QStringLiteral("SIPARIS_NO"), siparisNo}, {QStringLiteral("KULLANICI"), user().KullaniciKodu}});
     QList<TransferLine> lines;
     while (rs.next()) {
         TransferLine l;
@@ -327,6 +328,16 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
     if (c_.refreshApprovalList)
         c_.refreshApprovalList();
     return result;
+}
+
+BatchResult OrderTransfer::mmNetsisAktar(const QList<qint64>& siparisNos) {
+    QList<ApprovalRow> rows;
+    for (qint64 no : siparisNos) {
+        auto rs = db().query(QStringLiteral("select kilitli from tb_siparis where siparis_no=:siparis_no"),
+                             {{QStringLiteral("siparis_no"), no}});
+        rows.append({no, rs.next() ? rs.text(QStringLiteral("kilitli")) : QStringLiteral("E")});
+    }
+    return mmNetsisAktar(rows);
 }
 
 SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request,

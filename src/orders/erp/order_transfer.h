@@ -149,6 +149,8 @@ public:
 
     // "Netsis'e Aktar ve Yazdır": the selected rows of the approval list in selection order.
     BatchResult mmNetsisAktar(const QList<ApprovalRow>& selected);
+    // The same for order numbers, with each order's lock as the database holds it now.
+    BatchResult mmNetsisAktar(const QList<qint64>& siparisNos);
     // "Netsis'e Aktar" of the order detail window. The window closes afterwards unless the
     // outcome is NumberInvalid (and, after Failed, it may stay to show the number).
     SingleOutcome actTicari(const SingleTransferRequest& request, const SingleTransferHooks& hooks = {});
