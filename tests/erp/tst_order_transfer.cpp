@@ -289,7 +289,7 @@ void OrderTransferTest::batchRefusals() {
     c.approvalTimer = [&](bool on) { timerOn = on; };
     OrderTransfer transfer(c);
     ScriptedPresenter presenter({false});
-    QVERIFY(transfer.mmNetsisAktar({}).refused);
+    QVERIFY(transfer.mmNetsisAktar(QList<ApprovalRow>{}).refused);
     QCOMPARE(presenter.messages(),
              QStringList{QStringLiteral("Siparişe çevirilecek satırları seçmelisiniz...")});
     QVERIFY(timerOn);
