@@ -13,6 +13,7 @@
 #include "server/demo_content.h"
 #include "server/schema_basket.h"
 #include "server/schema_equivalents.h"
+#include "server/schema_erp.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
 #include "server/server_parts.h"
@@ -1225,6 +1226,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillDemoOrders(db, options.seed, options.products, c.today); // demo_orders.cpp
         rebuildProductCodeLookup(db);
         fillDemoComplementaryGroups(db, options);
+        fillDemoErp(db); // schema_erp.cpp
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "server/schema_basket.h"
 #include "server/schema_content.h"
 #include "server/schema_equivalents.h"
+#include "server/schema_erp.h"
 #include "server/schema_finance.h"
 #include "server/schema_lookups.h"
 #include "server/schema_orders.h"
@@ -551,9 +552,9 @@ const QList<Migration>& migrations() {
         {8, "OEM numbers of the products", migrationEquivalents},
         {9, "Exact lookup of product codes, manufacturer's numbers and previous codes",
          migrationProductCodeLookup},
-        {10, "Reserved", [](sqlite3*) {}},
-        {11, "Reserved", [](sqlite3*) {}},
-        {12, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
+        {10, "ERP customer orders: totals, extra texts, numbering, cards, branch parameters, conditions",
+         migrationErp},
+        {11, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_feature.h"
 #include "content/content_feature.h"
 #include "database/connection.h"
+#include "erp/transfer_wiring.h"
 #include "finance/finance_feature.h"
 #include "finance/finance_page.h"
 #include "login/login_feature.h"
@@ -61,6 +62,7 @@ void ProgramFeatures::attachDataModule(TDataListeModul& data, bool withContent) 
     auto& basket = keep(std::make_unique<BasketFeature>(main, data, objects_, catalogue, &session));
     catalogue.setOrderLinePort(&basket);
     auto& tracking = keep(std::make_unique<OrderTrackingFeature>(main, data, objects_));
+    wireOrderTransfer(tracking, data, objects_, &main); // the transfer into the ERP
     // The statement page asks a customer for the account password with the login's dialog.
     auto& finance = keep(
         std::make_unique<FinanceFeature>(main, data, objects_, &session, [&main, &data, &objects = objects_] {
