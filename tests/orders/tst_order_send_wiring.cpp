@@ -13,6 +13,7 @@
 #include "session/program_user.h"
 #include "session/shell_session.h"
 #include "support/assembled_program.h"
+#include "support/demo_installation.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_grid.h"
@@ -35,29 +36,7 @@ private:
     ModalRunner previousRunner_;
 
     void install(const QString& role, const char* code, const char* password) {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString tool =
-            QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa-db"));
-        QVERIFY2(QFile::exists(tool), qPrintable(tool));
-        database_ = QDir(dir_->path()).filePath(QStringLiteral("demo.db"));
-        QProcess p;
-        p.start(tool, {QStringLiteral("demo"), database_, QStringLiteral("--products"), QStringLiteral("150"),
-                       QStringLiteral("--install"), dir_->path(), QStringLiteral("--role"), role});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        setProgramFolder(dir_->path());
-        previousRunner_ = setModalRunner([code, password](QDialog& d) {
-            auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->show();
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))
-                ->setText(QString::fromUtf8(code));
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
-                ->setText(QString::fromUtf8(password));
-            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
-            return login->result();
-        });
+        installDemo(dir_, database_, previousRunner_, role, code, password);
     }
     ResultSet query(const QString& sql, const Params& p) {
         SqliteConnection db;

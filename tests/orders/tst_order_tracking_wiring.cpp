@@ -14,6 +14,7 @@
 #include "session/program_user.h"
 #include "session/shell_session.h"
 #include "support/assembled_program.h"
+#include "support/demo_installation.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_detail_grid.h"
@@ -37,29 +38,8 @@ private:
     ModalRunner previousRunner_;
 
     void install(const QString& role, const char* code, const char* password) {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString tool =
-            QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa-db"));
-        QVERIFY2(QFile::exists(tool), qPrintable(tool));
-        const QString database = QDir(dir_->path()).filePath(QStringLiteral("demo.db"));
-        QProcess p;
-        p.start(tool, {QStringLiteral("demo"), database, QStringLiteral("--products"), QStringLiteral("150"),
-                       QStringLiteral("--install"), dir_->path(), QStringLiteral("--role"), role});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        setProgramFolder(dir_->path());
-        previousRunner_ = setModalRunner([code, password](QDialog& d) {
-            auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->show();
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))
-                ->setText(QString::fromUtf8(code));
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
-                ->setText(QString::fromUtf8(password));
-            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
-            return login->result();
-        });
+        QString database;
+        installDemo(dir_, database, previousRunner_, role, code, password);
     }
 
 private slots:
