@@ -50,12 +50,6 @@ void carriedRow(QPainter& p, int y, const QString& caption, double amount) {
 }
 
 int drawTitle(QPainter& p, const AgingReport& r, int y) {
-    p.setFont(font(12, true));
-    p.drawText(QRect(kLeft, y, kRight - kLeft, 18), Qt::AlignLeft | Qt::AlignVCenter, r.firmaUnvan);
-    p.setFont(font(11, true));
-    p.drawText(QRect(kLeft, y + 20, kRight - kLeft, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Borç Yaşlandırma Raporu"));
-    p.setFont(font(9));
     const QString lines[] = {
         QStringLiteral("Kod        : ") + r.cariKod,
         QStringLiteral("Sayın     : ") + r.cariIsim,
@@ -64,11 +58,7 @@ int drawTitle(QPainter& p, const AgingReport& r, int y) {
         QStringLiteral("Tel  : ") + r.cariTel,
         QStringLiteral("Koşul : ") + r.kosul,
     };
-    int ly = y + 40;
-    for (const QString& line : lines) {
-        p.drawText(QRect(kLeft, ly, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter, line);
-        ly += 14;
-    }
+    print_sheet::drawCustomerTitle(p, y, r.firmaUnvan, QStringLiteral("Borç Yaşlandırma Raporu"), lines);
     return y + kTitleHeight;
 }
 

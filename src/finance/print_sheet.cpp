@@ -39,4 +39,18 @@ int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height) {
     return y + height;
 }
 
+void drawCustomerTitle(QPainter& p, int y, const QString& firmaUnvan, const QString& title,
+                       std::span<const QString> cardLines) {
+    p.setFont(font(12, true));
+    p.drawText(QRect(kLeft, y, kRight - kLeft, 18), Qt::AlignLeft | Qt::AlignVCenter, firmaUnvan);
+    p.setFont(font(11, true));
+    p.drawText(QRect(kLeft, y + 20, kRight - kLeft, 16), Qt::AlignRight | Qt::AlignVCenter, title);
+    p.setFont(font(9));
+    int ly = y + 40;
+    for (const QString& line : cardLines) {
+        p.drawText(QRect(kLeft, ly, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter, line);
+        ly += 14;
+    }
+}
+
 } // namespace print_sheet

@@ -34,5 +34,9 @@ bool begin(QPainter& p, QPagedPaintDevice& device);
 void drawCell(QPainter& p, const Column& c, int y, const QString& text);
 // The column captions between two rules; returns the y below them.
 int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height);
+// The head of a customer's document: the company's name, the document's title on the right and
+// the customer's card lines under them, from y on.
+void drawCustomerTitle(QPainter& p, int y, const QString& firmaUnvan, const QString& title,
+                       std::span<const QString> cardLines);
 
 } // namespace print_sheet

@@ -53,12 +53,6 @@ void drawSumRow(QPainter& p, int y, const QString& caption, double borc, double 
 }
 
 int drawTitle(QPainter& p, const StatementReport& r, int y) {
-    p.setFont(font(12, true));
-    p.drawText(QRect(kLeft, y, kRight - kLeft, 18), Qt::AlignLeft | Qt::AlignVCenter, r.firmaUnvan);
-    p.setFont(font(11, true));
-    p.drawText(QRect(kLeft, y + 20, kRight - kLeft, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Cari Hesap Ekstresi"));
-    p.setFont(font(9));
     const QString lines[] = {
         QStringLiteral("Kod        : ") + r.cariKod,
         QStringLiteral("Sayın     : ") + r.cariIsim,
@@ -66,11 +60,7 @@ int drawTitle(QPainter& p, const StatementReport& r, int y) {
         QStringLiteral("           ") + r.cariIlce + QStringLiteral(" / ") + r.cariIl,
         QStringLiteral("Tel  : ") + r.cariTel,
     };
-    int ly = y + 40;
-    for (const QString& line : lines) {
-        p.drawText(QRect(kLeft, ly, kRight - kLeft, 14), Qt::AlignLeft | Qt::AlignVCenter, line);
-        ly += 14;
-    }
+    print_sheet::drawCustomerTitle(p, y, r.firmaUnvan, QStringLiteral("Cari Hesap Ekstresi"), lines);
     return y + kTitleHeight;
 }
 
