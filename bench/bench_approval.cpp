@@ -7,6 +7,7 @@
 //   bench_approval [--orders N] [--runs R]
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "database/sqliteconnection.h"
 #include "orders/order_tracking.h"
 #include "session/program_user.h"
@@ -18,20 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,6 +10,7 @@
 // products (default 500) are put into one customer's basket.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "catalogue/stock_information.h"
 #include "database/sqliteconnection.h"
 #include "orders/basket_page.h"
@@ -25,21 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The value below which 95 of 100 runs stay (the largest run when there are fewer than twenty).
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 // products (default 50) are put into one equivalence group.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "catalogue/equivalents.h"
 #include "catalogue/order_line_port.h"
 #include "catalogue/tfrmmuadilsiparis.h"
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
 
 struct NoBasket final : OrderLinePort {
     void SiparisEkle(const QString&, const QString&) override {}

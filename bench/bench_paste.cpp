@@ -9,6 +9,7 @@
 // A demo database of N products (default 100,000) is made in a temporary folder.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "database/sqliteconnection.h"
 #include "orders/part_list_matcher.h"
 #include "orders/part_list_reader.h"
@@ -20,20 +21,6 @@
 #include <cstdio>
 #include <random>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

@@ -10,6 +10,7 @@
 // for the large catalogue). The basket is refilled before every run, outside the timing.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "database/sqliteconnection.h"
 #include "support/demo_database.h"
 
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
 
 const QString kCustomer = QStringLiteral("120.01.0002");
 

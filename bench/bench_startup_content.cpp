@@ -9,6 +9,7 @@
 // The demo installation is written by korventa-db (next to the program in bin/ by default).
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "login/login_modal.h"
 #include "login/tfrmgirisekrani.h"
 #include "session/data_module.h"
@@ -26,15 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,6 +10,7 @@
 // whole year is the statement's.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "database/sqliteconnection.h"
 #include "finance/finance_page.h"
 #include "finance/statement_print.h"
@@ -27,16 +28,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-}
 
 double msSince(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;

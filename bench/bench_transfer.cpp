@@ -8,6 +8,7 @@
 // The orders are written before every run, outside the timing; each run transfers new ones.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 #include "database/sqliteconnection.h"
 #include "erp/embedded_erp.h"
 #include "erp/order_transfer.h"
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QList<ApprovalRow> makeOrders(SqliteConnection& db, int orders, int lines, int run) {
     QList<ApprovalRow> rows;
