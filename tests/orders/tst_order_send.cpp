@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(p.find(QStringLiteral("GONDERENID"))->value.toString(), QStringLiteral("P01"));
         QCOMPARE(p.find(QStringLiteral("SEVKFIRMA"))->value.toString(), QStringLiteral("YURTİÇİ KARGO"));
         QCOMPARE(p.find(QStringLiteral("MESAJ"))->direction, ParamDirection::Out);
-        const Params& redirect = fake.calls(QStringLiteral("ap_OdemeyeYonlendir")).first().params;
+        const Params redirect = fake.calls(QStringLiteral("ap_OdemeyeYonlendir")).first().params;
         QCOMPARE(redirect.find(QStringLiteral("TUTAR"))->value.toDouble(), 120.0);
         QCOMPARE(redirect.find(QStringLiteral("PLASIYERMI"))->value.toBool(), true);
     }
