@@ -16,6 +16,7 @@
 #include "server/schema_erp.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
+#include "server/schema_stock_summary.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -1209,6 +1210,8 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
                               "PRAGMA temp_store=MEMORY;"));
     execScript(db, QStringLiteral("BEGIN"));
     try {
+        // The stock summary is computed once after the bulk load instead of row by row.
+        suspendStockSummary(db);
         fillSettings(c);
         fillReference(c);
         fillPeople(c);
@@ -1223,6 +1226,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         fillDeliveryNotes(c);
         fillDemoContent(db, c.today);
         rebuildSearchIndex(db);
+        rebuildStockSummary(db);
         fillDemoOrders(db, options.seed, options.products, c.today); // demo_orders.cpp
         rebuildProductCodeLookup(db);
         fillDemoComplementaryGroups(db, options);

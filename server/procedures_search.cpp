@@ -190,7 +190,7 @@ public:
     Kept(sqlite3* db, const QString& sql) : Stmt(db, sql, Stmt::Cached) {}
 };
 
-// A JSON array of the given numbers or texts, read back by json_each: the lists of products a
+// A JSON array of the given numbers, read back by json_each: the lists of products a
 // statement handles at once travel as one bound text, never as SQL.
 QByteArray jsonArray(const std::vector<qint64>& numbers) {
     QByteArray json;
@@ -200,33 +200,6 @@ QByteArray jsonArray(const std::vector<qint64>& numbers) {
         if (i)
             json += ',';
         json += QByteArray::number(numbers[i]);
-    }
-    json += ']';
-    return json;
-}
-
-QByteArray jsonArray(const std::vector<QByteArray>& texts) {
-    QByteArray json;
-    json.reserve(qsizetype(texts.size()) * 16 + 2);
-    json += '[';
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i)
-            json += ',';
-        json += '"';
-        for (const char ch : texts[i]) {
-            const auto u = static_cast<unsigned char>(ch);
-            if (ch == '"' || ch == '\\') {
-                json += '\\';
-                json += ch;
-            } else if (u < 0x20) {
-                json += "\\u00";
-                json += "0123456789abcdef"[u >> 4];
-                json += "0123456789abcdef"[u & 15];
-            } else {
-                json += ch;
-            }
-        }
-        json += '"';
     }
     json += ']';
     return json;
@@ -242,7 +215,6 @@ struct RowContext {
     double priceFactor = 1;                          // kl_carpan
     double discountFactor = 1;                       // kl_iskcarpan
     QHash<QString, std::array<double, 4>> discounts; // upper-case brand -> ORAN1..ORAN4
-    QHash<qint64, int> depotSlot;                    // DEPO_KODU -> column 0..3 (TB_DEPO.SIRA - 1)
     std::array<bool, 4> depotExists{};
     qint64 firstDepot = -1;
     QHash<qint64, QString> currencies;
@@ -277,7 +249,6 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
                            {disc.number(1), disc.number(2), disc.number(3), disc.number(4)});
     Kept depots(db, "SELECT SIRA, DEPO_KODU FROM TB_DEPO WHERE SIRA BETWEEN 1 AND 4");
     while (depots.step()) {
-        c.depotSlot.insert(depots.integer(1), int(depots.integer(0) - 1));
         c.depotExists[size_t(depots.integer(0) - 1)] = true;
         if (depots.integer(0) == 1)
             c.firstDepot = depots.integer(1);
@@ -295,25 +266,30 @@ RowContext rowContext(sqlite3* db, const QString& customer) {
 }
 
 // Everything a result row shows about the products of one call, in one statement over the list
-// of their rowids (?2, a JSON array; j.key is the position in it). The customer's own terms come
-// from RowContext; the stock of the warehouses and the equivalence groups come from the two
-// statements below, each also over the whole list at once.
+// of their rowids (?2, a JSON array; j.key is the position in it): the card, the stock, note,
+// campaign and basket figures of the product's summary row and the counts of its equivalence
+// group (schema_stock_summary.cpp). The customer's own basket and the campaign are looked up
+// only for the products whose summary says there is something to find. The customer's terms
+// come from RowContext.
 const char* const kProductSql = R"SQL(
-SELECT j.key, s.IMG, s.STOK_KODU, s.STOK_ADI,
-       COALESCE(n.BILGI, '') <> '',
+SELECT j.key, s.IMG, s.STOK_KODU, s.STOK_ADI, COALESCE(o.NOTVAR, 0),
        s.URETICI_KODU, s.MARKA, s.ACIKLAMA, s.ACIKLAMA1, s.ACIKLAMA2,
-       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = ?1 AND sp.stok_kodu = s.STOK_KODU),
-       EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.stok_kodu = s.STOK_KODU AND sp.cari_kodu <> ?1),
-       s.ARAC_MARKA, s.MUADILID,
-       EXISTS (SELECT 1 FROM tb_tamamlayici_urundetay td WHERE td.stok_kodu = s.STOK_KODU),
+       CASE WHEN o.SEPET_SAYISI > 0 THEN EXISTS (SELECT 1 FROM tb_sepet sp WHERE sp.cari_kodu = ?1
+            AND sp.stok_kodu = s.STOK_KODU) ELSE 0 END,
+       COALESCE(o.SEPET_SAYISI, 0),
+       s.ARAC_MARKA, s.MUADILID, COALESCE(o.TAMAMLAYICI, 0),
        s.OLCU_BR1, s.BR1_PAYDA, s.BR2_PAYDA, s.TSTOKDURUM,
        k.KAMPANYA_TIPI, k.KMP_FIAT, k.ORAN5, k.ACIKLAMA,
        s.DOV_FIAT, s.DOVIZ_ID, s.LISTE_FIAT, s.STOKPUAN,
-       s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI %PICTURE%
+       s.RAF_KODU, s.RENK1, s.KDV_ORANI, s.KISIT, s.UYARI,
+       COALESCE(o.STOKTA, 0), o.DURUM1, o.DURUM2, o.DURUM3, o.DURUM4,
+       o.BAKIYE1, o.BAKIYE2, o.BAKIYE3, o.BAKIYE4, o.GIRISMIK, o.CIKISMIK,
+       COALESCE(g.UYE_SAYISI, 0), COALESCE(g.STOKTA_SAYISI, 0) %PICTURE%
 FROM json_each(?2) j
 CROSS JOIN TB_STOKSABIT s ON s.rowid = j.value
-LEFT JOIN TBLSTOKBIL n ON n.STOK_KODU = s.STOK_KODU
-LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
+LEFT JOIN TB_STOKOZET o ON o.STOK_KODU = s.STOK_KODU
+LEFT JOIN TB_MUADILOZET g ON s.MUADILID <> 0 AND g.MUADILID = s.MUADILID
+LEFT JOIN TB_KAMPANYA k ON o.KAMPANYA <> 0 AND k.STOK_KODU = s.STOK_KODU
        AND (k.BASLANGIC IS NULL OR substr(k.BASLANGIC, 1, 10) <= ?3)
        AND (k.BITIS IS NULL OR substr(k.BITIS, 1, 10) >= ?3)
 )SQL";
@@ -321,20 +297,6 @@ LEFT JOIN TB_KAMPANYA k ON k.STOK_KODU = s.STOK_KODU
 const char* const kPictureColumn = ", (SELECT ev.BILGI FROM TBLEVRAK ev WHERE ev.KOD = s.STOK_KODU AND "
                                    "upper(substr(ev.DOSYAADI, -3)) = 'JPG' "
                                    "ORDER BY ev.INCKEYNO LIMIT 1)";
-
-// The stock rows of every warehouse of the products (?1, a JSON array of their codes).
-const char* const kStockSql = "SELECT j.key, b.DEPO_KODU, b.STOK_DURUM, b.BAKIYE, b.GIRISMIK, b.CIKISMIK "
-                              "FROM json_each(?1) j CROSS JOIN TB_STOKBAKIYE b ON b.STOK_KODU = j.value";
-
-// The members of the equivalence groups (?1, a JSON array of MUADILID) and whether each has
-// stock in any warehouse; null for the members among the rows being read (?2, their rowids),
-// whose stock the warehouse statement has already brought.
-const char* const kGroupSql =
-    "SELECT g.value, e.rowid, CASE WHEN e.rowid IN (SELECT value FROM json_each(?2)) "
-    "THEN NULL ELSE EXISTS (SELECT 1 FROM TB_STOKBAKIYE eb WHERE eb.STOK_KODU = "
-    "e.STOK_KODU AND eb.BAKIYE > 0) END "
-    "FROM json_each(?1) g CROSS JOIN TB_STOKSABIT e "
-    "ON e.MUADILID = g.value AND e.MUADILID <> 0";
 
 enum Col {
     cKey,
@@ -369,6 +331,13 @@ enum Col {
     cKdv,
     cKisit,
     cUyari,
+    cStokta,
+    cDurum1,
+    cBakiye1 = cDurum1 + 4,
+    cGiris = cBakiye1 + 4,
+    cCikis,
+    cGrupUye,
+    cGrupStokta,
     cResim
 };
 
@@ -409,8 +378,8 @@ QString text(sqlite3_stmt* st, int i) {
                              sqlite3_column_bytes(st, i));
 }
 
-// Reads the rows of a list of products with three statements over the whole list (the cards,
-// the warehouses, the equivalence groups), whatever its length.
+// Reads the rows of a list of products with one statement over the whole list, whatever its
+// length.
 class ProductReader {
 public:
     ProductReader(sqlite3* db, const RowContext& c, bool withPicture)
@@ -442,8 +411,6 @@ public:
         // json_each hands the list out in its order; the rows follow the list whatever the plan.
         std::sort(rows.begin(), rows.end(),
                   [](const ProductRow& a, const ProductRow& b) { return a.position < b.position; });
-        readStock(rows);
-        markEquivalents(rows, rowids, rowidsJson);
         for (ProductRow& r : rows)
             compute(r);
         return rows;
@@ -471,9 +438,11 @@ private:
                     r.stokIcon += QLatin1Char('2');
             }
         }
-        if (sqlite3_column_int(p, cSepet))
+        // One line per customer and product: the lines beyond the customer's own are others'.
+        const int own = sqlite3_column_int(p, cSepet);
+        if (own)
             r.stokIcon += QLatin1Char('3');
-        if (sqlite3_column_int(p, cDigerSepet))
+        if (sqlite3_column_int64(p, cDigerSepet) > own)
             r.stokIcon += QLatin1Char('4');
         r.arac = value(p, cArac);
         r.muadilId = sqlite3_column_int64(p, cMuadilId);
@@ -506,74 +475,22 @@ private:
         r.kampanyaFiat = r.kampanya == 1   ? round2(sqlite3_column_double(p, cKmpFiat))
                          : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
                                            : 0.0;
-        for (size_t i = 0; i < 4; ++i) {
+        r.inStock = sqlite3_column_int(p, cStokta) != 0;
+        for (int i = 0; i < 4; ++i) {
             // A warehouse without a row for the product has none of it.
-            r.durum[i] = ctx_.depotExists[i] ? QStringLiteral("5YOK") : QString();
-            r.bakiye[i] = 0;
+            if (sqlite3_column_type(p, cDurum1 + i) == SQLITE_NULL)
+                r.durum[size_t(i)] = ctx_.depotExists[size_t(i)] ? QStringLiteral("5YOK") : QString();
+            else
+                r.durum[size_t(i)] = text(p, cDurum1 + i);
+            r.bakiye[size_t(i)] = sqlite3_column_double(p, cBakiye1 + i);
         }
-    }
-
-    void readStock(std::vector<ProductRow>& rows) {
-        std::vector<QByteArray> codes;
-        codes.reserve(rows.size());
-        for (const ProductRow& r : rows)
-            codes.push_back(r.kod.toString().toUtf8());
-        Kept stock(db_, kStockSql);
-        stock.bind(1, jsonArray(codes));
-        sqlite3_stmt* st = stock.get();
-        while (stock.step()) {
-            const qint64 i = stock.integer(0);
-            if (i < 0 || i >= qint64(rows.size()))
-                continue;
-            ProductRow& r = rows[size_t(i)];
-            r.inStock = r.inStock || sqlite3_column_double(st, 3) > 0;
-            const auto slot = ctx_.depotSlot.constFind(sqlite3_column_int64(st, 1));
-            if (slot == ctx_.depotSlot.constEnd())
-                continue;
-            r.durum[size_t(*slot)] = text(st, 2);
-            r.bakiye[size_t(*slot)] = sqlite3_column_double(st, 3);
-            if (*slot == 0) {
-                r.giris = sqlite3_column_double(st, 4);
-                r.cikis = sqlite3_column_double(st, 5);
-            }
-        }
-    }
-
-    // muadil: 1 when another product of the equivalence group is in stock, 2 when none is, 0
-    // without a group (or a group of one).
-    void markEquivalents(std::vector<ProductRow>& rows, const std::vector<qint64>& rowids,
-                         const QByteArray& rowidsJson) {
-        std::vector<qint64> groups;
-        for (const ProductRow& r : rows)
-            if (r.muadilId != 0)
-                groups.push_back(r.muadilId);
-        if (groups.empty())
-            return;
-        std::sort(groups.begin(), groups.end());
-        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-        QHash<qint64, bool> readInStock; // rowid -> in stock, of the rows being read
-        readInStock.reserve(qsizetype(rows.size()));
-        for (const ProductRow& r : rows)
-            readInStock.insert(rowids[size_t(r.position)], r.inStock);
-        QHash<qint64, std::pair<qint64, qint64>> counts; // MUADILID -> members, members in stock
-        counts.reserve(qsizetype(groups.size()));
-        Kept members(db_, kGroupSql);
-        members.bind(1, jsonArray(groups)).bind(2, rowidsJson);
-        while (members.step()) {
-            auto& c = counts[members.integer(0)];
-            ++c.first;
-            const bool inStock = sqlite3_column_type(members.get(), 2) == SQLITE_NULL
-                                     ? readInStock.value(members.integer(1))
-                                     : members.integer(2) != 0;
-            c.second += inStock ? 1 : 0;
-        }
-        for (ProductRow& r : rows) {
-            if (r.muadilId == 0)
-                continue;
-            const std::pair<qint64, qint64> c = counts.value(r.muadilId);
-            const qint64 othersInStock = c.second - (r.inStock ? 1 : 0);
-            r.muadil = othersInStock > 0 ? 1 : (c.first > 1 ? 2 : 0);
-        }
+        r.giris = sqlite3_column_double(p, cGiris);
+        r.cikis = sqlite3_column_double(p, cCikis);
+        // muadil: 1 when another product of the equivalence group is in stock, 2 when none is,
+        // 0 without a group (or a group of one).
+        const qint64 members = sqlite3_column_int64(p, cGrupUye);
+        const qint64 othersInStock = sqlite3_column_int64(p, cGrupStokta) - (r.inStock ? 1 : 0);
+        r.muadil = r.muadilId == 0 ? 0 : othersInStock > 0 ? 1 : members > 1 ? 2 : 0;
     }
 
     void compute(ProductRow& r) const {

@@ -16,6 +16,7 @@
 #include "server/schema_lookups.h"
 #include "server/schema_orders.h"
 #include "server/schema_search.h"
+#include "server/schema_stock_summary.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -555,6 +556,7 @@ const QList<Migration>& migrations() {
         {10, "ERP customer orders: totals, extra texts, numbering, cards, branch parameters, conditions",
          migrationErp},
         {11, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
+        {12, "Stock, note, campaign and basket summary of every product", migrationStockSummary},
     };
     return all;
 }
