@@ -44,7 +44,10 @@ double percentile(std::vector<double> v, double p) {
 sqlite3* openDatabase(const QString& path, qint64 products) {
     const bool exists = QFileInfo::exists(path);
     sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+    // Opened as the program opens its connection (sqliteconnection.cpp): one thread, no per-call lock.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         throw ServerError(sqlite3_errmsg(db));
     execScript(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA busy_timeout=5000;"));
     createOrMigrate(db);

@@ -100,11 +100,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <sqlite3.h>
-#include <unordered_set>
 
 namespace kvserver {
 
@@ -675,6 +675,7 @@ Filters filtersOf(sqlite3* db, const ProcArgs& args, const RowContext& ctx) {
 
 struct Candidate {
     QString code;
+    QString key; // the code case-folded: compared without regard to case
     qint64 rowid;
     int matchClass; // 1 exact code, 2 code prefix, 3 other match, 0 no text
 };
@@ -697,17 +698,24 @@ std::vector<Candidate> matchingProducts(sqlite3* db, const QString& text, const 
                         .toUtf8());
         f.apply(st);
         st.bind(":N", qint64(wanted));
-        while (st.step())
-            found.push_back({st.text(0), st.integer(1), 0});
+        while (st.step()) {
+            QString code = st.text(0);
+            QString key = code.toCaseFolded();
+            found.push_back({std::move(code), std::move(key), st.integer(1), 0});
+        }
         return found;
     }
 
-    std::unordered_set<std::u16string> taken;
+    QSet<QString> taken;
+    taken.reserve(wanted);
     const auto take = [&](Kept& st, int matchClass) {
         while (qsizetype(found.size()) < wanted && st.step()) {
-            const QString code = st.text(0);
-            if (taken.insert(code.toUpper().toStdU16String()).second)
-                found.push_back({code, st.integer(1), matchClass});
+            QString code = st.text(0);
+            QString key = code.toCaseFolded();
+            if (!taken.contains(key)) {
+                taken.insert(key);
+                found.push_back({std::move(code), std::move(key), st.integer(1), matchClass});
+            }
         }
     };
     const QString joinProduct = QStringLiteral(" JOIN TB_STOKSABIT s ON s.STOK_KODU = a.STOK_KODU ");
@@ -775,7 +783,7 @@ ProcResult search(sqlite3* db, const ProcArgs& args, bool withPicture) {
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         if (a.matchClass != b.matchClass)
             return a.matchClass < b.matchClass;
-        return a.code.compare(b.code, Qt::CaseInsensitive) < 0;
+        return a.key < b.key;
     });
 
     std::vector<qint64> rowids;

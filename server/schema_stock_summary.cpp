@@ -7,8 +7,8 @@
 // time. TB_STOKOZET holds those figures in one row per product, so a search row costs the card
 // and one summary lookup.
 //
-//   TB_STOKOZET       STOK_KODU, MUADILID (the card's equivalence group); NOTVAR (a non-empty note in
-//   TBLSTOKBIL), TAMAMLAYICI (member of
+//   TB_STOKOZET       STOK_KODU (spelled as the card spells it), MUADILID (the card's equivalence group);
+//   NOTVAR (a non-empty note in TBLSTOKBIL), TAMAMLAYICI (member of
 //                     a complementary group), KAMPANYA (a TB_KAMPANYA row, running or not: the
 //                     dates are read with the row), SEPET_SAYISI (basket lines of the product, all
 //                     customers), STOKTA (a positive balance in any warehouse); DURUM1..4,
@@ -37,7 +37,7 @@ namespace {
 
 const char* const kSummaryTable = R"SQL(
 CREATE TABLE TB_STOKOZET (
-    STOK_KODU VARCHAR(35) NOT NULL PRIMARY KEY COLLATE NOCASE,
+    STOK_KODU VARCHAR(35) NOT NULL PRIMARY KEY,
     MUADILID INT NOT NULL DEFAULT 0,
     NOTVAR INT NOT NULL DEFAULT 0,
     TAMAMLAYICI INT NOT NULL DEFAULT 0,
@@ -97,10 +97,13 @@ QString summaryView() {
 }
 
 // The statements that bring the summary row of one code (an expression of the trigger: NEW.x
-// or OLD.x) up to date: gone when the product is gone.
+// or OLD.x, spelled as the writing table spells it) up to date: gone when the product is gone.
+// The summary's key is the code exactly as the product card spells it, so that the searches
+// find it by a plain comparison; the card resolves another spelling to it.
 QString recompute(const QString& code, const QString& onlyWhen = QString()) {
     const QString when = onlyWhen.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyWhen;
-    return QStringLiteral("DELETE FROM TB_STOKOZET WHERE STOK_KODU = %1%3;\n"
+    return QStringLiteral("DELETE FROM TB_STOKOZET WHERE STOK_KODU = "
+                          "(SELECT c.STOK_KODU FROM TB_STOKSABIT c WHERE c.STOK_KODU = %1)%3;\n"
                           "INSERT INTO TB_STOKOZET (%2) SELECT %2 FROM vw_stokozet_hesap "
                           "WHERE STOK_KODU = %1%3;\n")
         .arg(code, QLatin1String(kColumns), when);
@@ -141,14 +144,15 @@ QString triggers() {
         sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2\nBEGIN\n%3END;\n")
                    .arg(name, event, body);
     };
+    // The card's own rows go by the old spelling exactly, even when only its case changed.
+    const QString forgetOld =
+        QStringLiteral("DELETE FROM TB_STOKOZET WHERE STOK_KODU = OLD.STOK_KODU COLLATE BINARY;\n");
     trigger(QStringLiteral("TR_STOKSABIT_OZET_EKLE"), QStringLiteral("INSERT ON TB_STOKSABIT"),
             recompute(QStringLiteral("NEW.STOK_KODU")));
     trigger(QStringLiteral("TR_STOKSABIT_OZET_DEGISTIR"),
             QStringLiteral("UPDATE OF STOK_KODU, MUADILID ON TB_STOKSABIT"),
-            recompute(QStringLiteral("OLD.STOK_KODU"), QStringLiteral("OLD.STOK_KODU <> NEW.STOK_KODU")) +
-                recompute(QStringLiteral("NEW.STOK_KODU")));
-    trigger(QStringLiteral("TR_STOKSABIT_OZET_SIL"), QStringLiteral("DELETE ON TB_STOKSABIT"),
-            QStringLiteral("DELETE FROM TB_STOKOZET WHERE STOK_KODU = OLD.STOK_KODU;\n"));
+            forgetOld + recompute(QStringLiteral("NEW.STOK_KODU")));
+    trigger(QStringLiteral("TR_STOKSABIT_OZET_SIL"), QStringLiteral("DELETE ON TB_STOKSABIT"), forgetOld);
     // The warehouse columns follow TB_DEPO.SIRA: a change there moves every product's columns.
     const QString everything =
         QStringLiteral(

@@ -86,7 +86,9 @@ public:
     }
 
     void write() {
-        const QString code = randomProduct();
+        // The other tables may spell a code in another case than the card does.
+        const QString card = randomProduct();
+        const QString code = rng_.bounded(3) == 0 ? card.toLower() : card;
         const QString other = randomProduct();
         const QString customer = customers_.at(int(rng_.bounded(quint32(customers_.size()))));
         const double qty = double(rng_.bounded(4)) * 3.0; // zero or positive balances
@@ -152,8 +154,9 @@ public:
                      {rng_.bounded(3) ? QVariant(1 + rng_.bounded(20)) : QVariant(0), code});
             break;
         case 13:
+            // Renamed, or only its case changed.
             db_.exec(QStringLiteral("UPDATE TB_STOKSABIT SET STOK_KODU = ? WHERE STOK_KODU = ?"),
-                     {QStringLiteral("YENI-%1").arg(++renamed_), code});
+                     {rng_.bounded(2) ? QStringLiteral("Yeni-%1").arg(++renamed_) : card.toLower(), card});
             break;
         case 14:
             db_.exec(QStringLiteral(

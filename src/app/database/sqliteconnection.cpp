@@ -65,7 +65,12 @@ void SqliteConnection::openFile(const QString& path, const QString& applicationN
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(create ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
     const QByteArray uriText = uri.toString(QUrl::FullyEncoded).toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection serves one thread at a time (a thread that needs the database opens its
+    // own), so the handle goes without SQLite's per-call lock, which a search reading thousands
+    // of rows would otherwise take and release on every column. sqlite3_interrupt stays safe
+    // from any thread.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(uriText.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
