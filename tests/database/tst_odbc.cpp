@@ -301,8 +301,11 @@ void TestOdbc::errorKindFromSqlState_data() {
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("kind");
     const int statement = int(DbError::Kind::Statement), timeout = int(DbError::Kind::Timeout),
-              lost = int(DbError::Kind::ConnectionLost);
+              lost = int(DbError::Kind::ConnectionLost), cancelled = int(DbError::Kind::Cancelled);
     QTest::newRow("query time-out") << "HYT00" << timeout;
+    QTest::newRow("cancelled by SQLCancel") << "HY008" << cancelled;
+    QTest::newRow("cancelled among warnings") << "01000;HY008" << cancelled;
+    QTest::newRow("lost link outweighs a cancel") << "HY008;08S01" << lost;
     QTest::newRow("connection time-out") << "HYT01" << timeout;
     QTest::newRow("communication link failure") << "08S01" << lost;
     QTest::newRow("connection does not exist") << "08003" << lost;

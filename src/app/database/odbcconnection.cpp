@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <mutex>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -108,9 +109,37 @@ bool isProcedureName(const QString& name) {
 
 } // namespace
 
-OdbcConnection::OdbcConnection() : connectionName_(uniqueConnectionName()) {
+// The handle of the statement being executed, from just before SQLExecute until the statement
+// is freed: cancel() on another thread hands it to SQLCancel only while it is valid.
+struct OdbcConnection::RunningStatement {
+    std::mutex mutex;
+    SQLHANDLE handle = nullptr;
+};
+
+OdbcConnection::OdbcConnection()
+    : connectionName_(uniqueConnectionName()), running_(std::make_unique<RunningStatement>()) {
     QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    runner_ = std::make_unique<QtStatementRunner>(connectionName_, setQueryTimeout, sqlStatesOf);
+    RunningStatement* running = running_.get();
+    runner_ = std::make_unique<QtStatementRunner>(
+        connectionName_,
+        [running](QSqlQuery& q, int timeoutSeconds) {
+            setQueryTimeout(q, timeoutSeconds);
+            const std::lock_guard lock(running->mutex);
+            running->handle = statementHandle(q);
+        },
+        sqlStatesOf,
+        [running](QSqlQuery&) {
+            const std::lock_guard lock(running->mutex);
+            running->handle = nullptr;
+        });
+}
+
+void OdbcConnection::cancel() {
+    const std::lock_guard lock(running_->mutex);
+    // The driver answers the executing statement with SQLSTATE HY008, which the runner reports
+    // as DbError::Kind::Cancelled.
+    if (running_->handle)
+        SQLCancel(running_->handle);
 }
 
 OdbcConnection::~OdbcConnection() {
