@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -83,6 +84,8 @@ void makeDatabase(const QString& path, qint64 products) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each overtaken search notes its cancel in the debug log; the figures are what is read here.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const QStringList args = app.arguments();
     const auto option = [&args](const char* name, const QString& fallback) {
