@@ -14,6 +14,7 @@
 #include "bench_options.h"
 #include "bench_stats.h"
 #include "catalogue/live_search.h"
+#include "catalogue/search_criteria.h"
 #include "catalogue/search_page.h"
 #include "database/sqliteconnection.h"
 #include "server/sqlite_util.h"
@@ -204,6 +205,16 @@ int main(int argc, char* argv[]) {
             bul.push_back(now() - t);
         runEvents(10); // let the grid paint what it shows
     }
+    // Where Bul's time goes: the bare procedure call of the same text and panel.
+    std::vector<double> bare;
+    const Params params =
+        aramaParametreleri(page.panelCriteria(), AramaProfili::of(profile), user.CariKodu, false);
+    for (int r = 0; r <= runs; ++r) {
+        const double t = now();
+        const ResultSet rs = db->call(page.AramaProseduru(), params);
+        if (r > 0)
+            bare.push_back(now() - t);
+    }
     if (page.resultCount() != finalRows)
         std::fprintf(stderr, "row counts differ: as typed %d, Bul %d\n", finalRows, page.resultCount());
 
@@ -224,6 +235,8 @@ int main(int argc, char* argv[]) {
     std::printf("pause end to rows   p50 %7.1f ms  p95 %7.1f ms  (goal p95 <= 100 ms: %s)\n", s50, s95,
                 s95 <= 100 ? "met" : "missed");
     std::printf("Bul, whole text     p50 %7.1f ms  p95 %7.1f ms  (baseline)\n", b50, b95);
+    std::printf("  of which %s     p50 %7.1f ms  p95 %7.1f ms  (the bare call; the rest is the grid)\n",
+                qPrintable(page.AramaProseduru()), median(bare), p95(bare));
     std::printf(
         "ratio to Bul: keystroke to rows p50 %.2fx p95 %.2fx; pause end to rows p50 %.2fx p95 %.2fx\n",
         k50 / b50, k95 / b95, s50 / b50, s95 / b95);
