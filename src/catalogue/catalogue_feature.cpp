@@ -145,6 +145,13 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
     b.baglantiKontrol = [&data] { return data.BaglantiKontrol(); };
     b.aktifSayfaMi = [&main] { return main.currentPage() == main.page(QStringLiteral("tabArama")); };
     b.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    // "Yazarken Ara" searches on a connection of its own, opened on its thread.
+    b.liveSearchConnection = [&data]() -> LiveSearch::ConnectionOpener {
+        if (!data.connection())
+            return nullptr;
+        const ConnectionTarget target = data.companyTarget(QStringLiteral("Korventa Yazarken Ara"));
+        return [target] { return openConnection(target); };
+    };
     auto* arama = new TAramaSayfasi(std::move(b));
     arama_ = arama;
     main.setPage(QStringLiteral("tabArama"), arama);

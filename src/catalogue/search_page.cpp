@@ -118,6 +118,7 @@ struct TAramaSayfasi::Private {
 
     QWidget* pnlSearchNew = nullptr;
     QLineEdit* edtHizliArama = nullptr;
+    QCheckBox* chkYazarkenAra = nullptr;
     QComboBox* cmbMarka = nullptr;
     QComboBox* cmbAracMarka = nullptr;
     QComboBox* cmbModel = nullptr;
@@ -154,6 +155,9 @@ struct TAramaSayfasi::Private {
     QLabel* lblNetMaliyet = nullptr;
     QLabel* lblKdvNetMaliyet = nullptr;
     QPlainTextEdit* mmBilgi = nullptr;
+
+    // Last, so that it goes first: its thread ends while the page is still whole.
+    std::unique_ptr<LiveSearch> live;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -208,6 +212,11 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     d->edtHizliArama = edit("edtHizliArama");
     d->edtHizliArama->setGeometry(4, 21, 380, 30);
     d->edtHizliArama->setMaxLength(kSearchTextMaxLength);
+    d->chkYazarkenAra = new QCheckBox(QStringLiteral("Yazarken Ara"), p);
+    d->chkYazarkenAra->setObjectName(QStringLiteral("chkYazarkenAra"));
+    d->chkYazarkenAra->setGeometry(284, 3, 100, 18);
+    d->chkYazarkenAra->setChecked(true);
+    d->chkYazarkenAra->setFocusPolicy(Qt::TabFocus);
     label("lblTedarikci", QStringLiteral("Marka"), QRect(4, 54, 100, 20));
     d->cmbMarka = combo("cmbMarka", true);
     d->cmbMarka->setGeometry(4, 71, 100, 31);
@@ -462,6 +471,23 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
             d->edtHizliArama->setCursorPosition(cursor);
         }
     });
+    // After the upper-casing above, so the search reads the text as the box shows it.
+    d->live = std::make_unique<LiveSearch>(
+        [this](const QString& text) -> std::optional<LiveSearchQuery> {
+            const TProgramUser& user = d->kullanici();
+            if (!user.isRepresentative() && !user.Aramayapsin)
+                return std::nullopt;
+            AramaKriterleri k = panelCriteria();
+            k.hizliArama = text;
+            return LiveSearchQuery{
+                d->prosedur, aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative())};
+        },
+        d->b.liveSearchConnection);
+    connect(d->edtHizliArama, &QLineEdit::textEdited, this,
+            [this] { d->live->textEdited(d->edtHizliArama->text()); });
+    connect(d->chkYazarkenAra, &QCheckBox::toggled, this, [this](bool on) { d->live->setEnabled(on); });
+    connect(d->live.get(), &LiveSearch::rowsArrived, this,
+            [this](const QString&, const ResultSet& rs) { showLiveRows(rs); });
     d->edtHizliArama->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{d->cmbMarka, d->cmbMarka->lineEdit(), d->cmbAna,
                                                       d->chkKmp, d->chkYeni, d->cmbAracMarka, d->cmbModel,
@@ -576,6 +602,10 @@ bool TAramaSayfasi::hasMoreRows() const {
     return d->dahaFazla;
 }
 
+LiveSearch* TAramaSayfasi::liveSearch() const {
+    return d->live.get();
+}
+
 KvGrid* TAramaSayfasi::grdArama() const {
     return d->grdArama;
 }
@@ -595,6 +625,8 @@ QString TAramaSayfasi::currentStockCode() const {
 // The search
 
 void TAramaSayfasi::actBulExecute() {
+    // The normal search takes over: what was started as the text was typed never shows.
+    d->live->cancel();
     const TProgramUser& user = d->kullanici();
     if (!user.isRepresentative() && !user.Aramayapsin) {
         MesajGoster(QString::fromUtf8(kNoSearchRight), ikonDikkat);
@@ -626,11 +658,7 @@ void TAramaSayfasi::actBulExecute() {
     Connection& db = d->db();
     {
         BusyScope busy(this);
-        loadRows(d->grdArama, d->model, nullptr);
-        d->lblDahaFazla->hide();
-        d->dahaFazla = false;
-        // Loading the rows moves the current row; the note is read once afterwards instead.
-        d->notOkumaBagli = false;
+        showResult(nullptr);
         ResultSet rs;
         try {
             rs = db.call(d->prosedur, params);
@@ -638,20 +666,7 @@ void TAramaSayfasi::actBulExecute() {
             d->notOkumaBagli = true;
             throw;
         }
-        loadRows(d->grdArama, d->model, &rs);
-        d->columnFit->fit();
-        d->notOkumaBagli = true;
-        QVariant more = rs.outputs().value(QStringLiteral("DAHA_FAZLA"));
-        if (!more.isValid() && !rs.isEmpty() && rs.columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
-            more = rs.value(0, QStringLiteral("DAHA_FAZLA"));
-        d->dahaFazla = more.toInt() == 1;
-        if (d->dahaFazla) {
-            d->lblDahaFazla->setText(
-                QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
-                               "%1 ürün gösteriliyor. Aramayı daraltınız.")
-                    .arg(rs.rowCount()));
-            d->lblDahaFazla->show();
-        }
+        showResult(&rs);
     }
     const int rows = resultCount();
     if (d->aktifSayfa(this)) {
@@ -675,11 +690,45 @@ void TAramaSayfasi::actBulExecute() {
         AramaGecmisiKaydet();
 }
 
+void TAramaSayfasi::showResult(const ResultSet* rs) {
+    if (!rs) {
+        loadRows(d->grdArama, d->model, nullptr);
+        d->lblDahaFazla->hide();
+        d->dahaFazla = false;
+        // Loading the rows moves the current row; the note is read once afterwards instead.
+        d->notOkumaBagli = false;
+        return;
+    }
+    loadRows(d->grdArama, d->model, rs);
+    d->columnFit->fit();
+    d->notOkumaBagli = true;
+    QVariant more = rs->outputs().value(QStringLiteral("DAHA_FAZLA"));
+    if (!more.isValid() && !rs->isEmpty() && rs->columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
+        more = rs->value(0, QStringLiteral("DAHA_FAZLA"));
+    d->dahaFazla = more.toInt() == 1;
+    if (d->dahaFazla) {
+        d->lblDahaFazla->setText(
+            QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
+                           "%1 ürün gösteriliyor. Aramayı daraltınız.")
+                .arg(rs->rowCount()));
+        d->lblDahaFazla->show();
+    }
+}
+
+void TAramaSayfasi::showLiveRows(const ResultSet& rs) {
+    d->pgcAna->setCurrentWidget(d->tabStokListesi);
+    // The focus stays in the box and no row is made current, so no note is read on this thread
+    // while the user types.
+    showResult(nullptr);
+    showResult(&rs);
+}
+
 void TAramaSayfasi::AramaGecmisiKaydet() {
     d->gecmis.kaydet(SearchHistoryEntry::of(panelCriteria()));
 }
 
 void TAramaSayfasi::AramaGecmisiYukle() {
+    d->live->cancel();
     const SearchHistoryEntry& e = d->gecmis.kayit(d->gecmis.index());
     d->edtHizliArama->setText(e.hizliArama);
     d->chkKmp->setChecked(e.kmp);
@@ -699,6 +748,7 @@ void TAramaSayfasi::btnOncekiClick() {
 }
 
 void TAramaSayfasi::actTemizleExecute() {
+    d->live->cancel();
     for (QLineEdit* e :
          {d->edtHizliArama, d->edtMuadil, d->edtTamamlayici, d->edtGrupKodu, d->edtOrjinalKodu})
         e->clear();

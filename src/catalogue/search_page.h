@@ -5,6 +5,7 @@
 // search_criteria.h, stock_status.h and search_grid.h.
 
 #include "catalogue/equivalents.h"
+#include "catalogue/live_search.h"
 #include "catalogue/search_criteria.h"
 
 #include <QWidget>
@@ -36,6 +37,9 @@ struct SearchPageContext {
     // Whether the search page is the active work page, and making it so (with btnArama pressed).
     std::function<bool()> aktifSayfaMi;
     std::function<void()> showSearchPage;
+    // What opens the as-you-type search's own connection ("Yazarken Ara"), asked when the first
+    // such search starts; without it the check box has no effect.
+    LiveSearch::ConnectionSource liveSearchConnection;
 };
 
 // The context's earlier name; bench/bench_search_grid.cpp still spells it so. Goes once that
@@ -66,6 +70,8 @@ public:
     // The row count of the last search; whether the server capped it.
     int resultCount() const;
     bool hasMoreRows() const;
+    // "Yazarken Ara": the search as the quick-search text is typed (chkYazarkenAra).
+    LiveSearch* liveSearch() const;
 
     // ---- criteria lists ----
     void actTedarikciLoadExecute();
@@ -118,6 +124,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rows of a search into the grid: the grid emptied and loaded, the columns fitted and
+    // the "more rows" notice; the note is not read while the rows load.
+    void showResult(const ResultSet* rs);
+    // The rows of an as-you-type search: as Bul shows them, the typing left where it is.
+    void showLiveRows(const ResultSet& rs);
     // Starts what a double-click on the field's cell, or Enter, leads to for the row
     // (search_row_target.h decides).
     void followRow(SearchRowTrigger trigger, const QString& field, int row);

@@ -3,12 +3,16 @@
 #include "database/odbcconnection.h"
 #include "seam_fixture.h"
 
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QtTest>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -124,6 +128,7 @@ private slots:
     void applicationNameInConnectionString_data();
     void applicationNameInConnectionString();
     void bindsThroughOdbcDriver();
+    void cancelThroughOdbcDriver();
     void laterResultSetsDrained();
     void errorKindFromSqlState_data();
     void errorKindFromSqlState();
@@ -277,6 +282,57 @@ void TestOdbc::bindsThroughOdbcDriver() {
     QVERIFY2(e.message().contains("YOK_TABLO"), qPrintable(e.message()));
 }
 
+// A statement cancelled from another thread ends as cancelled, and the connection goes on. The
+// connection is opened and used on a thread of its own (Qt's database connections belong to the
+// thread that opened them); only the cancel comes from this one.
+void TestOdbc::cancelThroughOdbcDriver() {
+    if (!QSqlDatabase::isDriverAvailable("QODBC"))
+        QSKIP("Qt's ODBC driver is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("odbc.db");
+    std::atomic<OdbcConnection*> shared{nullptr};
+    QSemaphore ended;
+    std::optional<DbError> error;
+    QString openFailure;
+    int afterwards = 0, beforehand = 0;
+    std::thread running([&] {
+        OdbcConnection c;
+        try {
+            c.open(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(file), "iptal");
+        } catch (const DbError& e) {
+            openFailure = e.message();
+            ended.release();
+            return;
+        }
+        shared = &c;
+        try {
+            c.cancel(); // nothing runs: not kept for the next statement
+            beforehand = c.query("SELECT 1 AS BIR").value(0, "BIR").toInt();
+            // Counts far beyond what a run reaches before the cancel.
+            c.query("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2000000000) "
+                    "SELECT max(I) AS M FROM N",
+                    {}, Timeout::VeryLong);
+        } catch (const DbError& e) {
+            error = e;
+        }
+        shared = nullptr;
+        afterwards = c.query("SELECT 2 AS IKI").value(0, "IKI").toInt();
+        ended.release();
+    });
+    // The statement may not have started at the first request; asked until it ends.
+    for (int requests = 0; !ended.tryAcquire(1, 20) && requests < 3000; ++requests)
+        if (OdbcConnection* c = shared.load())
+            c->cancel();
+    running.join();
+    if (!openFailure.isEmpty())
+        QSKIP(qPrintable("the SQLite3 ODBC driver is not registered: " + openFailure));
+    QCOMPARE(beforehand, 1);
+    QVERIFY(error.has_value());
+    QCOMPARE(error->kind(), DbError::Kind::Cancelled);
+    QCOMPARE(error->message(), cancelledStatementMessage());
+    QCOMPARE(afterwards, 2);
+}
+
 void TestOdbc::laterResultSetsDrained() {
     // A driver that answers as SQL Server does: the procedure's rows, then a second result set,
     // and the output only once the last set has been read.
@@ -301,8 +357,11 @@ void TestOdbc::errorKindFromSqlState_data() {
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("kind");
     const int statement = int(DbError::Kind::Statement), timeout = int(DbError::Kind::Timeout),
-              lost = int(DbError::Kind::ConnectionLost);
+              lost = int(DbError::Kind::ConnectionLost), cancelled = int(DbError::Kind::Cancelled);
     QTest::newRow("query time-out") << "HYT00" << timeout;
+    QTest::newRow("cancelled by SQLCancel") << "HY008" << cancelled;
+    QTest::newRow("cancelled among warnings") << "01000;HY008" << cancelled;
+    QTest::newRow("lost link outweighs a cancel") << "HY008;08S01" << lost;
     QTest::newRow("connection time-out") << "HYT01" << timeout;
     QTest::newRow("communication link failure") << "08S01" << lost;
     QTest::newRow("connection does not exist") << "08003" << lost;

@@ -1,9 +1,12 @@
-// A statement running past its limit is interrupted with a clear error.
+// A statement running past its limit is interrupted with a clear error; one cancelled from
+// another thread ends as cancelled, not as a time-out.
 #include "seam_fixture.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
+#include <QSemaphore>
 #include <QtTest>
+#include <thread>
 
 namespace {
 // Counts far beyond any limit: only an interruption ends it.
@@ -19,6 +22,8 @@ private slots:
     void longStatementInterrupted_data();
     void longStatementInterrupted();
     void waitingForAnotherWriterTimesOut();
+    void cancelFromAnotherThread_data();
+    void cancelFromAnotherThread();
 
 private:
     QTemporaryDir dir_;
@@ -64,6 +69,51 @@ void TestTimeouts::waitingForAnotherWriterTimesOut() {
     other.exec("INSERT INTO T_DENEME (AD) VALUES ('kilit')");
     const DbError e = expectDbError([&] { db_->exec("INSERT INTO T_DENEME (AD) VALUES ('bekleyen')"); });
     QCOMPARE(e.kind(), DbError::Kind::Timeout);
+}
+
+void TestTimeouts::cancelFromAnotherThread_data() {
+    longStatementInterrupted_data();
+}
+
+void TestTimeouts::cancelFromAnotherThread() {
+    QFETCH(int, how);
+    // A connection of its own, with the real limits: only the cancel can end the statement.
+    SqliteConnection db;
+    db.open(db_->path(), "iptal");
+    // A cancel while nothing runs is not kept for the next statement.
+    db.cancel();
+    QCOMPARE(db.query("SELECT 1 AS BIR").rowCount(), 1);
+
+    QSemaphore ended;
+    std::optional<DbError> error;
+    std::thread running([&] {
+        try {
+            if (how == 0)
+                db.query(kEndless, {}, Timeout::VeryLong);
+            else if (how == 1)
+                db.exec(QStringLiteral("INSERT INTO T_DENEME (AD) SELECT 'x' FROM (%1)").arg(kEndless));
+            else
+                db.call("tst_Sonsuz");
+        } catch (const DbError& e) {
+            error = e;
+        }
+        ended.release();
+    });
+    // The statement may not have started at the first request; asked until it ends.
+    int requests = 0;
+    while (!ended.tryAcquire(1, 20) && requests < 3000) {
+        db.cancel();
+        ++requests;
+    }
+    running.join();
+    QVERIFY(error.has_value());
+    QCOMPARE(error->kind(), DbError::Kind::Cancelled);
+    QCOMPARE(error->message(), cancelledStatementMessage());
+    // The connection stays usable, writes included, and nothing of the cancelled insert is kept.
+    QCOMPARE(db.query("SELECT 1 AS BIR").rowCount(), 1);
+    QCOMPARE(db.exec("INSERT INTO T_DENEME (AD) VALUES ('sonra')"), 1);
+    QCOMPARE(db.query("SELECT COUNT(*) AS N FROM T_DENEME WHERE AD = 'x'").value(0, "N").toInt(), 0);
+    db.exec("DELETE FROM T_DENEME");
 }
 
 QTEST_GUILESS_MAIN(TestTimeouts)

@@ -113,6 +113,10 @@ QVariant ResultSet::output(const QString& name) const {
     return it.value();
 }
 
+QString cancelledStatementMessage() {
+    return QStringLiteral("Sorgu iptal edildi.");
+}
+
 void Connection::reopen() {
     throw DbError(QStringLiteral("Bu bağlantı yeniden açılamaz."), DbError::Kind::Open);
 }

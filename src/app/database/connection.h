@@ -25,7 +25,9 @@ public:
     // DatabaseFile: the embedded database file is missing, damaged, foreign, newer than the
     // program or could not be brought up to date; the server cannot help with it.
     // Encryption: the server could not be reached over the encrypted link the program requires.
-    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile, Encryption };
+    // Cancelled: the statement was stopped by Connection::cancel() from another thread; the
+    // connection stays usable.
+    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile, Encryption, Cancelled };
     DbError(const QString& message, Kind kind = Kind::Statement);
     Kind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }
@@ -134,7 +136,17 @@ public:
     // Closes and opens the connection again with what it was opened with (reconnection after
     // a lost link). Raises DbError(Kind::Open) when the server cannot be reached.
     virtual void reopen();
+
+    // Stops the statement (or procedure call) running on this connection from another thread;
+    // safe to call from any thread for as long as the connection object lives. The statement
+    // then raises DbError(Kind::Cancelled) on its own thread and the connection stays usable. A
+    // request while nothing runs is not kept: the caller tells a result it no longer wants by
+    // its own means. A connection with nothing to interrupt ignores it.
+    virtual void cancel() {}
 };
+
+// The text of a cancelled statement's error (DbError::Kind::Cancelled).
+QString cancelledStatementMessage();
 
 // The application name by which the server recognises a user's connection:
 // user code + ".t" + terminal number + ".v" + program version.

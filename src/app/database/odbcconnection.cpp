@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <mutex>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,7 +26,8 @@ QString uniqueConnectionName() {
 
 SQLHANDLE statementHandle(QSqlQuery& q) {
     const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0)
+    // Qt 6 names the handle's type by what SQLHANDLE stands for (void*), Qt 5 by "SQLHANDLE".
+    if (h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0))
         return *static_cast<const SQLHANDLE*>(h.constData());
     return nullptr;
 }
@@ -108,9 +111,43 @@ bool isProcedureName(const QString& name) {
 
 } // namespace
 
-OdbcConnection::OdbcConnection() : connectionName_(uniqueConnectionName()) {
+// The handle of the statement being executed, from just before SQLExecute until the statement
+// is freed: cancel() on another thread hands it to SQLCancel only while it is valid.
+struct OdbcConnection::RunningStatement {
+    std::mutex mutex;
+    SQLHANDLE handle = nullptr;
+    // cancel() reached this statement: its failure is the cancel, whatever SQLSTATE the driver
+    // gives it (SQL Server's drivers say HY008; others report an interrupted statement their way).
+    bool cancelled = false;
+};
+
+OdbcConnection::OdbcConnection()
+    : connectionName_(uniqueConnectionName()), running_(std::make_unique<RunningStatement>()) {
     QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    runner_ = std::make_unique<QtStatementRunner>(connectionName_, setQueryTimeout, sqlStatesOf);
+    RunningStatement* running = running_.get();
+    runner_ = std::make_unique<QtStatementRunner>(
+        connectionName_,
+        [running](QSqlQuery& q, int timeoutSeconds) {
+            setQueryTimeout(q, timeoutSeconds);
+            const std::lock_guard lock(running->mutex);
+            running->handle = statementHandle(q);
+            running->cancelled = false;
+        },
+        sqlStatesOf,
+        [running](QSqlQuery&) {
+            const std::lock_guard lock(running->mutex);
+            running->handle = nullptr;
+        });
+}
+
+void OdbcConnection::cancel() {
+    const std::lock_guard lock(running_->mutex);
+    // The driver answers the executing statement with SQLSTATE HY008, which the runner reports
+    // as DbError::Kind::Cancelled.
+    if (running_->handle) {
+        running_->cancelled = true;
+        SQLCancel(running_->handle);
+    }
 }
 
 OdbcConnection::~OdbcConnection() {
@@ -134,7 +171,20 @@ void OdbcConnection::setStatementRunner(std::unique_ptr<StatementRunner> runner)
 
 StatementOutcome OdbcConnection::runStatement(const QString& sql, const QList<Binding>& bindings,
                                               Timeout timeout) {
-    return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
+    try {
+        return runner_->run(sql, bindings, (limitMs(timeout) + 999) / 1000);
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::Cancelled || e.kind() == DbError::Kind::ConnectionLost)
+            throw;
+        bool cancelled = false;
+        {
+            const std::lock_guard lock(running_->mutex);
+            cancelled = std::exchange(running_->cancelled, false);
+        }
+        if (cancelled)
+            throw DbError(cancelledStatementMessage(), DbError::Kind::Cancelled);
+        throw;
+    }
 }
 
 QString OdbcConnection::withApplicationName(const QString& connectionString, const QString& applicationName) {

@@ -20,6 +20,9 @@ public:
     void reopen() override;
     void close() override;
     bool isOpen() const override;
+    // SQLCancel on the handle of the statement being executed (ODBC allows it from another
+    // thread than the one executing).
+    void cancel() override;
     const SqlDialect& dialect() const override { return dialect_; }
 
     // The QSqlDatabase connection name this object owns.
@@ -38,8 +41,11 @@ protected:
                                   Timeout timeout) override;
 
 private:
+    struct RunningStatement; // the executing statement's handle as cancel() sees it
+
     SqlServerDialect dialect_;
     QString connectionName_;
     std::unique_ptr<StatementRunner> runner_;
     QString connectionString_;
+    std::unique_ptr<RunningStatement> running_;
 };

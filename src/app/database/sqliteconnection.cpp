@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QUrl>
+#include <atomic>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -15,8 +17,14 @@ constexpr int kDefaultBusyMs = int(Timeout::Connection) * 1000;
 } // namespace
 
 struct SqliteConnection::StatementWatch {
+    // The running thread's own: the limit of the statement and whether it ran out.
     QDeadlineTimer deadline{QDeadlineTimer::Forever};
     bool interrupted = false;
+    // Shared with cancel() on another thread: whether a statement runs (so the handle is open
+    // and in use) and whether it was asked to stop.
+    std::mutex mutex;
+    bool running = false;
+    std::atomic<bool> cancelled{false};
 };
 
 namespace {
@@ -25,6 +33,10 @@ using Watch = SqliteConnection::StatementWatch;
 
 int progressCallback(void* arg) {
     auto* w = static_cast<Watch*>(arg);
+    // A cancel between two statements of a procedure finds none running in the engine; the
+    // flag stops the next one at its first check.
+    if (w->cancelled.load(std::memory_order_relaxed))
+        return 1;
     if (w->deadline.hasExpired()) {
         w->interrupted = true;
         return 1; // sqlite answers the running statement with SQLITE_INTERRUPT
@@ -123,6 +135,15 @@ void SqliteConnection::reopen() {
     open(path, name);
 }
 
+void SqliteConnection::cancel() {
+    Watch& w = *watch_;
+    const std::lock_guard lock(w.mutex);
+    if (!w.running)
+        return;
+    w.cancelled.store(true, std::memory_order_relaxed);
+    sqlite3_interrupt(handle_);
+}
+
 bool SqliteConnection::serverInTransaction() const {
     return handle_ && !sqlite3_get_autocommit(handle_);
 }
@@ -134,6 +155,11 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
     Watch& w = *watch_;
     w.deadline = QDeadlineTimer(limit);
     w.interrupted = false;
+    {
+        const std::lock_guard lock(w.mutex);
+        w.running = true;
+        w.cancelled.store(false, std::memory_order_relaxed);
+    }
     sqlite3_busy_timeout(handle_, limit);
     struct Restore {
         sqlite3* db;
@@ -141,11 +167,16 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
         ~Restore() {
             w.deadline = QDeadlineTimer(QDeadlineTimer::Forever);
             sqlite3_busy_timeout(db, kDefaultBusyMs);
+            const std::lock_guard lock(w.mutex);
+            w.running = false;
         }
     } restore{handle_, w};
     try {
         return fn();
     } catch (const std::exception& e) {
+        // A cancel is told apart from the limit: the caller asked for it and wants no message.
+        if (w.cancelled.load(std::memory_order_relaxed))
+            throw DbError(cancelledStatementMessage(), DbError::Kind::Cancelled);
         if (w.interrupted)
             throw DbError(QStringLiteral("Sorgu zaman aşımına uğradı."), DbError::Kind::Timeout);
         // The code the engine refused with travels with the error: a rollback after it may

@@ -25,6 +25,8 @@ public:
     void reopen() override;
     void close() override;
     bool isOpen() const override { return handle_ != nullptr; }
+    // sqlite3_interrupt on the running statement (the engine allows it from any thread).
+    void cancel() override;
 
     const SqlDialect& dialect() const override { return dialect_; }
     QString path() const { return path_; }

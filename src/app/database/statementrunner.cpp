@@ -56,9 +56,10 @@ QStringList placeholderNames(const QString& sql) {
     return names;
 }
 
-QtStatementRunner::QtStatementRunner(QString connectionName, PreparedHook prepared, FailureHook failed)
-    : connectionName_(std::move(connectionName)), prepared_(std::move(prepared)), failed_(std::move(failed)) {
-}
+QtStatementRunner::QtStatementRunner(QString connectionName, PreparedHook prepared, FailureHook failed,
+                                     FinishedHook finished)
+    : connectionName_(std::move(connectionName)), prepared_(std::move(prepared)), failed_(std::move(failed)),
+      finished_(std::move(finished)) {}
 
 static QString serverText(const QSqlError& e) {
     // The database text is the server's own message; the driver text only says which call failed.
@@ -74,13 +75,18 @@ int errorKindOfSqlState(const QString& sqlStates) {
             return int(DbError::Kind::ConnectionLost); // nothing else matters once the link is gone
         if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01"))
             kind = DbError::Kind::Timeout;
+        else if (state == QLatin1String("HY008") && kind == DbError::Kind::Statement)
+            kind = DbError::Kind::Cancelled;
     }
     return int(kind);
 }
 
 void QtStatementRunner::fail(QSqlQuery& q) const {
     const QString states = failed_ ? failed_(q) : QString();
-    throw DbError(serverText(q.lastError()), DbError::Kind(errorKindOfSqlState(states)));
+    const auto kind = DbError::Kind(errorKindOfSqlState(states));
+    if (kind == DbError::Kind::Cancelled)
+        throw DbError(cancelledStatementMessage(), kind);
+    throw DbError(serverText(q.lastError()), kind);
 }
 
 StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings,
@@ -90,6 +96,15 @@ StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>
         throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."), DbError::Kind::ConnectionLost);
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // Declared after the query, so it runs before the query frees its driver handle.
+    struct Finished {
+        const FinishedHook& hook;
+        QSqlQuery& q;
+        ~Finished() {
+            if (hook)
+                hook(q);
+        }
+    } finished{finished_, q};
     if (!q.prepare(sql))
         fail(q);
     for (const Binding& b : bindings)

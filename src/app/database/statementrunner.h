@@ -44,7 +44,11 @@ public:
     // failed names the SQLSTATEs of a failed statement (';' between several), from which the
     // error's kind is told.
     using FailureHook = std::function<QString(QSqlQuery&)>;
-    explicit QtStatementRunner(QString connectionName, PreparedHook prepared = {}, FailureHook failed = {});
+    // finished is called once the statement is done with, whether it succeeded or failed, while
+    // its driver handle still exists (the handle kept for a cancel is let go there).
+    using FinishedHook = std::function<void(QSqlQuery&)>;
+    explicit QtStatementRunner(QString connectionName, PreparedHook prepared = {}, FailureHook failed = {},
+                               FinishedHook finished = {});
     StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int timeoutSeconds) override;
 
 private:
@@ -53,10 +57,12 @@ private:
     QString connectionName_;
     PreparedHook prepared_;
     FailureHook failed_;
+    FinishedHook finished_;
 };
 
 // The kind of error an ODBC failure is, from its SQLSTATEs (';' between several): HYT00 and HYT01
-// are time-outs, class 08 a lost link, anything else the statement's own fault.
+// are time-outs, HY008 a statement cancelled by SQLCancel, class 08 a lost link, anything else
+// the statement's own fault.
 int errorKindOfSqlState(const QString& sqlStates); // a DbError::Kind
 
 // The distinct :NAME placeholders of a statement (each spelling once) in order of first
