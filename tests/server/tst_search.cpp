@@ -89,6 +89,28 @@ void fillMatchingCatalogue(Db& db) {
     addProduct(db, "ZZ-0001", "KVT-1001 için conta", "", "Korvane");
 }
 
+// The products a text matches, by folding every product's texts here: the oracle of the index.
+QStringList foldedMatches(Db& db, const QString& text) {
+    const std::string folded = foldTurkish(text.toStdString()), squeezed = foldCode(text.toStdString());
+    QStringList expected;
+    Stmt all(db.handle, QStringLiteral("SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), MARKA "
+                                       "FROM TB_STOKSABIT"));
+    while (all.step()) {
+        const std::string code = all.text(0).toStdString(), oem = all.text(2).toStdString();
+        const std::string texts = foldTurkish(code + '\n' + all.text(1).toStdString() + '\n' + oem + '\n' +
+                                              all.text(3).toStdString());
+        // Three characters make a substring search; shorter squeezed texts match code beginnings.
+        const bool text3 = QString::fromStdString(folded).size() >= 3;
+        const bool code3 = QString::fromStdString(squeezed).size() >= 3;
+        if ((text3 && texts.find(folded) != std::string::npos) ||
+            (code3 && foldCode(code).find(squeezed) != std::string::npos) ||
+            (code3 && foldCode(oem).find(squeezed) != std::string::npos) ||
+            (!squeezed.empty() && foldCode(code).rfind(squeezed, 0) == 0))
+            expected << all.text(0);
+    }
+    return expected;
+}
+
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -217,24 +239,7 @@ private slots:
     void demoMatchesAgreeWithFoldedScan() {
         QFETCH(QString, text);
         demo_->exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 100000"));
-        const std::string folded = foldTurkish(text.toStdString()), squeezed = foldCode(text.toStdString());
-        QStringList expected;
-        Stmt all(demo_->handle,
-                 QStringLiteral("SELECT STOK_KODU, STOK_ADI, COALESCE(URETICI_KODU, ''), MARKA "
-                                "FROM TB_STOKSABIT"));
-        while (all.step()) {
-            const std::string code = all.text(0).toStdString(), oem = all.text(2).toStdString();
-            const std::string texts = foldTurkish(code + '\n' + all.text(1).toStdString() + '\n' + oem +
-                                                  '\n' + all.text(3).toStdString());
-            // Three characters make a substring search; shorter squeezed texts match code beginnings.
-            const bool text3 = QString::fromStdString(folded).size() >= 3;
-            const bool code3 = QString::fromStdString(squeezed).size() >= 3;
-            if ((text3 && texts.find(folded) != std::string::npos) ||
-                (code3 && foldCode(code).find(squeezed) != std::string::npos) ||
-                (code3 && foldCode(oem).find(squeezed) != std::string::npos) ||
-                (!squeezed.empty() && foldCode(code).rfind(squeezed, 0) == 0))
-                expected << all.text(0);
-        }
+        const QStringList expected = foldedMatches(*demo_, text);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(sorted(codes(search(demo_->handle, {{"METIN", text}, {"CARIKOD", customer_}}))),
                  sorted(expected));
@@ -258,6 +263,36 @@ private slots:
         db.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = ?"), {before});
         migrationSearchRowCap(db.handle);
         QCOMPARE(db.scalar(QStringLiteral("SELECT AZAMI_SATIR FROM TB_ARAMA_AYAR")).toInt(), after);
+    }
+
+    // On the demo catalogue a dealer's program ships with, a common word matches well over a
+    // thousand products: the default cap shows them all, so the one the dealer wants is among
+    // the rows, where the first default of 300 rows lost it.
+    void commonWordShowsEveryMatchOnTheShippedDemo() {
+        Db db(newPath());
+        generateDemo(db.handle, demoOptions(20000));
+        const QString word = QStringLiteral("filtre");
+        const QStringList expected = foldedMatches(db, word);
+        const int matches = int(expected.size());
+        QVERIFY2(matches > 1000 && matches <= 2000, qPrintable(QString::number(matches)));
+        const ProcResult all = search(db.handle, {{"METIN", word}, {"CARIKOD", customer_}});
+        QCOMPARE(sorted(codes(all)), sorted(expected));
+        QCOMPARE(all.outputs.value("DAHA_FAZLA").toInt(), 0);
+
+        // With the first default most of them were out of sight: the first product in code
+        // order that 300 rows leave out is one the dealer could not find without narrowing.
+        db.exec(QStringLiteral("UPDATE TB_ARAMA_AYAR SET AZAMI_SATIR = 300"));
+        const ProcResult capped = search(db.handle, {{"METIN", word}, {"CARIKOD", customer_}});
+        QCOMPARE(capped.rows.size(), 300);
+        QCOMPARE(capped.outputs.value("DAHA_FAZLA").toInt(), 1);
+        const QStringList shown = codes(capped);
+        QString lost;
+        for (const QString& code : sorted(expected))
+            if (!shown.contains(code)) {
+                lost = code;
+                break;
+            }
+        QVERIFY(codes(all).contains(lost));
     }
 
     void rowCapAndMoreMatched() {
