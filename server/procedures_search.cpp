@@ -105,6 +105,9 @@
 #include <array>
 #include <cmath>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kvserver {
 
@@ -378,6 +381,18 @@ QString text(sqlite3_stmt* st, int i) {
                              sqlite3_column_bytes(st, i));
 }
 
+// The entry of a hash keyed by upper-case text for a key in any case: the key as it is first,
+// which is how codes are usually spelled, and upper-cased only when that finds nothing.
+template <typename Hash> typename Hash::const_iterator findUpper(const Hash& hash, const QString& key) {
+    const auto exact = hash.constFind(key);
+    if (exact != hash.constEnd())
+        return exact;
+    const bool upperAlready = std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c.unicode() >= 'a' && c.unicode() <= 'z');
+    });
+    return upperAlready ? hash.constEnd() : hash.constFind(key.toUpper());
+}
+
 // Reads the rows of a list of products with one statement over the whole list, whatever its
 // length.
 class ProductReader {
@@ -423,14 +438,14 @@ private:
         r.ad = value(p, cAd);
         r.stokNot = sqlite3_column_int(p, cNot);
         r.uretici = value(p, cUretici);
-        r.marka = value(p, cMarka);
+        r.marka = repeated(p, cMarka);
         r.acik = value(p, cAcik);
         r.acik1 = value(p, cAcik1);
         r.acik2 = value(p, cAcik2);
         // Purchases of this and last year: the earliest and latest date of the customer's lines.
         r.stokIcon.clear();
         if (!ctx_.purchases.isEmpty()) {
-            const auto bought = ctx_.purchases.constFind(r.kod.toString().toUpper());
+            const auto bought = findUpper(ctx_.purchases, r.kod.toString());
             if (bought != ctx_.purchases.constEnd()) {
                 if (bought->second >= ctx_.yearStart)
                     r.stokIcon += QLatin1Char('1');
@@ -444,10 +459,10 @@ private:
             r.stokIcon += QLatin1Char('3');
         if (sqlite3_column_int64(p, cDigerSepet) > own)
             r.stokIcon += QLatin1Char('4');
-        r.arac = value(p, cArac);
+        r.arac = repeated(p, cArac);
         r.muadilId = sqlite3_column_int64(p, cMuadilId);
         r.tamamlayici = sqlite3_column_int(p, cTamamlayici);
-        r.birim = value(p, cBirim);
+        r.birim = repeated(p, cBirim);
         r.br1 = sqlite3_column_int64(p, cBr1);
         r.br2 = sqlite3_column_int64(p, cBr2);
         r.tStok = sqlite3_column_int(p, cTStok);
@@ -466,9 +481,12 @@ private:
         r.resim = sqlite3_column_count(p) > cResim ? value(p, cResim) : QVariant();
         r.oran = {};
         if (!ctx_.discounts.isEmpty()) {
-            const auto d = ctx_.discounts.constFind(r.marka.toString().toUpper());
-            if (d != ctx_.discounts.constEnd())
-                std::copy(d->begin(), d->end(), r.oran.begin());
+            // A brand's discounts looked up once per spelling and call: brands repeat on many rows.
+            const QString brand = r.marka.toString();
+            auto known = brandDiscounts_.constFind(brand);
+            if (known == brandDiscounts_.constEnd())
+                known = brandDiscounts_.insert(brand, ctx_.discounts.value(brand.toUpper()));
+            std::copy(known->begin(), known->end(), r.oran.begin());
         }
         r.oran[4] = r.kampanya == 2 ? sqlite3_column_double(p, cKmpOran) : 0.0;
         r.oran[5] = ctx_.conditionDiscount;
@@ -481,7 +499,7 @@ private:
             if (sqlite3_column_type(p, cDurum1 + i) == SQLITE_NULL)
                 r.durum[size_t(i)] = ctx_.depotExists[size_t(i)] ? QStringLiteral("5YOK") : QString();
             else
-                r.durum[size_t(i)] = text(p, cDurum1 + i);
+                r.durum[size_t(i)] = repeated(p, cDurum1 + i).toString();
             r.bakiye[size_t(i)] = sqlite3_column_double(p, cBakiye1 + i);
         }
         r.giris = sqlite3_column_double(p, cGiris);
@@ -510,9 +528,29 @@ private:
         r.puanDeger = round2(r.liste * r.puan / 100.0);
     }
 
+    // The value of a text column that takes few distinct values (brands, units, stock states):
+    // decoded once per call and shared by the rows, instead of once per row.
+    QVariant repeated(sqlite3_stmt* p, int i) const {
+        if (sqlite3_column_type(p, i) != SQLITE_TEXT)
+            return value(p, i);
+        const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(p, i)),
+                                     size_t(sqlite3_column_bytes(p, i)));
+        const auto known = texts_.find(bytes);
+        if (known != texts_.end())
+            return known->second;
+        return texts_.emplace(std::string(bytes), value(p, i)).first->second;
+    }
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+
     sqlite3* db_;
     const RowContext& ctx_;
     bool withPicture_;
+    mutable std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> texts_;
+    mutable QHash<QString, std::array<double, 4>> brandDiscounts_;
 };
 
 qint64 rowidOf(sqlite3* db, const QString& code) {
