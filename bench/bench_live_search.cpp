@@ -17,13 +17,11 @@
 #include "catalogue/search_criteria.h"
 #include "catalogue/search_page.h"
 #include "database/sqliteconnection.h"
+#include "search_page_bench.h"
 #include "server/sqlite_util.h"
-#include "session/program_user.h"
-#include "settings/company_profile.h"
 #include "support/demo_database.h"
 #include "support/server_db.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
 #include "util/utilities.h"
 
 #include <QApplication>
@@ -41,14 +39,6 @@
 #include <vector>
 
 namespace {
-
-// Messages of empty results are left unshown.
-class SilentPresenter final : public MessagePresenter {
-public:
-    void showMessage(const QString&, int) override {}
-    bool askConfirmation(const QString&) override { return false; }
-    void showSystemError(const QString&, const QString&) override {}
-};
 
 // Runs the window's event loop (timers, the search's results) for the given milliseconds.
 void runEvents(int ms) {
@@ -113,18 +103,8 @@ int main(int argc, char* argv[]) {
     const qint64 count =
         db->query(QStringLiteral("SELECT COUNT(*) AS N FROM TB_STOKSABIT")).value(0, "N").toLongLong();
 
-    SilentPresenter presenter;
-    setMessagePresenter(&presenter);
-    TProgramUser user;
-    user.CariKodu = QStringLiteral("120.01.0001");
-    user.Aramayapsin = true;
-    user.TerninalNo = 1;
-    CompanyProfile profile(QStringLiteral("Tervado"));
-    SearchPageContext b;
-    b.connection = [&db] { return static_cast<Connection*>(db.get()); };
-    b.user = [&user] { return &user; };
-    b.profile = [&profile] { return &profile; };
-    b.aktifSayfaMi = [] { return true; };
+    BenchDealer dealer;
+    SearchPageContext b = dealer.context(db.get());
     b.liveSearchConnection = [path]() -> LiveSearch::ConnectionOpener {
         return [path]() -> std::unique_ptr<Connection> {
             auto c = std::make_unique<SqliteConnection>();
@@ -207,8 +187,8 @@ int main(int argc, char* argv[]) {
     }
     // Where Bul's time goes: the bare procedure call of the same text and panel.
     std::vector<double> bare;
-    const Params params =
-        aramaParametreleri(page.panelCriteria(), AramaProfili::of(profile), user.CariKodu, false);
+    const Params params = aramaParametreleri(page.panelCriteria(), AramaProfili::of(dealer.profile()),
+                                             dealer.user().CariKodu, false);
     for (int r = 0; r <= runs; ++r) {
         const double t = now();
         const ResultSet rs = db->call(page.AramaProseduru(), params);

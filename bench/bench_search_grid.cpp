@@ -11,11 +11,9 @@
 #include "catalogue/search_criteria.h"
 #include "catalogue/search_page.h"
 #include "database/sqliteconnection.h"
-#include "session/program_user.h"
-#include "settings/company_profile.h"
+#include "search_page_bench.h"
 #include "support/demo_database.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,14 +31,6 @@ double percentile(std::vector<double> v, double p) {
     const size_t i = size_t(std::ceil(p * double(v.size()))) - 1;
     return v[std::min(i, v.size() - 1)];
 }
-
-// Messages of empty results are counted, not shown.
-class SilentPresenter final : public MessagePresenter {
-public:
-    void showMessage(const QString&, int) override {}
-    bool askConfirmation(const QString&) override { return false; }
-    void showSystemError(const QString&, const QString&) override {}
-};
 
 } // namespace
 
@@ -92,18 +82,8 @@ int main(int argc, char* argv[]) {
                                QStringLiteral("SALINCAK"),
                                QStringLiteral("HORTUMU")};
 
-    SilentPresenter presenter;
-    setMessagePresenter(&presenter);
-    TProgramUser user;
-    user.CariKodu = QStringLiteral("120.01.0001");
-    user.Aramayapsin = true;
-    user.TerninalNo = 1;
-    CompanyProfile profile(QStringLiteral("Tervado"));
-    AramaBaglami b;
-    b.connection = [&db] { return static_cast<Connection*>(db.get()); };
-    b.user = [&user] { return &user; };
-    b.profile = [&profile] { return &profile; };
-    b.aktifSayfaMi = [] { return true; };
+    BenchDealer dealer;
+    SearchPageContext b = dealer.context(db.get());
     TAramaSayfasi page(b);
     page.resize(1500, 800);
     page.show();
@@ -115,7 +95,8 @@ int main(int argc, char* argv[]) {
     for (const QString& text : texts) {
         AramaKriterleri k;
         k.hizliArama = text;
-        const Params params = aramaParametreleri(k, AramaProfili::of(profile), user.CariKodu, false);
+        const Params params =
+            aramaParametreleri(k, AramaProfili::of(dealer.profile()), dealer.user().CariKodu, false);
         std::vector<double> tb, tp;
         int rows = 0;
         for (int r = 0; r < runs + 1; ++r) { // the first run warms the caches and is dropped

@@ -42,10 +42,6 @@ struct SearchPageContext {
     LiveSearch::ConnectionSource liveSearchConnection;
 };
 
-// The context's earlier name; bench/bench_search_grid.cpp still spells it so. Goes once that
-// file follows the rename.
-using AramaBaglami = SearchPageContext;
-
 class TAramaSayfasi final : public QWidget {
     Q_OBJECT
 public:

@@ -26,17 +26,6 @@ const Column kColumns[] = {
     {"Tutar", kLeft + 460, 75, true},
 };
 
-int rowsOnFirstPage() {
-    return (kBottom - kTop - kTitleHeight - kHeadHeight - kFooterHeight) / kRowHeight - 1;
-}
-int rowsOnOtherPages() {
-    return (kBottom - kTop - kHeadHeight - kFooterHeight) / kRowHeight - 2;
-}
-
-QString dateText(const QDateTime& t) {
-    return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 void cell(QPainter& p, int column, int y, const QString& text) {
     drawCell(p, kColumns[column], y, text);
 }
@@ -74,8 +63,9 @@ QString dayText(double gun) {
 } // namespace
 
 int paintAgingReport(const AgingReport& report, QPagedPaintDevice& device, const PageProgress& progress) {
-    const QList<StatementPage> pages =
-        paginateStatement(int(report.lines.size()), rowsOnFirstPage(), rowsOnOtherPages(), kTotalsRows);
+    const QList<StatementPage> pages = paginateStatement(
+        int(report.lines.size()), tableRowsOnFirstPage(kTitleHeight, kHeadHeight, kFooterHeight),
+        tableRowsOnOtherPages(kHeadHeight, kFooterHeight), kTotalsRows);
     QPainter p;
     if (!begin(p, device))
         return 0;

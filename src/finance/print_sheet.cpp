@@ -6,6 +6,10 @@
 
 namespace print_sheet {
 
+QString dateText(const QDateTime& t) {
+    return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
 QFont font(int pixels, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixels);

@@ -2,6 +2,7 @@
 // The A4 sheet the printed statement and invoice are drawn on: the page in points, the margins,
 // the table columns and the cells drawn in them.
 
+#include <QDateTime>
 #include <QFont>
 #include <QString>
 #include <span>
@@ -25,6 +26,18 @@ struct Column {
     int width;
     bool number; // right-aligned
 };
+
+// Table lines on a page between the column heads and the foot, one line kept for the rows
+// carried over from the page before (and on later pages one for those carried to the next): on
+// the first page under a title of that height, on the others right under the top margin.
+constexpr int tableRowsOnFirstPage(int titleHeight, int headHeight, int footerHeight) {
+    return (kBottom - kTop - titleHeight - headHeight - footerHeight) / kRowHeight - 1;
+}
+constexpr int tableRowsOnOtherPages(int headHeight, int footerHeight) {
+    return (kBottom - kTop - headHeight - footerHeight) / kRowHeight - 2;
+}
+// A date as the printed documents show it (dd.MM.yyyy); empty for no date.
+QString dateText(const QDateTime& t);
 
 QFont font(int pixels, bool bold = false);
 // A4 portrait without margins, the painter's coordinates in points of the sheet. False when the

@@ -26,18 +26,6 @@ const Column kColumns[] = {
     {"Bakiye", kLeft + 470, 65, true},
 };
 
-// Lines of a page between its heads and its foot (the carried-over rows included).
-int rowsOnFirstPage() {
-    return (kBottom - kTop - kTitleHeight - kHeadHeight - kFooterHeight) / kRowHeight - 1;
-}
-int rowsOnOtherPages() {
-    return (kBottom - kTop - kHeadHeight - kFooterHeight) / kRowHeight - 2;
-}
-
-QString dateText(const QDateTime& t) {
-    return t.isValid() ? t.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 void drawCell(QPainter& p, int column, int y, const QString& text) {
     print_sheet::drawCell(p, kColumns[column], y, text);
 }
@@ -99,8 +87,9 @@ QString statementMoney(double value) {
 }
 
 int paintStatement(const StatementReport& report, QPagedPaintDevice& device, const PageProgress& progress) {
-    const QList<StatementPage> pages =
-        paginateStatement(int(report.lines.size()), rowsOnFirstPage(), rowsOnOtherPages(), kTotalsRows);
+    const QList<StatementPage> pages = paginateStatement(
+        int(report.lines.size()), tableRowsOnFirstPage(kTitleHeight, kHeadHeight, kFooterHeight),
+        tableRowsOnOtherPages(kHeadHeight, kFooterHeight), kTotalsRows);
     QPainter p;
     if (!begin(p, device))
         return 0;

@@ -16,21 +16,7 @@ using namespace kvserver;
 
 namespace {
 
-struct Db : ServerDb {
-    using ServerDb::ServerDb;
-    void exec(const QString& sql, const QVariantList& binds = {}) {
-        Stmt st(handle, sql);
-        for (int i = 0; i < binds.size(); ++i)
-            st.bind(i + 1, binds[i]);
-        st.run();
-    }
-    QVariant scalar(const QString& sql, const QVariantList& binds = {}) {
-        Stmt st(handle, sql);
-        for (int i = 0; i < binds.size(); ++i)
-            st.bind(i + 1, binds[i]);
-        return st.step() ? st.column(0) : QVariant();
-    }
-};
+using Db = ServerDb;
 
 // The search as the client sends it: all fourteen parameters, empty unless given.
 ProcResult search(sqlite3* db, const QVariantMap& given, const char* procedure = "ap_Liste") {

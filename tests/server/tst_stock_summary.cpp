@@ -12,40 +12,20 @@ using namespace kvserver;
 
 namespace {
 
-struct Db : ServerDb {
-    using ServerDb::ServerDb;
-    void exec(const QString& sql, const QVariantList& binds = {}) {
-        Stmt st(handle, sql);
-        for (int i = 0; i < binds.size(); ++i)
-            st.bind(i + 1, binds[i]);
-        st.run();
+using Db = ServerDb;
+
+// The rows of one query that the other lacks, as text for a failure message.
+QStringList rowsMissing(Db& db, const QString& from, const QString& in) {
+    Stmt st(db.handle, QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 5").arg(from, in));
+    QStringList out;
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells << st.column(i).toString();
+        out << cells.join(QLatin1Char('|'));
     }
-    QVariantList column(const QString& sql, const QVariantList& binds = {}) {
-        Stmt st(handle, sql);
-        for (int i = 0; i < binds.size(); ++i)
-            st.bind(i + 1, binds[i]);
-        QVariantList out;
-        while (st.step())
-            out << st.column(0);
-        return out;
-    }
-    QVariant scalar(const QString& sql, const QVariantList& binds = {}) {
-        const QVariantList c = column(sql, binds);
-        return c.isEmpty() ? QVariant() : c.first();
-    }
-    // The rows of one query that the other lacks, as text for a failure message.
-    QStringList rowsMissing(const QString& from, const QString& in) {
-        Stmt st(handle, QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 5").arg(from, in));
-        QStringList out;
-        while (st.step()) {
-            QStringList cells;
-            for (int i = 0; i < st.columnCount(); ++i)
-                cells << st.column(i).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-};
+    return out;
+}
 
 // The summary tables against their computation from the tables they sum up, both ways.
 void checkSummary(Db& db, const char* when) {
@@ -56,7 +36,7 @@ void checkSummary(Db& db, const char* when) {
         QStringLiteral("SELECT MUADILID, UYE_SAYISI, STOKTA_SAYISI FROM vw_muadilozet_hesap");
     for (const auto& [a, b] : {std::pair(kept, direct), std::pair(direct, kept),
                                std::pair(groups, groupsDirect), std::pair(groupsDirect, groups)}) {
-        const QStringList missing = db.rowsMissing(a, b);
+        const QStringList missing = rowsMissing(db, a, b);
         if (!missing.isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1: rows of \"%2\" not in \"%3\": %4")
                                  .arg(QLatin1String(when), a, b, missing.join(QStringLiteral("; ")))));

@@ -5,10 +5,12 @@
 //   ServerDb db(dir.filePath("x.db"));                 // opened, at the current schema
 //   generateDemo(db.handle, demoOptions(300));         // filled by the demo generator
 //   kDemoCustomerCode                                  // "120.01.0001", the demo customer
+//   db.exec(sql, {values}); db.scalar(sql, {values})    // a statement, a single value
 
 #include "server/demo_generator.h"
 #include "server/embedded_server.h"
 #include "server/server_parts.h"
+#include "server/sqlite_util.h"
 
 #include <QDate>
 #include <QFile>
@@ -45,4 +47,31 @@ struct ServerDb {
     }
     ServerDb(const ServerDb&) = delete;
     ServerDb& operator=(const ServerDb&) = delete;
+
+    // One statement with its values bound by position (?1, ?2 ...).
+    void exec(const QString& sql, const QVariantList& binds = {}) {
+        kvserver::Stmt st(handle, sql);
+        bind(st, binds);
+        st.run();
+    }
+    // The first column of every row of a query.
+    QVariantList column(const QString& sql, const QVariantList& binds = {}) {
+        kvserver::Stmt st(handle, sql);
+        bind(st, binds);
+        QVariantList out;
+        while (st.step())
+            out << st.column(0);
+        return out;
+    }
+    // The first column of the first row; invalid without rows.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {}) {
+        const QVariantList c = column(sql, binds);
+        return c.isEmpty() ? QVariant() : c.first();
+    }
+
+private:
+    static void bind(kvserver::Stmt& st, const QVariantList& binds) {
+        for (int i = 0; i < binds.size(); ++i)
+            st.bind(i + 1, binds[i]);
+    }
 };
