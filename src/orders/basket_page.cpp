@@ -493,6 +493,9 @@ void TSepetSayfasi::actSepetOpen() {
     d->grdSepetView->setResult(view.rows);
     if (view.rows.isEmpty()) {
         actSepetAltBosalt();
+        // Nothing is left to supply either.
+        for (QDoubleSpinBox* k : {d->numKToplam, d->numKKdv, d->numKGenelToplam})
+            k->setValue(0);
         return;
     }
     if (d->grbKarsilanabilir->isVisibleTo(this))

@@ -194,8 +194,17 @@ private slots:
         add("OL-1", 2, BasketWriter::of(user_));
         add("OL-2", 1, BasketWriter::of(user_));
         add("OL-3", 1, BasketWriter::of(user_));
+        // Two pieces of each in the first warehouse: what the selected lines can be supplied with.
+        db_->exec(
+            QStringLiteral("insert or replace into TB_STOKBAKIYE (STOK_KODU, DEPO_KODU, BAKIYE, STOK_DURUM) "
+                           "select s.STOK_KODU, d.DEPO_KODU, 2, '1VAR' from TB_STOKSABIT s, TB_DEPO d "
+                           "where s.STOK_KODU like 'OL-%' and d.SIRA = 1"));
+        selectAllBasketLines(*db_, BasketWriter::of(user_), BasketScope::TumSepet, true);
         auto p = page();
+        p->setSuppliableTotalsVisible(true);
         p->actSepetOpen();
+        const double suppliable = totalBox(*p, "numKGenelToplam");
+        QVERIFY(suppliable > 0);
         p->grdSepetView()->setCurrentIndex(p->grdSepetView()->gridModel()->index(0, 1));
 
         // Ctrl+C: the focused cell, the product code.
@@ -225,6 +234,9 @@ private slots:
         QCOMPARE(lines(), 0);
         QCOMPARE(p->lineCount(), 0);
         QCOMPARE(totalBox(*p, "numBrutTutar"), 0.0);
+        // Nothing is left to supply either.
+        QCOMPARE(totalBox(*p, "numKGenelToplam"), 0.0);
+        db_->exec(QStringLiteral("delete from TB_STOKBAKIYE where STOK_KODU like 'OL-%'"));
         QVERIFY(!p->SepetDoluMu());
     }
 
