@@ -314,26 +314,22 @@ bool OrderDetail::muhasebeOnay(const std::function<void()>& agingReport) {
         agingReport();
     if (!SorguOnay(QStringLiteral("Sipariş Carinin Muhasebe problemi yoksa onaylanacak eminmisiniz...")))
         return false;
-    try {
-        db().call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no_},
-                                                      {QStringLiteral("ISLEM"), QStringLiteral("MUHASEBE")},
-                                                      {QStringLiteral("KULLANICI"), userCode()}});
-    } catch (const DbError& e) {
-        MesajGoster(e.message(), ikonDikkat);
-        open();
-        return false;
-    }
-    return true;
+    return orderAction(QStringLiteral("MUHASEBE"));
 }
 
 bool OrderDetail::siparisSil() {
     if (!SorguOnay(QStringLiteral("Sipariş Silinecek Eminmisiniz")))
         return false;
+    return orderAction(QStringLiteral("SIL"));
+}
+
+bool OrderDetail::orderAction(const QString& islem) {
     try {
         db().call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no_},
-                                                      {QStringLiteral("ISLEM"), QStringLiteral("SIL")},
+                                                      {QStringLiteral("ISLEM"), islem},
                                                       {QStringLiteral("KULLANICI"), userCode()}});
     } catch (const DbError& e) {
+        // Refused (the order changed meanwhile): the reason, and the order as it now stands.
         MesajGoster(e.message(), ikonDikkat);
         open();
         return false;

@@ -148,6 +148,8 @@ public:
 private:
     Connection& db() const;
     QString userCode() const;
+    // ap_SiparisIslem with this ISLEM on the order; a refusal is shown and the order re-read.
+    bool orderAction(const QString& islem);
     void reload(); // raises DbError
 
     TrackingContext c_;

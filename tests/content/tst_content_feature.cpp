@@ -12,6 +12,7 @@
 #include "settings/settings_reader.h"
 #include "shell/tfrmlistemain.h"
 #include "support/loopback_http_server.h"
+#include "test_pictures.h"
 #include "ui/desktop_alert.h"
 
 #include <QBuffer>
@@ -26,23 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-// A scripted answer of the loopback server.
-LoopbackHttpServer::Response answer(const std::function<void(LoopbackHttpServer::Response&)>& fill) {
-    LoopbackHttpServer::Response r;
-    fill(r);
-    return r;
-}
-
-QByteArray png(QColor colour, QSize size = QSize(40, 20)) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The shell with the content feature and a search page of the three controls it drives.
 struct Shell {
@@ -176,12 +160,14 @@ private slots:
     void picturesArriveAndABrokenOneLeavesThePrevious() {
         Shell s;
         LoopbackHttpServer http;
-        http.set(QStringLiteral("/good.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::red);
+        http.set(QStringLiteral("/good.png"),
+                 LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
                      r.etag = "\"g\"";
                  }));
-        http.set(QStringLiteral("/broken.png"),
-                 answer([&](LoopbackHttpServer::Response& r) { r.body = "not a picture"; }));
+        http.set(
+            QStringLiteral("/broken.png"),
+            LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) { r.body = "not a picture"; }));
         BannerRow good, broken;
         good.RESIM_ADRES = http.url(QStringLiteral("/good.png"));
         broken.RESIM_ADRES = http.url(QStringLiteral("/broken.png"));
@@ -260,7 +246,7 @@ private slots:
                                                << "P" << QByteArray() << QSize(400, 250) << true;
         QTest::newRow("picture at its size")
             << "R"
-            << "P" << png(Qt::blue, QSize(320, 180)) << QSize(320, 180) << true;
+            << "P" << pngOf(Qt::blue, QSize(320, 180)) << QSize(320, 180) << true;
         QTest::newRow("unreadable picture") << "R"
                                             << "A" << QByteArray("nope") << QSize(408, 371) << false;
     }

@@ -7,6 +7,7 @@
 #include "content/picture_cache.h"
 #include "content/web_fetcher.h"
 #include "support/loopback_http_server.h"
+#include "test_pictures.h"
 
 #include <QBuffer>
 #include <QMutex>
@@ -15,23 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// A scripted answer of the loopback server.
-LoopbackHttpServer::Response answer(const std::function<void(LoopbackHttpServer::Response&)>& fill) {
-    LoopbackHttpServer::Response r;
-    fill(r);
-    return r;
-}
-
-QByteArray png(QColor colour, QSize size = QSize(40, 20)) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Collects the program's warnings (they come from the fetcher's thread too).
 struct WarningLog {
@@ -70,8 +54,8 @@ private slots:
     void firstFetchKeepsTheCopyWithItsValidators() {
         QTemporaryDir cache;
         LoopbackHttpServer http;
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::red);
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
                      r.etag = "\"v1\"";
                      r.lastModified = "Mon, 01 Jan 2024 10:00:00 GMT";
                  }));
@@ -85,7 +69,7 @@ private slots:
         QVERIFY(copy);
         QCOMPARE(copy->etag, QStringLiteral("\"v1\""));
         QCOMPARE(copy->lastModified, QStringLiteral("Mon, 01 Jan 2024 10:00:00 GMT"));
-        QCOMPARE(copy->bytes, png(Qt::red));
+        QCOMPARE(copy->bytes, pngOf(Qt::red));
     }
 
     // A restart: the copy at once, then one conditional request; 304 hands out nothing more.
@@ -103,13 +87,14 @@ private slots:
         QFETCH(QByteArray, header);
         QTemporaryDir cache;
         LoopbackHttpServer http;
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::red);
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
                      r.etag = etag;
                      r.lastModified = lastModified;
                  }));
-        http.set(QStringLiteral("/b.png"),
-                 answer([&](LoopbackHttpServer::Response& r) { r.body = png(Qt::blue); }));
+        http.set(QStringLiteral("/b.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::blue);
+                 }));
         const QString a = http.url(QStringLiteral("/a.png"));
         {
             WebFetcher first(cache.path());
@@ -135,8 +120,8 @@ private slots:
         QTemporaryDir cache;
         LoopbackHttpServer http;
         const QString a = http.url(QStringLiteral("/a.png"));
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::red);
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
                      r.etag = "\"v1\"";
                  }));
         {
@@ -145,8 +130,8 @@ private slots:
             first.fetchPicture(a);
             QTRY_COMPARE(ready.size(), 1);
         }
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::green);
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::green);
                      r.etag = "\"v2\"";
                  }));
         WebFetcher fetcher(cache.path());
@@ -165,8 +150,9 @@ private slots:
         {
             LoopbackHttpServer http;
             a = http.url(QStringLiteral("/a.png"));
-            http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                         r.body = png(Qt::red);
+            http.set(QStringLiteral("/a.png"),
+                     LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                         r.body = pngOf(Qt::red);
                          r.etag = "\"v1\"";
                      }));
             WebFetcher first(cache.path());
@@ -189,36 +175,40 @@ private slots:
         QTest::addColumn<LoopbackHttpServer::Response>("response");
         QTest::addColumn<bool>("route");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = png(Qt::red);
+        const QByteArray good = pngOf(Qt::red);
         QTest::newRow("missing") << LoopbackHttpServer::Response() << false << "Not Found";
-        QTest::newRow("server error") << answer([&](LoopbackHttpServer::Response& r) {
+        QTest::newRow("server error") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
             r.status = 500;
             r.body = good;
         }) << true << "";
-        QTest::newRow("not a picture")
-            << answer([&](LoopbackHttpServer::Response& r) { r.body = "<html>oops</html>"; }) << true
-            << "not a readable picture";
-        QTest::newRow("cut off picture")
-            << answer([&](LoopbackHttpServer::Response& r) { r.body = good.left(good.size() / 2); }) << true
-            << "not a readable picture";
-        QTest::newRow("too large") << answer([&](LoopbackHttpServer::Response& r) {
+        QTest::newRow("not a picture") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+            r.body = "<html>oops</html>";
+        }) << true << "not a readable picture";
+        QTest::newRow("cut off picture") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+            r.body = good.left(good.size() / 2);
+        }) << true << "not a readable picture";
+        QTest::newRow("too large") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
             r.body = QByteArray(300 * 1024, 'x');
         }) << true << "larger than";
-        QTest::newRow("claims to be huge") << answer([&](LoopbackHttpServer::Response& r) {
-            r.body = good;
-            r.claimedLength = 500LL * 1024 * 1024;
-        }) << true << "larger than";
-        QTest::newRow("too many pixels")
-            << answer([&](LoopbackHttpServer::Response& r) { r.body = png(Qt::red, QSize(300, 300)); })
-            << true << "not a readable picture";
-        QTest::newRow("slow") << answer([&](LoopbackHttpServer::Response& r) {
+        QTest::newRow("claims to be huge")
+            << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                   r.body = good;
+                   r.claimedLength = 500LL * 1024 * 1024;
+               })
+            << true << "larger than";
+        QTest::newRow("too many pixels") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+            r.body = pngOf(Qt::red, QSize(300, 300));
+        }) << true << "not a readable picture";
+        QTest::newRow("slow") << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
             r.body = good;
             r.delayMs = 5000;
         }) << true << "";
-        QTest::newRow("connection dropped") << answer([&](LoopbackHttpServer::Response& r) {
-            r.body = good;
-            r.dropConnection = true;
-        }) << true << "";
+        QTest::newRow("connection dropped")
+            << LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                   r.body = good;
+                   r.dropConnection = true;
+               })
+            << true << "";
     }
     void brokenAnswers() {
         QFETCH(LoopbackHttpServer::Response, response);
@@ -247,8 +237,8 @@ private slots:
         QTemporaryDir cache;
         LoopbackHttpServer http;
         const QString a = http.url(QStringLiteral("/a.png"));
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
-                     r.body = png(Qt::red);
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
                      r.etag = "\"v1\"";
                  }));
         {
@@ -257,7 +247,7 @@ private slots:
             first.fetchPicture(a);
             QTRY_COMPARE(ready.size(), 1);
         }
-        http.set(QStringLiteral("/a.png"), answer([&](LoopbackHttpServer::Response& r) {
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
                      r.body = "garbage";
                      r.etag = "\"v2\"";
                  }));
@@ -268,7 +258,7 @@ private slots:
         QTRY_VERIFY(log.contains(QStringLiteral("not a readable picture")));
         QCOMPARE(spy.ready.size(), 1);
         QCOMPARE(spy.failed.size(), 0);
-        QCOMPARE(PictureCache(cache.path()).find(a)->bytes, png(Qt::red));
+        QCOMPARE(PictureCache(cache.path()).find(a)->bytes, pngOf(Qt::red));
     }
 
     void otherSchemesAreNeverRequested_data() {
@@ -293,7 +283,7 @@ private slots:
     void pagesComeThroughTheCacheToo() {
         QTemporaryDir cache;
         LoopbackHttpServer http;
-        http.set(QStringLiteral("/k.html"), answer([&](LoopbackHttpServer::Response& r) {
+        http.set(QStringLiteral("/k.html"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
                      r.body = "<h1>Kampanyalar</h1>";
                      r.contentType = "text/html";
                      r.etag = "\"p1\"";

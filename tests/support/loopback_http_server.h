@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -34,6 +35,13 @@ public:
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // lower-case names
     };
+
+    // A response filled in by the caller: answer([](Response& r) { r.status = 404; }).
+    static Response answer(const std::function<void(Response&)>& fill) {
+        Response r;
+        fill(r);
+        return r;
+    }
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
