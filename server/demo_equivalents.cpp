@@ -4,6 +4,7 @@
 // brands) are laid out with the products themselves (demo_generator.cpp).
 
 #include "server/demo_generator.h"
+#include "server/demo_random.h"
 #include "server/schema_equivalents.h"
 #include "server/sqlite_util.h"
 #include "server/text_fold.h"
@@ -14,14 +15,6 @@
 namespace kvserver {
 
 namespace {
-
-// SplitMix64: the numbers of one product depend only on the seed and the product's position.
-quint64 mix(quint64 x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 // Each make numbers its parts in a shape of its own (picked by the make's name).
 std::string oemNumber(const std::string& make, quint64 bits) {
@@ -56,7 +49,7 @@ void fillDemoOemNumbers(sqlite3* db, const DemoOptions& options) {
                                      "GROUP BY s.rowid, a.ARAC_MARKA ORDER BY s.rowid, a.ARAC_MARKA"));
     Stmt ins(db, "INSERT INTO TB_STOKOEM (STOK_KODU, ARAC_MARKA, OEM_KODU) VALUES (?,?,?)");
     while (products.step()) {
-        const quint64 key = mix(options.seed ^ mix(quint64(products.integer(0)) * 31 + 7));
+        const quint64 key = splitMix64(options.seed ^ splitMix64(quint64(products.integer(0)) * 31 + 7));
         if (key % 100 >= 55)
             continue;
         const std::string code = products.bytes(1).toStdString();
@@ -66,7 +59,7 @@ void fillDemoOemNumbers(sqlite3* db, const DemoOptions& options) {
             makeKey = makeKey * 131 + static_cast<unsigned char>(ch);
         const int count = 1 + int((key >> 8) % 3);
         for (int i = 0; i < count; ++i) {
-            const quint64 bits = mix(key ^ mix(makeKey * 7 + quint64(i) + 1));
+            const quint64 bits = splitMix64(key ^ splitMix64(makeKey * 7 + quint64(i) + 1));
             ins.bindText(1, code).bindText(2, make).bindText(3, oemNumber(make, bits)).run();
         }
     }
@@ -127,7 +120,8 @@ void fillDemoComplementaryGroups(sqlite3* db, const DemoOptions& options) {
                 kit = &k;
         if (!kit)
             continue;
-        const std::string& make = fits[size_t(mix(options.seed ^ mix(quint64(id) * 977)) % fits.size())];
+        const std::string& make =
+            fits[size_t(splitMix64(options.seed ^ splitMix64(quint64(id) * 977)) % fits.size())];
         std::vector<QString> members;
         for (const char* p : kit->parts) {
             const std::string phrase = foldTurkish(std::string(p) + " " + make);

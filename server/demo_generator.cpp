@@ -11,6 +11,7 @@
 #include "common/windows1254.h"
 
 #include "server/demo_content.h"
+#include "server/demo_random.h"
 #include "server/schema_basket.h"
 #include "server/schema_equivalents.h"
 #include "server/schema_erp.h"
@@ -35,28 +36,7 @@ namespace kvserver {
 
 namespace {
 
-// splitmix64: small, fast and defined bit for bit, so every platform draws the same data.
-class Rng {
-public:
-    explicit Rng(quint64 seed) : state_(seed) {}
-    quint64 next() {
-        quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); } // inclusive
-    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-    bool chance(double p) { return unit() < p; }
-    template <typename T, size_t N> const T& pick(const std::array<T, N>& a) {
-        return a[size_t(below(int(N)))];
-    }
-    template <typename T> const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
-
-private:
-    quint64 state_;
-};
+using Rng = DemoRng;
 
 // An independent stream per entity, so that entity i is the same whatever N is.
 Rng streamFor(quint64 seed, quint64 kind, quint64 index) {

@@ -6,6 +6,7 @@
 // The customers' own open baskets (the generator's) are left as they were: their selection is
 // set aside while the demo orders are written and given back afterwards.
 
+#include "server/demo_random.h"
 #include "server/schema_orders.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
@@ -17,23 +18,6 @@
 namespace kvserver {
 
 namespace {
-
-// splitmix64, as the generator draws: the same rows on every platform.
-class DemoRng {
-public:
-    explicit DemoRng(quint64 seed) : state_(seed) {}
-    quint64 next() {
-        quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-
-private:
-    quint64 state_;
-};
 
 struct DemoCustomer {
     QString code, representative;

@@ -115,9 +115,7 @@ int paintAgingReport(const AgingReport& report, QPagedPaintDevice& device, const
                                 ? QLocale().toString(report.odemeTarihi, QLocale::ShortFormat)
                                 : QString()));
         }
-        p.setFont(font(8));
-        p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+        drawPageNumber(p, n + 1, total, kFooterHeight);
         if (progress && !progress(n + 1, total)) {
             p.end();
             return n + 1;

@@ -94,8 +94,7 @@ int paintInvoice(const InvoiceReport& r, QPagedPaintDevice& device) {
         p.setFont(font(8));
         p.drawText(QRect(kLeft, kBottom - kFooter + 6, 200, 14), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("P09-FROI"));
-        p.drawText(QRect(kLeft, kBottom - kFooter + 6, kRight - kLeft, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+        drawPageNumber(p, n + 1, total, kFooter);
     }
     p.end();
     return total;

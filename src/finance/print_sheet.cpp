@@ -32,6 +32,12 @@ void drawCell(QPainter& p, const Column& c, int y, const QString& text) {
                p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
 }
 
+void drawPageNumber(QPainter& p, int page, int total, int footerHeight) {
+    p.setFont(font(8));
+    p.drawText(QRect(kLeft, kBottom - footerHeight + 6, kRight - kLeft, 14),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(page).arg(total));
+}
+
 int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height) {
     p.setFont(font(8, true));
     p.drawLine(kLeft, y, kRight, y);

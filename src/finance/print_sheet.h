@@ -45,6 +45,8 @@ QFont font(int pixels, bool bold = false);
 bool begin(QPainter& p, QPagedPaintDevice& device);
 // One cell of a table row, cut with "…" where it does not fit.
 void drawCell(QPainter& p, const Column& c, int y, const QString& text);
+// "Sayfa n / total" at the right of the foot of that height (page counts from 1).
+void drawPageNumber(QPainter& p, int page, int total, int footerHeight);
 // The column captions between two rules; returns the y below them.
 int drawHeads(QPainter& p, std::span<const Column> columns, int y, int height);
 // The head of a customer's document: the company's name, the document's title on the right and

@@ -131,9 +131,7 @@ int paintStatement(const StatementReport& report, QPagedPaintDevice& device, con
             const StatementTotals t = statementTotals(report.toplamBorc, report.toplamAlacak);
             drawSumRow(p, y + kRowHeight, t.caption, 0, 0, t.bakiye);
         }
-        p.setFont(font(8));
-        p.drawText(QRect(kLeft, kBottom - kFooterHeight + 6, kRight - kLeft, 14),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Sayfa %1 / %2").arg(n + 1).arg(total));
+        drawPageNumber(p, n + 1, total, kFooterHeight);
         if (progress && !progress(n + 1, total)) {
             p.end();
             return n + 1;
