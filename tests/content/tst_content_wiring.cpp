@@ -16,6 +16,7 @@
 #include "server/demo_generator.h"
 #include "session/shell_session.h"
 #include "support/assembled_program.h"
+#include "support/demo_installation.h"
 #include "support/loopback_http_server.h"
 #include "support/scripted_presenter.h"
 #include "util/utilities.h"
@@ -88,18 +89,7 @@ private slots:
                 base);
 
         setProgramFolder(dir_.path());
-        previousRunner_ = setModalRunner([](QDialog& d) {
-            auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->show();
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))
-                ->setText(QString::fromUtf8(kvserver::kDemoCustomer.code));
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
-                ->setText(QString::fromUtf8(kvserver::kDemoCustomer.password));
-            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
-            return login->result();
-        });
+        previousRunner_ = logInWhenAsked(kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
     }
 
     void cleanupTestCase() {

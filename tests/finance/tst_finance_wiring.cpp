@@ -15,6 +15,7 @@
 #include "settings/properties.h"
 #include "shell/session_feature.h"
 #include "support/assembled_program.h"
+#include "support/demo_installation.h"
 #include "support/scripted_presenter.h"
 #include "util/utilities.h"
 
@@ -52,18 +53,7 @@ private:
                                "VADE_MESAJ = :M"),
                 {Param(QStringLiteral("M"), QStringLiteral(" Lütfen ödeyiniz."))});
         setProgramFolder(dir_->path());
-        previousRunner_ = setModalRunner([](QDialog& d) {
-            auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->show();
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))
-                ->setText(QString::fromUtf8(kvserver::kDemoCustomer.code));
-            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
-                ->setText(QString::fromUtf8(kvserver::kDemoCustomer.password));
-            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
-            return login->result();
-        });
+        previousRunner_ = logInWhenAsked(kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
     }
 
     // The open debt of a customer past its due date, as the server ages it.

@@ -19,6 +19,22 @@
 #include <QtTest>
 #include <memory>
 
+// Makes the login window, when the program shows it, log in as this user; returns the modal
+// runner it replaced (put back in cleanup()).
+inline ModalRunner logInWhenAsked(const char* code, const char* password) {
+    return setModalRunner([code, password](QDialog& d) {
+        auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
+        if (!login)
+            return int(QDialog::Rejected);
+        login->show();
+        login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))->setText(QString::fromUtf8(code));
+        login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
+            ->setText(QString::fromUtf8(password));
+        login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
+        return login->result();
+    });
+}
+
 inline void installDemo(std::unique_ptr<QTemporaryDir>& dir, QString& database, ModalRunner& previousRunner,
                         const QString& role, const char* code, const char* password) {
     dir = std::make_unique<QTemporaryDir>();
@@ -32,15 +48,5 @@ inline void installDemo(std::unique_ptr<QTemporaryDir>& dir, QString& database, 
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     setProgramFolder(dir->path());
-    previousRunner = setModalRunner([code, password](QDialog& d) {
-        auto* login = qobject_cast<TfrmGirisEkrani*>(&d);
-        if (!login)
-            return int(QDialog::Rejected);
-        login->show();
-        login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))->setText(QString::fromUtf8(code));
-        login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))
-            ->setText(QString::fromUtf8(password));
-        login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
-        return login->result();
-    });
+    previousRunner = logInWhenAsked(code, password);
 }
