@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -17,6 +16,20 @@ namespace kvserver {
 namespace {
 
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// Reads the first 100 bytes through the connection's own file handle, which SQLite shares
+// with every other connection of this process to the same file and closes only when none of
+// them holds a lock on it.
+bool headerIsSqlite(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    char header[100] = {};
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+        return false;
+    return QByteArray::fromRawData(header, int(sizeof header)).startsWith(kSqliteMagic);
+}
 
 int userVersion(sqlite3* db) {
     Stmt s(db, QStringLiteral("PRAGMA user_version"));
@@ -85,13 +98,12 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
         return refuse(FileState::Missing, QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
     if (!info.isFile())
         return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(FileState::Unreadable, QStringLiteral("Veritabanı dosyası okunamıyor: %1").arg(path));
-    const QByteArray header = file.read(100);
-    file.close();
     // An empty file would be taken by SQLite for an empty database; it is nobody's database.
-    if (header.size() < 100 || !header.startsWith(kSqliteMagic))
+    // The size comes from stat: the file itself is opened only through SQLite. Another handle
+    // of this process on it, once closed, would drop every POSIX lock SQLite holds on the file
+    // for this process's connections, and a second process closing its last connection would
+    // then take itself for the last one and delete the write-ahead log under them.
+    if (info.size() < 100)
         return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
 
     // Without a write-ahead log beside it the file alone is the whole database: it is read as
@@ -108,6 +120,10 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
         sqlite3_close(db);
         return refuse(FileState::Unreadable,
                       QStringLiteral("Veritabanı dosyası okunamıyor: %1 (%2)").arg(path, err));
+    }
+    if (!headerIsSqlite(db)) {
+        sqlite3_close(db);
+        return refuse(FileState::NotDatabase, QStringLiteral("%1 bir veritabanı dosyası değil.").arg(path));
     }
     int version = 0;
     qint64 objects = 0;
