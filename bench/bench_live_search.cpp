@@ -187,8 +187,8 @@ int main(int argc, char* argv[]) {
     }
     // Where Bul's time goes: the bare procedure call of the same text and panel.
     std::vector<double> bare;
-    const Params params = aramaParametreleri(page.panelCriteria(), AramaProfili::of(dealer.profile()),
-                                             dealer.user().CariKodu, false);
+    const Params params = searchParameters(page.panelCriteria(), AramaProfili::of(dealer.profile()),
+                                           dealer.user().CariKodu, false);
     for (int r = 0; r <= runs; ++r) {
         const double t = now();
         const ResultSet rs = db->call(page.AramaProseduru(), params);

@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         AramaKriterleri k;
         k.hizliArama = text;
         const Params params =
-            aramaParametreleri(k, AramaProfili::of(dealer.profile()), dealer.user().CariKodu, false);
+            searchParameters(k, AramaProfili::of(dealer.profile()), dealer.user().CariKodu, false);
         std::vector<double> tb, tp;
         int rows = 0;
         for (int r = 0; r < runs + 1; ++r) { // the first run warms the caches and is dropped

@@ -16,7 +16,7 @@
 #include "session/program_objects.h"
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
-#include "startup/program_wiring.h"
+#include "startup/program_assembly.h"
 #include "util/utilities.h"
 
 #include <QApplication>
@@ -59,15 +59,11 @@ int main(int argc, char* argv[]) {
         loginShownMs = -1;
         clock.start();
         {
-            ProgramObjects objects;
-            TfrmListeMain main;
-            ProgramFeatures features(main, objects, app);
-            main.FormCreate();
-            TDataListeModul data;
-            features.attachDataModule(data, withContent);
-            TfrmPreloader preloader(&main);
-            main.showMaximized();
-            QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall); // the first showing
+            ProgramAssembly::Options options;
+            options.withContent = withContent;
+            ProgramAssembly program(app, options);
+            program.show();
+            QCoreApplication::sendPostedEvents(&program.main(), QEvent::MetaCall); // the first showing
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return loginShownMs;

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <mutex>
+#include <stdexcept>
 
 namespace kvserver {
 
@@ -47,6 +48,9 @@ void registerProcedure(const QString& name, ProcedureFn fn, ProcedureAccess acce
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     const QString key = name.toUpper();
+    // A second procedure under one name would silently replace the first one's behaviour.
+    if (r.byKey.contains(key))
+        throw std::logic_error("procedure '" + name.toStdString() + "' registered twice");
     r.byKey.insert(key, RegisteredProcedure{std::move(fn), access, std::move(upkeep)});
     r.spelledAs.insert(key, name);
 }

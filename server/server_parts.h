@@ -70,7 +70,7 @@ struct RegisteredProcedure {
 };
 
 // Registers a procedure under its name (case-insensitive, as the server's are); a second
-// registration under the same name replaces the first.
+// registration under the same name is a mistake and throws std::logic_error.
 void registerProcedure(const QString& name, ProcedureFn fn, ProcedureAccess access = ProcedureAccess::Writes,
                        ProcedureUpkeep upkeep = {});
 // The procedure registered under a name; empty when there is none.

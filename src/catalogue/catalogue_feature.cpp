@@ -20,8 +20,8 @@
 #include "session/session_user.h"
 #include "session/shell_session.h"
 #include "settings/properties.h"
-#include "shell/session_feature.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/feature_host.h"
+#include "shell/session_port.h"
 #include "shell/widget_targets.h"
 #include "ui/kv_grid.h"
 #include "ui/rehber.h"
@@ -35,11 +35,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
 // Columns shown until the user's column settings are applied.
-const QStringList& baslangicKolonlari() {
+const QStringList& initialColumns() {
     static const QStringList fields = {
         "IMG",       "stok_kodu",  "stok_adi",   "STOKNOT",     "uretici_kodu", "Marka",
         "ACIKLAMA",  "STOKICON",   "muadil",     "tamamlayici", "KMP_ACIKLAMA", "olcu_br1",
@@ -48,40 +49,14 @@ const QStringList& baslangicKolonlari() {
     return fields;
 }
 
-// The representative area's inner page control; made here when no page of it exists yet.
-QTabWidget* pgcPlasiyer(TfrmListeMain& main) {
-    QWidget* page = main.page(QStringLiteral("tabPlasiyer"));
-    if (!page)
+// The editors' row at the top of the sales-support page "İşlemler" (whose page the finance
+// feature adds to the area); made once.
+QWidget* editorsRow(FeatureHost& host) {
+    QWidget* islemler = host.areaPage(FeatureHost::Area::SalesSupport, QStringLiteral("tabIslemler"));
+    if (!islemler)
         return nullptr;
-    if (auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcPlasiyer")))
-        return tabs;
-    auto* tabs = new QTabWidget(page);
-    tabs->setObjectName(QStringLiteral("pgcPlasiyer"));
-    auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
-    layout->addWidget(tabs);
-    return tabs;
-}
-
-// The sales-support area's page "İşlemler": the page another feature made, or a new one. The
-// editors' buttons go in a row at its top.
-QWidget* islemlerButonSatiri(TfrmListeMain& main) {
-    QWidget* page = main.page(QStringLiteral("tabSatisDestek"));
-    if (!page)
-        return nullptr;
-    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek"));
-    if (!tabs) {
-        tabs = new QTabWidget(page);
-        tabs->setObjectName(QStringLiteral("pgcSatisDestek"));
-        auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
-        layout->addWidget(tabs);
-    }
-    auto* islemler = tabs->findChild<QWidget*>(QStringLiteral("tabIslemler"));
-    if (!islemler) {
-        islemler = new QWidget(tabs);
-        islemler->setObjectName(QStringLiteral("tabIslemler"));
-        new QVBoxLayout(islemler);
-        tabs->addTab(islemler, QStringLiteral("İşlemler"));
-    }
+    if (auto* row = islemler->findChild<QWidget*>(QStringLiteral("pnlUrunTanimlama")))
+        return row;
     auto* row = new QWidget(islemler);
     row->setObjectName(QStringLiteral("pnlUrunTanimlama"));
     auto* rowLayout = new QHBoxLayout(row);
@@ -119,32 +94,124 @@ template <typename Fn> void showingErrors(Fn&& fn) {
 
 } // namespace
 
-CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                                   SessionFeature* session)
-    : Feature(QStringLiteral("catalogue")), main_(main), data_(data), objects_(objects) {
+CatalogueFeature::CatalogueFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
+                                   SessionPort* session)
+    : Feature(QStringLiteral("catalogue")), host_(host), data_(data), objects_(objects), session_(session) {
     runDialog = [](QDialog& dialog) { dialog.exec(); };
-    const auto connection = [&data] { return data.connection(); };
-    const auto user = [&objects]() -> const TProgramUser* {
-        return objects.hasUser() ? &objects.user() : nullptr;
-    };
-
     StokBilgi_ = std::make_unique<TStokBilgi>(
-        connection, [&objects] { return objects.hasUser() ? objects.user().CariKodu : QString(); });
+        [&data] { return data.connection(); },
+        [&objects] { return objects.hasUser() ? objects.user().CariKodu : QString(); });
 
+    host.registerPage(QStringLiteral("tabArama"), [this](QWidget* parent) { return makeSearchPage(parent); });
+    host.registerPage(QStringLiteral("TabOemFiyatlar"), [this](QWidget* parent) {
+        auto* page = new TOemFiyatlarSayfasi(parent);
+        oemFiyatlar_ = page;
+        return page;
+    });
+    host.registerPage(QStringLiteral("tabOemWeb"), [this](QWidget* parent) {
+        auto* page = new TOemWebSayfasi(parent);
+        oemWeb_ = page;
+        return page;
+    });
+    host.setToolHandler(QStringLiteral("btnOemFiyatlar"), name(), [this] { btnOemFiyatlarClick(); });
+
+    // The shortcuts of the search page make it when it does not exist yet.
+    if (QAction* temizle = host.shortcutAction(QStringLiteral("actTemizle")))
+        QObject::connect(temizle, &QAction::triggered, receiver(), [this] {
+            if (TAramaSayfasi* arama = searchPage())
+                arama->actTemizleExecute();
+        });
+    // Ctrl+D works on the search page; the grid's menu item follows the action's permission.
+    if (QAction* muadil = host.shortcutAction(QStringLiteral("mmMuadilleriniGoster")))
+        QObject::connect(muadil, &QAction::triggered, receiver(), [this] {
+            if (arama_ && host_.currentPage() == arama_)
+                arama_->mmMuadilleriniGosterClick();
+        });
+    if (QAction* iskonto = host.shortcutAction(QStringLiteral("ackIskonto")))
+        QObject::connect(iskonto, &QAction::triggered, receiver(), [this] {
+            if (TAramaSayfasi* arama = searchPage())
+                arama->toggleDiscountPanel();
+        });
+    if (QAction* hizli = host.shortcutAction(QStringLiteral("ackHizliArama")))
+        QObject::connect(hizli, &QAction::triggered, receiver(), [this] {
+            host_.showPage(QStringLiteral("tabArama"));
+            if (arama_)
+                if (auto* edit = arama_->findChild<QLineEdit*>(QStringLiteral("edtHizliArama")))
+                    edit->setFocus();
+        });
+
+    // The editors' buttons join the sales-support page "İşlemler".
+    host.firstShowing().add(ShowStep::PreparePages, name(), [this] {
+        QWidget* row = editorsRow(host_);
+        if (!row || row->findChild<QPushButton*>(QStringLiteral("btnMuadilTanimlama")))
+            return;
+        QObject::connect(islemButonu(row, "btnMuadilTanimlama", QStringLiteral("Muadil Ürün Tanımlama")),
+                         &QPushButton::clicked, row, [this] { muadilTanimlamaAc(); });
+        QObject::connect(
+            islemButonu(row, "btnTamamlayiciTanimlama", QStringLiteral("Tamamlayıcı Ürün Tanımlama")),
+            &QPushButton::clicked, row, [this] { tamamlayiciTanimlamaAc(); });
+    });
+
+    host.firstShowing().add(ShowStep::SearchLists, name(), [this, &objects] {
+        TAramaSayfasi* arama = searchPage();
+        if (!arama)
+            return;
+        arama->loadSearchLists();
+        arama->applySettings();
+        arama->showColumns(initialColumns());
+        applyEquivalentsLegend(legend_, objects.hasProperties() && objects.properties().MuadilVarYok);
+    });
+
+    // The search-log review of the representative area.
+    host.addAreaPage(FeatureHost::Area::Representative, QStringLiteral("tabAramaSorgulama"),
+                     QStringLiteral("Arama Sorgulama"), [this](QWidget* parent) {
+                         ProgramObjects& objects = objects_;
+                         sorgulama_ = new TAramaSorgulama([this] { return data_.connection(); },
+                                                          [&objects] {
+                                                              return objects.hasUser()
+                                                                         ? objects.user().CariPlasiyerKodu
+                                                                         : QString();
+                                                          },
+                                                          parent);
+                         return sorgulama_.data();
+                     });
+
+    if (!session)
+        return;
+    session->user().beforeCustomerChange().add(name(), [this] {
+        if (arama_)
+            arama_->actTemizleExecute();
+    });
+    // The basket page refreshes itself when it shows; otherwise the search runs again.
+    session->user().customerChanged().add(name(), [this] {
+        if (!arama_ || host_.currentPage() == host_.pageIfMade(QStringLiteral("tabSepet")))
+            return;
+        try {
+            arama_->refreshSearch();
+        } catch (const std::exception& e) {
+            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+        }
+    });
+}
+
+TAramaSayfasi* CatalogueFeature::makeSearchPage(QWidget* parent) {
+    TDataListeModul& data = data_;
+    ProgramObjects& objects = objects_;
+    FeatureHost& host = host_;
     SearchPageContext b;
-    b.connection = connection;
-    b.user = user;
+    b.connection = [&data] { return data.connection(); };
+    b.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
     b.properties = [&objects]() -> const TProperties* {
         return objects.hasProperties() ? &objects.properties() : nullptr;
     };
     b.profile = [&objects]() -> const CompanyProfile* {
         return objects.hasProperties() ? &objects.profile() : nullptr;
     };
-    b.activeMinutes = [&main] { return double(main.stopwatch().activeMinutes()); };
-    b.loginId = [&main] { return main.session().fBaglantiID; };
+    b.activeMinutes = [&host] { return double(host.stopwatch().activeMinutes()); };
+    b.loginId = [&host] { return host.session().fBaglantiID; };
     b.baglantiKontrol = [&data] { return data.BaglantiKontrol(); };
-    b.aktifSayfaMi = [&main] { return main.currentPage() == main.page(QStringLiteral("tabArama")); };
-    b.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    b.aktifSayfaMi = [&host] { return host.currentPage() == host.pageIfMade(QStringLiteral("tabArama")); };
+    b.showSearchPage = [&host] { host.showPage(QStringLiteral("tabArama")); };
     // "Yazarken Ara" searches on a connection of its own, opened on its thread.
     b.liveSearchConnection = [&data]() -> LiveSearch::ConnectionOpener {
         if (!data.connection())
@@ -152,40 +219,30 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
         const ConnectionTarget target = data.companyTarget(QStringLiteral("Korventa Yazarken Ara"));
         return [target] { return openConnection(target); };
     };
-    auto* arama = new TAramaSayfasi(std::move(b));
+    auto* arama = new TAramaSayfasi(std::move(b), parent);
     arama_ = arama;
-    main.setPage(QStringLiteral("tabArama"), arama);
 
-    if (QAction* temizle = main.shortcutAction(QStringLiteral("actTemizle")))
-        QObject::connect(temizle, &QAction::triggered, arama, &TAramaSayfasi::actTemizleExecute);
-    // Ctrl+D works on the search page; the grid's menu item follows the action's permission.
-    if (QAction* muadil = main.shortcutAction(QStringLiteral("mmMuadilleriniGoster"))) {
-        QObject::connect(muadil, &QAction::triggered, arama, [&main, arama] {
-            if (main.currentPage() == arama)
-                arama->mmMuadilleriniGosterClick();
-        });
-        if (auto* item = arama->findChild<QAction*>(QStringLiteral("mnMuadilleriniGoster")))
+    if (QAction* muadil = host.shortcutAction(QStringLiteral("mmMuadilleriniGoster")))
+        if (auto* item = arama->findChild<QAction*>(QStringLiteral("mnMuadilleriniGoster"))) {
+            item->setVisible(muadil->isVisible());
+            item->setEnabled(muadil->isEnabled());
             QObject::connect(muadil, &QAction::changed, item, [muadil, item] {
                 item->setVisible(muadil->isVisible());
                 item->setEnabled(muadil->isEnabled());
             });
-    }
-    if (QAction* iskonto = main.shortcutAction(QStringLiteral("ackIskonto")))
-        QObject::connect(iskonto, &QAction::triggered, arama, &TAramaSayfasi::toggleDiscountPanel);
-    if (QAction* hizli = main.shortcutAction(QStringLiteral("ackHizliArama")))
-        QObject::connect(hizli, &QAction::triggered, arama, [&main, arama] {
-            main.showPage(QStringLiteral("tabArama"));
-            if (auto* edit = arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama")))
-                edit->setFocus();
-        });
+        }
 
-    orderLineLink_ = QObject::connect(arama, &TAramaSayfasi::siparisEkle, arama,
-                                      [this](const QString& stokKodu, const QString& gonderimYeri) {
-                                          if (orderLine_)
-                                              orderLine_->SiparisEkle(stokKodu, gonderimYeri);
-                                      });
+    QObject::connect(arama, &TAramaSayfasi::siparisEkle, arama,
+                     [this](const QString& stokKodu, const QString& gonderimYeri) {
+                         if (orderLine_)
+                             orderLine_->SiparisEkle(stokKodu, gonderimYeri);
+                     });
+    QObject::connect(arama, &TAramaSayfasi::urunSepetListesi, arama, [this](const QString& stokKodu) {
+        if (orderLine_)
+            orderLine_->urunSepetListesi(stokKodu);
+    });
 
-    // Equivalents, complementary products and the OEM pages.
+    // Equivalents, complementary products and the OEM numbers.
     QObject::connect(arama, &TAramaSayfasi::muadilPenceresi, arama,
                      [this](const EquivalentsWindowSetup& setup) { muadilPenceresiAc(setup); });
     QObject::connect(arama, &TAramaSayfasi::tamamlayiciGoster, arama,
@@ -208,85 +265,42 @@ CatalogueFeature::CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, P
                 orderLine_->SiparisEkle(arama_->currentStockCode(), QStringLiteral("liste"));
         });
     }
-    {
-        auto* fiyatlar = new TOemFiyatlarSayfasi;
-        oemFiyatlar_ = fiyatlar;
-        main.setPage(QStringLiteral("TabOemFiyatlar"), fiyatlar);
-        auto* web = new TOemWebSayfasi;
-        oemWeb_ = web;
-        main.setPage(QStringLiteral("tabOemWeb"), web);
-        main.setToolHandler(QStringLiteral("btnOemFiyatlar"), [this] { btnOemFiyatlarClick(); });
-    }
-    // The editors' buttons join the sales-support page "İşlemler" once every feature has made
-    // its pages.
-    main.firstShowing().add(ShowStep::PreparePages, name(), [this, &main] {
-        QWidget* row = islemlerButonSatiri(main);
-        if (!row || row->findChild<QPushButton*>(QStringLiteral("btnMuadilTanimlama")))
-            return;
-        QObject::connect(islemButonu(row, "btnMuadilTanimlama", QStringLiteral("Muadil Ürün Tanımlama")),
-                         &QPushButton::clicked, row, [this] { muadilTanimlamaAc(); });
-        QObject::connect(
-            islemButonu(row, "btnTamamlayiciTanimlama", QStringLiteral("Tamamlayıcı Ürün Tanımlama")),
-            &QPushButton::clicked, row, [this] { tamamlayiciTanimlamaAc(); });
-    });
-
-    main.firstShowing().add(ShowStep::SearchLists, name(), [this, arama, &objects] {
-        arama->loadSearchLists();
-        arama->applySettings();
-        arama->showColumns(baslangicKolonlari());
-        applyEquivalentsLegend(legend_, objects.hasProperties() && objects.properties().MuadilVarYok);
-    });
-
-    if (QTabWidget* tabs = pgcPlasiyer(main)) {
-        sorgulama_ = new TAramaSorgulama(connection, [&objects] {
-            return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
-        });
-        tabs->addTab(sorgulama_, QStringLiteral("Arama Sorgulama"));
-    }
-
-    if (!session)
-        return;
-    arama->registerColumnTargets(session->targets());
-    QPointer<TAramaSayfasi> page = arama;
-    session->user().beforeCustomerChange().add(name(), [page] {
-        if (page)
-            page->actTemizleExecute();
-    });
-    // The basket page refreshes itself when it shows; otherwise the search runs again.
-    session->user().customerChanged().add(name(), [&main, page] {
-        if (!page || main.currentPage() == main.page(QStringLiteral("tabSepet")))
-            return;
-        try {
-            page->refreshSearch();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    if (session_)
+        arama->registerColumnTargets(session_->targets());
+    return arama;
 }
 
-CatalogueFeature::~CatalogueFeature() {
-    QObject::disconnect(orderLineLink_);
-}
+CatalogueFeature::~CatalogueFeature() = default;
 
 void CatalogueFeature::setOrderLinePort(OrderLinePort* port) {
     orderLine_ = port;
 }
 
-TAramaSayfasi* CatalogueFeature::searchPage() const {
+TAramaSayfasi* CatalogueFeature::searchPage() {
+    host_.page(QStringLiteral("tabArama"));
     return arama_;
 }
 
+RowStyles CatalogueFeature::rowStyles() const {
+    return arama_ ? arama_->resultModel()->gorunum().rows : RowStyles{};
+}
+
+const KvGrid* CatalogueFeature::resultGrid() const {
+    return arama_ ? arama_->grdArama() : nullptr;
+}
+
 void CatalogueFeature::applyCatalogueView() {
-    if (arama_)
-        arama_->applyCatalogueView();
+    if (TAramaSayfasi* arama = searchPage())
+        arama->applyCatalogueView();
 }
 
 void CatalogueFeature::setRowColour(int index, std::optional<QColor> colour) {
-    if (!arama_ || index < 1 || index > 3)
+    TAramaSayfasi* arama = searchPage();
+    if (!arama || index < 1 || index > 3)
         return;
-    SearchGridLook g = arama_->resultModel()->gorunum();
+    SearchGridLook g = arama->resultModel()->gorunum();
     g.rows.renk[index - 1] = colour;
-    arama_->resultModel()->setGorunum(g);
+    arama->resultModel()->setGorunum(g);
 }
 
 void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
@@ -297,7 +311,7 @@ void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
         NoOrderLine none;
         OrderLinePort& port = orderLine_ ? *orderLine_ : static_cast<OrderLinePort&>(none);
         const bool uyari = objects_.hasProperties() && objects_.properties().SiparisUyarisi;
-        TfrmMuadilSiparis window(db, objects_.user(), port, uyari, &main_);
+        TfrmMuadilSiparis window(db, objects_.user(), port, uyari, host_.hostWindow());
         static_cast<EquivalentsWindowSetup&>(window) = setup;
         // Read before the window shows, so that a failing read is reported here.
         window.FormShow();
@@ -315,7 +329,7 @@ void CatalogueFeature::tamamlayiciPenceresiAc(const QString& stokKodu) {
                 if (arama)
                     arama->tamamlayiciAra(liste);
             },
-            &main_);
+            host_.hostWindow());
         runDialog(window);
     });
 }
@@ -334,7 +348,7 @@ void CatalogueFeature::muadilTanimlamaAc() {
         return;
     showingErrors([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
-        TfrmStokMuadil window(db, main_.session().fBaglantiID, &main_);
+        TfrmStokMuadil window(db, host_.session().fBaglantiID, host_.hostWindow());
         runDialog(window);
     });
 }
@@ -345,13 +359,13 @@ void CatalogueFeature::tamamlayiciTanimlamaAc() {
     showingErrors([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         TfrmTamamlayici window(
-            db, main_.session().fBaglantiID,
+            db, host_.session().fBaglantiID,
             [this, &db](int kind) {
                 QString chosen;
-                TRehber::RehberCreate(db, TRehberListType(kind), chosen, {}, {}, &main_);
+                TRehber::RehberCreate(db, TRehberListType(kind), chosen, {}, {}, host_.hostWindow());
                 return chosen;
             },
-            &main_);
+            host_.hostWindow());
         window.FormShow();
         runDialog(window);
     });
@@ -359,20 +373,20 @@ void CatalogueFeature::tamamlayiciTanimlamaAc() {
 
 void CatalogueFeature::btnOemFiyatlarClick() {
     if (objects_.hasProperties() && objects_.properties().WebOem) {
-        if (oemWeb_)
-            oemWeb_->setAdres(objects_.properties().websiteadresi);
-        main_.showPage(QStringLiteral("tabOemWeb"));
+        if (auto* web = qobject_cast<TOemWebSayfasi*>(host_.page(QStringLiteral("tabOemWeb"))))
+            web->setAdres(objects_.properties().websiteadresi);
+        host_.showPage(QStringLiteral("tabOemWeb"));
         return;
     }
     showingErrors([&] {
-        if (oemFiyatlar_) {
+        if (auto* fiyatlar =
+                qobject_cast<TOemFiyatlarSayfasi*>(host_.page(QStringLiteral("TabOemFiyatlar")))) {
             const bool rows = arama_ && arama_->resultCount() > 0;
-            oemFiyatlar_->doldur(data_.connection(), rows ? arama_->currentStockCode() : QString(),
-                                 rows ? arama_->currentValue(QStringLiteral("stok_adi")).toString()
-                                      : QString());
+            fiyatlar->doldur(data_.connection(), rows ? arama_->currentStockCode() : QString(),
+                             rows ? arama_->currentValue(QStringLiteral("stok_adi")).toString() : QString());
         }
     });
-    main_.showPage(QStringLiteral("TabOemFiyatlar"));
+    host_.showPage(QStringLiteral("TabOemFiyatlar"));
 }
 
 void CatalogueFeature::tabOemNumaralariShow() {

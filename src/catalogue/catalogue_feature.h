@@ -3,8 +3,11 @@
 // first-showing step, the stock-information record StokBilgi and the search-log review page of
 // the representative area.
 //
-//   CatalogueFeature catalogue(frmListeMain, dataListeModul, programObjects, &sessionFeature);
+//   CatalogueFeature catalogue(host, dataListeModul, programObjects, &sessionFeature);
+//
+// The search page is made on first use; it provides the search port the basket uses.
 
+#include "catalogue/search_port.h"
 #include "shell/feature.h"
 
 #include <QColor>
@@ -14,11 +17,11 @@
 #include <optional>
 
 class ProgramObjects;
-class SessionFeature;
+class SessionPort;
 class TAramaSayfasi;
 class TAramaSorgulama;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 class TStokBilgi;
 
 class OrderLinePort;
@@ -29,19 +32,23 @@ class TOemNumaralariSayfasi;
 class TOemWebSayfasi;
 struct EquivalentsWindowSetup;
 
-class CatalogueFeature final : public Feature {
+class CatalogueFeature final : public Feature, public SearchPort {
 public:
     // Needs the session user to exist (it is created after the main window's creation). With
     // the session feature, the grid columns register with the permission tables, a customer
     // change refreshes the search and the search is cleared before a change.
-    CatalogueFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                     SessionFeature* session = nullptr);
+    CatalogueFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
+                     SessionPort* session = nullptr);
     ~CatalogueFeature() override;
 
-    // The page, owned by the main window's work area; null once the window has freed it.
-    TAramaSayfasi* searchPage() const;
-    // The stock-information record of the run.
-    TStokBilgi& StokBilgi() { return *StokBilgi_; }
+    // The page, owned by the main window's work area and made on first use; null once the
+    // window has freed it.
+    TAramaSayfasi* searchPage();
+    // SearchPort: the stock-information record of the run, the result rows' colour classes and
+    // the result grid (null until the page is made).
+    TStokBilgi& StokBilgi() override { return *StokBilgi_; }
+    RowStyles rowStyles() const override;
+    const KvGrid* resultGrid() const override;
 
     // Where the search grid's double-click and Enter send a product (not owned; null: nowhere).
     void setOrderLinePort(OrderLinePort* port);
@@ -69,16 +76,18 @@ public:
     std::function<void(QDialog&)> runDialog;
 
 private:
+    TAramaSayfasi* makeSearchPage(QWidget* parent);
+
     QPointer<TOemNumaralariSayfasi> oemNumaralari_;
     QPointer<TOemFiyatlarSayfasi> oemFiyatlar_;
     QPointer<TOemWebSayfasi> oemWeb_;
     QPointer<QWidget> legend_;
-    TfrmListeMain& main_;
+    FeatureHost& host_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
     QPointer<TAramaSayfasi> arama_;
     QPointer<TAramaSorgulama> sorgulama_; // owned by the representative page
     std::unique_ptr<TStokBilgi> StokBilgi_;
+    SessionPort* session_ = nullptr;
     OrderLinePort* orderLine_ = nullptr;
-    QMetaObject::Connection orderLineLink_;
 };

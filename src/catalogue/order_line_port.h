@@ -1,7 +1,7 @@
 #pragma once
 // The one way from a product grid into ordering: SiparisEkle for a product and its calling
 // place ("liste" from the product lists, "sepet" from the basket). The basket feature provides
-// it and the start-up wiring hands it to the catalogue, which includes no ordering headers.
+// it and the program's assembly hands it to the catalogue, which includes no ordering headers.
 
 #include <QString>
 #include <stdexcept>
@@ -19,4 +19,6 @@ public:
         (void)miktar;
         throw std::logic_error("Sepete yazılamadı.");
     }
+    // "Ürün Sepet Müşteri Listesi": the customers whose baskets hold this product.
+    virtual void urunSepetListesi(const QString& sStokkodu) { (void)sStokkodu; }
 };

@@ -34,8 +34,8 @@ bool vrtkontrol(const AramaKriterleri& k) {
     return k.durumIndex != -1 || k.kmp || k.yeni || k.ldYedek;
 }
 
-Params aramaParametreleri(const AramaKriterleri& k, const AramaProfili& profil, const QString& cariKodu,
-                          bool plasiyer) {
+Params searchParameters(const AramaKriterleri& k, const AramaProfili& profil, const QString& cariKodu,
+                        bool plasiyer) {
     // The blank first item of the main categories means "any"; a chosen one matches its
     // sub-tree, hence the wildcard.
     QString anaGrup = k.anaIndex >= 1 ? k.anaDeger + QLatin1Char('%') : QString();
@@ -70,8 +70,8 @@ Params aramaParametreleri(const AramaKriterleri& k, const AramaProfili& profil, 
     };
 }
 
-QString aramaKomutu(const QString& prosedur) {
-    return QStringLiteral("EXEC ") + prosedur +
+QString aramaKomutu(const QString& procedureName) {
+    return QStringLiteral("EXEC ") + procedureName +
            QStringLiteral(" :METIN,:MARKA,:CARIKOD,:ANAGRUP,:ALTGRUP1,:ALTGRUP2,:ARACMARKA,:ARACMODEL,"
                           ":MUADIL,:TAMAMLAYICI,:STOKDURUM,:KMP,:YENI,:ISPLASIYER");
 }

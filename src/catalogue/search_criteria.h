@@ -64,10 +64,10 @@ struct AramaProfili {
 bool vrtkontrol(const AramaKriterleri& k);
 
 // The 14 parameters of the search procedure, bound by name in the procedure's order.
-Params aramaParametreleri(const AramaKriterleri& k, const AramaProfili& profil, const QString& cariKodu,
-                          bool plasiyer);
+Params searchParameters(const AramaKriterleri& k, const AramaProfili& profil, const QString& cariKodu,
+                        bool plasiyer);
 // The statement as the SQL Server path sends it ("EXEC ap_Liste :METIN,...").
-QString aramaKomutu(const QString& prosedur);
+QString aramaKomutu(const QString& procedureName);
 
 // The summary stored with the log row (KISIT1).
 QString AramaOzeti(const AramaKriterleri& k);
@@ -117,7 +117,7 @@ public:
     void kaydet(const SearchHistoryEntry& kayit);
     // "<": steps the cursor back (from 0 it wraps to the newest) and returns that entry.
     const SearchHistoryEntry& onceki();
-    void sifirla() { index_ = 0; }
+    void resetIndex() { index_ = 0; }
     int index() const { return index_; }
     const SearchHistoryEntry& kayit(int i) const { return kayitlar_.at(std::size_t(i)); }
 

@@ -110,10 +110,10 @@ struct TAramaSayfasi::Private {
     SearchPageContext b;
     DbHintLookups lookups;
     AramaGecmisi gecmis;
-    QString prosedur = QStringLiteral("ap_Liste");
+    QString procedureName = QStringLiteral("ap_Liste");
     int gorunumTag = 0;
-    bool notOkumaBagli = true;
-    bool dahaFazla = false;
+    bool noteReaderConnected = true;
+    bool moreRows = false;
     bool packQuantity = false;
 
     QWidget* pnlSearchNew = nullptr;
@@ -405,7 +405,7 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     d->pmArama->setObjectName(QStringLiteral("pmArama"));
     // The equivalents and complementary products of the focused row, as a double-click on their
     // marker columns opens them.
-    // Ctrl+D is the main window's action of the same name (the start-up wiring connects it to
+    // Ctrl+D is the main window's action of the same name (the program's assembly connects it to
     // mmMuadilleriniGosterClick); the menu only shows the key.
     QAction* muadiller = d->pmArama->addAction(QStringLiteral("Muadillerini Göster"));
     muadiller->setObjectName(QStringLiteral("mnMuadilleriniGoster"));
@@ -479,8 +479,8 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
                 return std::nullopt;
             AramaKriterleri k = panelCriteria();
             k.hizliArama = text;
-            return LiveSearchQuery{
-                d->prosedur, aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative())};
+            return LiveSearchQuery{d->procedureName,
+                                   searchParameters(k, d->profil(), user.CariKodu, user.isRepresentative())};
         },
         d->b.liveSearchConnection);
     connect(d->edtHizliArama, &QLineEdit::textEdited, this,
@@ -524,7 +524,7 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
         followRow(SearchRowTrigger::DoubleClick, field, index.row());
     });
     connect(d->grdArama->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!d->notOkumaBagli)
+        if (!d->noteReaderConnected)
             return;
         try {
             // The row's prices are at hand; the note needs the server, and only while shown.
@@ -587,7 +587,7 @@ bool TAramaSayfasi::vrtkontrol() const {
 }
 
 QString TAramaSayfasi::AramaProseduru() const {
-    return d->prosedur;
+    return d->procedureName;
 }
 
 const AramaGecmisi& TAramaSayfasi::aramaGecmisi() const {
@@ -599,7 +599,7 @@ int TAramaSayfasi::resultCount() const {
 }
 
 bool TAramaSayfasi::hasMoreRows() const {
-    return d->dahaFazla;
+    return d->moreRows;
 }
 
 LiveSearch* TAramaSayfasi::liveSearch() const {
@@ -632,7 +632,7 @@ void TAramaSayfasi::actBulExecute() {
         MesajGoster(QString::fromUtf8(kNoSearchRight), ikonDikkat);
         return;
     }
-    d->gecmis.sifirla();
+    d->gecmis.resetIndex();
     d->btnBul->setEnabled(false);
     EnableOnExit enableBul(d->btnBul);
 
@@ -644,7 +644,7 @@ void TAramaSayfasi::actBulExecute() {
     d->pgcAna->setCurrentWidget(d->tabStokListesi);
 
     const AramaKriterleri k = panelCriteria();
-    const Params params = aramaParametreleri(k, d->profil(), user.CariKodu, user.isRepresentative());
+    const Params params = searchParameters(k, d->profil(), user.CariKodu, user.isRepresentative());
 
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
     if (props && !props->VexaHost && d->b.baglantiKontrol && !d->b.baglantiKontrol())
@@ -661,9 +661,9 @@ void TAramaSayfasi::actBulExecute() {
         showResult(nullptr);
         ResultSet rs;
         try {
-            rs = db.call(d->prosedur, params);
+            rs = db.call(d->procedureName, params);
         } catch (...) {
-            d->notOkumaBagli = true;
+            d->noteReaderConnected = true;
             throw;
         }
         showResult(&rs);
@@ -677,9 +677,9 @@ void TAramaSayfasi::actBulExecute() {
                 ++firstShown;
             d->grdArama->setCurrentIndex(d->model->index(0, firstShown));
         } else {
-            const QString mesaj = searchNotFoundMessage(k);
-            if (!mesaj.isEmpty())
-                MesajGoster(mesaj, ikonDikkat);
+            const QString messageText = searchNotFoundMessage(k);
+            if (!messageText.isEmpty())
+                MesajGoster(messageText, ikonDikkat);
             d->edtHizliArama->setFocus();
         }
     }
@@ -694,19 +694,19 @@ void TAramaSayfasi::showResult(const ResultSet* rs) {
     if (!rs) {
         loadRows(d->grdArama, d->model, nullptr);
         d->lblDahaFazla->hide();
-        d->dahaFazla = false;
+        d->moreRows = false;
         // Loading the rows moves the current row; the note is read once afterwards instead.
-        d->notOkumaBagli = false;
+        d->noteReaderConnected = false;
         return;
     }
     loadRows(d->grdArama, d->model, rs);
     d->columnFit->fit();
-    d->notOkumaBagli = true;
+    d->noteReaderConnected = true;
     QVariant more = rs->outputs().value(QStringLiteral("DAHA_FAZLA"));
     if (!more.isValid() && !rs->isEmpty() && rs->columnIndex(QStringLiteral("DAHA_FAZLA")) >= 0)
         more = rs->value(0, QStringLiteral("DAHA_FAZLA"));
-    d->dahaFazla = more.toInt() == 1;
-    if (d->dahaFazla) {
+    d->moreRows = more.toInt() == 1;
+    if (d->moreRows) {
         d->lblDahaFazla->setText(
             QStringLiteral("Aramanıza uyan ürün sayısı %1 satırdan fazla; en iyi eşleşen "
                            "%1 ürün gösteriliyor. Aramayı daraltınız.")
@@ -763,12 +763,12 @@ void TAramaSayfasi::actTemizleExecute() {
     d->cmbModel->clear();
     loadRows(d->grdArama, d->model, nullptr);
     d->lblDahaFazla->hide();
-    d->dahaFazla = false;
+    d->moreRows = false;
     d->mmBilgi->clear();
     if (d->b.showSearchPage)
         d->b.showSearchPage();
     d->edtHizliArama->setFocus();
-    d->gecmis.sifirla();
+    d->gecmis.resetIndex();
 }
 
 namespace {
@@ -780,7 +780,7 @@ void setButtonCaption(QPushButton* b, const QString& caption) {
 } // namespace
 
 static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPushButton* btnGorunum,
-                       QString& prosedur, int& tag) {
+                       QString& procedureName, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
@@ -788,7 +788,7 @@ static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPu
     setButtonCaption(btnGorunum,
                      katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
     tag = katalog ? 1 : 0;
-    prosedur = katalog ? QStringLiteral("ap_ListeNew") : QStringLiteral("ap_Liste");
+    procedureName = katalog ? QStringLiteral("ap_ListeNew") : QStringLiteral("ap_Liste");
     grid->viewport()->update();
 }
 
@@ -797,12 +797,12 @@ void TAramaSayfasi::btnGorunumClick() {
         MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
-    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->procedureName, d->gorunumTag);
     d->btnBul->click();
 }
 
 void TAramaSayfasi::applyCatalogueView() {
-    switchView(true, d->model, d->grdArama, d->btnGorunum, d->prosedur, d->gorunumTag);
+    switchView(true, d->model, d->grdArama, d->btnGorunum, d->procedureName, d->gorunumTag);
 }
 
 void TAramaSayfasi::btnFirsatClick() {
@@ -975,7 +975,7 @@ void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, in
         emit resimGoster(stokKodu, v("stok_adi").toString());
         return;
     case SearchRowTarget::EquivalentsWindow:
-        emit muadilPenceresi(muadilPencereAyarlari(row));
+        emit muadilPenceresi(equivalentsWindowSetup(row));
         return;
     case SearchRowTarget::EquivalentsSearch: {
         const QString muadilKod = v("muadil_kod").toString();
@@ -1000,7 +1000,7 @@ QVariant TAramaSayfasi::currentValue(const QString& field) const {
     return current.isValid() ? d->model->deger(current.row(), field) : QVariant();
 }
 
-EquivalentsWindowSetup TAramaSayfasi::muadilPencereAyarlari(int row) const {
+EquivalentsWindowSetup TAramaSayfasi::equivalentsWindowSetup(int row) const {
     const KvGridModel* m = d->grdArama->gridModel();
     const auto shown = [&](const char* field) {
         const int column = m->columnOf(QString::fromLatin1(field));

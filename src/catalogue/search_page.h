@@ -99,7 +99,7 @@ public:
     QVariant currentValue(const QString& field) const;
     // What the equivalents window of a row's group is given: the group and how this grid shows
     // its warehouse columns (visibility and balance captions).
-    EquivalentsWindowSetup muadilPencereAyarlari(int row) const;
+    EquivalentsWindowSetup equivalentsWindowSetup(int row) const;
     // The complementary chooser's search: Clear, the list into the hidden edtTamamlayici, Bul,
     // and edtTamamlayici emptied again.
     void tamamlayiciAra(const QString& liste);

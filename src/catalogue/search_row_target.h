@@ -1,7 +1,7 @@
 #pragma once
 // Where a double-click or the Enter key on a row of the search result grid leads. A rule of
 // plain values: the page reads the row and the settings, asks here, and starts the window the
-// answer names (the order-line entry through its signal, which the start-up wiring connects).
+// answer names (the order-line entry through its signal, which the program's assembly connects).
 
 #include <QString>
 

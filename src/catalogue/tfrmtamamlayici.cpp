@@ -194,7 +194,7 @@ TfrmTamamlayici::TfrmTamamlayici(Connection& db, int baglantiId, Lookup lookup, 
              {QStringLiteral("Stok Kodu"), QStringLiteral("Stok Adi")}, "btnStokRehber", "btnStokSil");
     grdStok_->setColumnWidth(0, 160);
     connect(grupBul, &QPushButton::clicked, this, [this] { guarded([this] { grupRehber(); }); });
-    connect(grupSilBtn, &QPushButton::clicked, this, [this] { guarded([this] { grupSil(); }); });
+    connect(grupSilBtn, &QPushButton::clicked, this, [this] { guarded([this] { deleteGroup(); }); });
     connect(stokBul, &QPushButton::clicked, this, [this] { guarded([this] { stokRehber(); }); });
     connect(stokSilBtn, &QPushButton::clicked, this, [this] { guarded([this] { stokSil(); }); });
 
@@ -338,7 +338,7 @@ void TfrmTamamlayici::yeniStok(const QString& stokKodu) {
     loadProducts();
 }
 
-void TfrmTamamlayici::grupSil() {
+void TfrmTamamlayici::deleteGroup() {
     const qint64 id = currentGroup();
     if (id == 0 || !SorguOnay(kSilSorusu))
         return;

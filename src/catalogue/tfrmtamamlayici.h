@@ -66,7 +66,7 @@ public:
     // The new-item row of the products took a code (typed or chosen in the stock lookup).
     void yeniStok(const QString& stokKodu);
     // Delete buttons: "Kayıt silinecek eminmisiniz...." first.
-    void grupSil();
+    void deleteGroup();
     void stokSil();
     // The ellipsis buttons: the group lookup moves to the chosen group, the stock lookup adds
     // the chosen product.

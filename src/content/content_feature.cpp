@@ -18,7 +18,7 @@
 #include "settings/properties.h"
 #include "settings/settings_reader.h"
 #include "shell/app_resources.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/feature_host.h"
 #include "ui/desktop_alert.h"
 #include "util/messages.h"
 
@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
@@ -94,7 +95,7 @@ private:
 } // namespace
 
 struct ContentFeature::Private {
-    TfrmListeMain& main;
+    FeatureHost& host;
     TDataListeModul& data;
     ProgramObjects& objects;
     std::unique_ptr<WebFetcher> fetcher;
@@ -111,17 +112,20 @@ struct ContentFeature::Private {
     QHash<QString, QPixmap> pictures; // address -> the last picture fetched
     QSet<QString> failed;             // addresses that gave no picture in this run
     UrlOpener opener;
+    SettingsHooks* hooks = nullptr; // left when the feature goes
+    bool addressesKnown = false;    // the settings row gave the campaign page its addresses
+    std::function<void()> alertClicked;
 
-    Private(TfrmListeMain& m, TDataListeModul& dm, ProgramObjects& o) : main(m), data(dm), objects(o) {}
+    Private(FeatureHost& h, TDataListeModul& dm, ProgramObjects& o) : host(h), data(dm), objects(o) {}
 
     const TProperties* properties() const {
         return objects.hasProperties() ? &objects.properties() : nullptr;
     }
 };
 
-ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
                                SettingsHooks& hooks, const QString& cacheFolder)
-    : Feature(QStringLiteral("content")), d(std::make_unique<Private>(main, data, objects)) {
+    : Feature(QStringLiteral("content")), d(std::make_unique<Private>(host, data, objects)) {
     const QString folder =
         cacheFolder.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/content")
@@ -144,7 +148,7 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     // The strips: left and right pictures in the banner panel and a disabled third filling the
     // rest up to the arrows; the footer picture is the shell's imgFooter.
     auto* clicks = new PictureClicks(*this);
-    if (QWidget* pnlBanner = main.findChild<QWidget*>(QStringLiteral("pnlBanner"))) {
+    if (QWidget* pnlBanner = host.strip(FeatureHost::Strip::Banner)) {
         auto* layout = new QHBoxLayout(pnlBanner);
         layout->setContentsMargins(0, 0, 72, 0);
         layout->setSpacing(2);
@@ -162,21 +166,14 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
         clicks->right = d->right.picture;
         d->left.picture->installEventFilter(clicks);
         d->right.picture->installEventFilter(clicks);
-        // The ticker strip ledHaber right below the banners.
-        if (auto* column = qobject_cast<QVBoxLayout*>(pnlBanner->parentWidget()->layout())) {
-            auto* led = new QWidget(pnlBanner->parentWidget());
-            led->setObjectName(QStringLiteral("ledHaber"));
-            led->setFixedHeight(30);
-            auto* ledLayout = new QHBoxLayout(led);
-            ledLayout->setContentsMargins(0, 0, 0, 0);
-            d->marquee = new MarqueeStatus(led);
-            ledLayout->addWidget(d->marquee);
-            column->insertWidget(column->indexOf(pnlBanner) + 1, led);
-            led->hide();
-            d->ledHaber = led;
-        }
     }
-    if (auto* imgFooter = main.findChild<QLabel*>(QStringLiteral("imgFooter"))) {
+    // The ticker strip ledHaber right below the banners.
+    if (QWidget* led = host.strip(FeatureHost::Strip::Ticker)) {
+        d->marquee = new MarqueeStatus(led);
+        led->layout()->addWidget(d->marquee);
+        d->ledHaber = led;
+    }
+    if (auto* imgFooter = qobject_cast<QLabel*>(host.strip(FeatureHost::Strip::FooterPicture))) {
         imgFooter->setScaledContents(true);
         imgFooter->setToolTip(QStringLiteral("Detaylar için çift tıklayınız.."));
         d->footer.picture = imgFooter;
@@ -203,10 +200,10 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     connect(d->tmrYuruyenYazi, &QTimer::timeout, this, &ContentFeature::tmrYuruyenYaziTimer);
     for (QTimer* t :
          {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2, d->tmrYuruyenYazi})
-        main.registerTimer(t);
+        host.registerTimer(t);
 
     for (const char* name : {"btnNext", "btnPrior", "btnFooterNext", "btnFooterPrior"}) {
-        auto* button = main.findChild<QToolButton*>(QString::fromLatin1(name));
+        auto* button = host.hostWindow()->findChild<QToolButton*>(QString::fromLatin1(name));
         if (!button)
             continue;
         const QByteArray which(name);
@@ -221,40 +218,42 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
                 btnFooterPriorClick();
         });
     }
-    if (QAction* actFooter = main.shortcutAction(QStringLiteral("actFooter")))
+    if (QAction* actFooter = host.shortcutAction(QStringLiteral("actFooter")))
         connect(actFooter, &QAction::triggered, this, &ContentFeature::actFooterExecute);
 
-    // The campaigns and announcements page.
-    d->campaign = new TKampanyaSayfasi(*d->fetcher);
-    main.setPage(QStringLiteral("tabKampanya"), d->campaign);
-
-    // The one desktop alert of the program.
-    d->alert = new DesktopAlert(&main);
-    connect(d->alert, &DesktopAlert::clicked, this, [&main] {
-        main.showPage(QStringLiteral("tabSatisDestek"));
-        if (QWidget* page = main.page(QStringLiteral("tabSatisDestek")))
-            if (auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek")))
-                for (int i = 0; i < tabs->count(); ++i)
-                    if (tabs->tabText(i) == QStringLiteral("Sipariş Onay"))
-                        tabs->setCurrentIndex(i);
+    // The campaigns and announcements page, made on first use.
+    host.registerPage(QStringLiteral("tabKampanya"), [this](QWidget* parent) {
+        d->campaign = new TKampanyaSayfasi(*d->fetcher, parent);
+        if (const TProperties* p = d->properties(); p && d->addressesKnown)
+            d->campaign->setAddresses(p->KampanyaWeAdres, p->DuyuruWebAdres);
+        return d->campaign.data();
     });
 
-    hooks.banners = [this](int intervalMs) { startBanners(intervalMs); };
-    hooks.footer = [this](bool on, int intervalMs) { startFooter(on, intervalMs); };
-    hooks.ticker = [this](bool on) { startTicker(on); };
+    // The one desktop alert of the program.
+    d->alert = new DesktopAlert(host.hostWindow());
+    connect(d->alert, &DesktopAlert::clicked, this, [this] {
+        if (d->alertClicked)
+            d->alertClicked();
+    });
 
-    main.firstShowing().add(ShowStep::LoginMessages, name(), [this] { AcilisMesaji(); });
-    main.firstShowing().add(ShowStep::ColumnSettings, name(), [this] {
+    d->hooks = &hooks;
+    hooks.banners.add(name(), [this](int intervalMs) { startBanners(intervalMs); });
+    hooks.footer.add(name(), [this](bool on, int intervalMs) { startFooter(on, intervalMs); });
+    hooks.ticker.add(name(), [this](bool on) { startTicker(on); });
+
+    host.firstShowing().add(ShowStep::LoginMessages, name(), [this] { AcilisMesaji(); });
+    host.firstShowing().add(ShowStep::ColumnSettings, name(), [this] {
+        d->addressesKnown = true;
         if (const TProperties* p = d->properties(); p && d->campaign)
             d->campaign->setAddresses(p->KampanyaWeAdres, p->DuyuruWebAdres);
     });
-    main.firstShowing().add(ShowStep::Timers, name(), [this, &main] {
-        if (!main.session().GirisBasarili)
+    host.firstShowing().add(ShowStep::Timers, name(), [this] {
+        if (!d->host.session().GirisBasarili)
             return;
         d->tmrReklam->start();
         d->tmrReklam2->start();
     });
-    main.closer().closeSteps().add(CloseStep::StopTimers, name(), [this] {
+    host.closer().closeSteps().add(CloseStep::StopTimers, name(), [this] {
         for (QTimer* t :
              {d->left.timer, d->right.timer, d->footer.timer, d->tmrReklam, d->tmrReklam2, d->tmrYuruyenYazi})
             t->stop();
@@ -264,6 +263,9 @@ ContentFeature::ContentFeature(TfrmListeMain& main, TDataListeModul& data, Progr
 }
 
 ContentFeature::~ContentFeature() {
+    d->hooks->banners.remove(name());
+    d->hooks->footer.remove(name());
+    d->hooks->ticker.remove(name());
     waitForLoaders();
 }
 
@@ -370,7 +372,7 @@ struct StripOps {
     static void doubleClick(ContentFeature::Private& d, StripView& v, bool banner) {
         const bool running = v.timer->isActive();
         v.timer->stop();
-        QWidget* arama = d.main.page(QStringLiteral("tabArama"));
+        QWidget* arama = d.host.page(QStringLiteral("tabArama"));
         auto* edit = arama ? arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama")) : nullptr;
         auto* marka = arama ? arama->findChild<QComboBox*>(QStringLiteral("cmbMarka")) : nullptr;
         auto* bul = arama ? arama->findChild<QPushButton*>(QStringLiteral("btnBul")) : nullptr;
@@ -384,7 +386,7 @@ struct StripOps {
         };
         const BannerClick click = bannerClick(v.strip.current());
         if (click.kind == BannerClick::Search) {
-            d.main.showPage(QStringLiteral("tabArama"));
+            d.host.showPage(QStringLiteral("tabArama"));
             if (edit)
                 edit->setText(click.aramaText);
             if (marka) {
@@ -490,8 +492,8 @@ struct MessageOps {
                 const ContentAddress address = contentAddress(d.objects.user());
                 if (auto row = fetchMessage(*db, address, r.second, r.yeri)) {
                     const TProperties* p = d.properties();
-                    auto* w =
-                        new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(), &d.main);
+                    auto* w = new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(),
+                                               d.host.hostWindow());
                     w->fTip = row->TIP;
                     w->fMesaj = row->ACIKLAMA;
                     w->finckeyno = row->INCKEYNO;
@@ -534,7 +536,7 @@ struct MessageOps {
 } // namespace
 
 void ContentFeature::AcilisMesaji() {
-    if (!d->main.session().GirisBasarili)
+    if (!d->host.session().GirisBasarili)
         return;
     MessageOps::run(*d, nullptr, {false, QStringLiteral("A"), QStringLiteral("INSERT"), true});
 }
@@ -582,9 +584,10 @@ void ContentFeature::tmrYuruyenYaziTimer() {
 
 // ---- alert and accessors ---------------------------------------------------------------------
 
-void ContentFeature::PopupMessage(const QString& sMessage, int iCount) {
+void ContentFeature::PopupMessage(const QString& sMessage, int iCount, std::function<void()> onClick) {
     if (!d->alert)
         return;
+    d->alertClicked = std::move(onClick);
     const QPixmap ImageAlert = appIcon(QStringLiteral("attention.svg")).pixmap(32, 32);
     d->alert->showAlert(QStringLiteral("%1 (%2)").arg(QStringLiteral("Uyari")).arg(iCount), sMessage,
                         ImageAlert);
@@ -622,7 +625,8 @@ MarqueeStatus* ContentFeature::marquee() const {
     return d->marquee;
 }
 
-TKampanyaSayfasi* ContentFeature::campaignPage() const {
+TKampanyaSayfasi* ContentFeature::campaignPage() {
+    d->host.page(QStringLiteral("tabKampanya"));
     return d->campaign;
 }
 

@@ -5,12 +5,14 @@
 // tmrReklam2), the ticker (tmrYuruyenYazi), the campaigns and announcements page tabKampanya
 // and the program's one desktop alert (PopupMessage).
 //
-//   ContentFeature content(frmListeMain, dataListeModul, programObjects, settings.featureHooks());
-//   content.PopupMessage(QStringLiteral("Onay bekleyen siparişler var"), 3);  // any feature, via the wiring
+//   ContentFeature content(host, dataListeModul, programObjects, settings.featureHooks());
+//   content.PopupMessage(QStringLiteral("Onay bekleyen siparişler var"), 3, [] {});  // through
+//   DesktopAlertPort
 //
 // Every tick is a public method, so tests drive the strips, messages and ticker by hand.
 
 #include "content/web_address.h"
+#include "shell/desktop_alert_port.h"
 #include "shell/feature.h"
 
 #include <QObject>
@@ -23,18 +25,18 @@ class MarqueeStatus;
 class ProgramObjects;
 class QTimer;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 class TKampanyaSayfasi;
 class TickerCycle;
 class WebFetcher;
 struct SettingsHooks;
 
-class ContentFeature final : public QObject, public Feature {
+class ContentFeature final : public QObject, public Feature, public DesktopAlertPort {
     Q_OBJECT
 public:
     // Fills the banner, footer, ticker and campaign hooks of the settings row. `cacheFolder`:
     // where fetched pictures and pages are kept (empty: the user's cache folder).
-    ContentFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects, SettingsHooks& hooks,
+    ContentFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects, SettingsHooks& hooks,
                    const QString& cacheFolder = {});
     ~ContentFeature() override;
 
@@ -54,9 +56,9 @@ public:
     void tmrReklamTimer();
     void tmrReklam2Timer();
     void tmrYuruyenYaziTimer();
-    // The desktop alert: header "Uyari (iCount)", text sMessage; a click opens the sales-support
-    // area on its page "Sipariş Onay".
-    void PopupMessage(const QString& sMessage, int iCount);
+    // The desktop alert: header "Uyari (iCount)", text sMessage; a click runs onClick (order
+    // tracking's: the sales-support area on its page "Sipariş Onay").
+    void PopupMessage(const QString& sMessage, int iCount, std::function<void()> onClick = {}) override;
 
     // Settings-row effects (also called by the settings hooks).
     void startBanners(int intervalMs);
@@ -73,7 +75,8 @@ public:
     WebFetcher& fetcher();
     DesktopAlert& alert();
     MarqueeStatus* marquee() const;
-    TKampanyaSayfasi* campaignPage() const;
+    // The campaigns and announcements page, made now if needed.
+    TKampanyaSayfasi* campaignPage();
     // Where web pages of banners go (the system browser unless replaced).
     void setUrlOpener(UrlOpener opener);
     // Waits until no strip loader thread runs any more (tests, closing).

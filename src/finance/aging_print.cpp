@@ -1,7 +1,7 @@
 #include "finance/aging_print.h"
 
-#include "finance/print_sheet.h"
 #include "finance/statement_print.h"
+#include "ui/print_sheet.h"
 
 #include <QColor>
 #include <QLocale>

@@ -8,7 +8,7 @@
 // last page ends with the debt total, the total delay in days and the acceptable payment date.
 
 #include "finance/aging.h"
-#include "finance/print_preview.h"
+#include "ui/print_preview.h"
 
 class QPagedPaintDevice;
 class QWidget;

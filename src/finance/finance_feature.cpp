@@ -12,13 +12,10 @@
 #include "session/session_user.h"
 #include "session/shell_session.h"
 #include "settings/properties.h"
-#include "shell/session_feature.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/feature_host.h"
+#include "shell/session_port.h"
 #include "util/messages.h"
 #include "util/utilities.h"
-
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,26 +28,97 @@ template <typename F> void guarded(F&& work) {
     }
 }
 
-// An area's inner page control (pgcPlasiyer of tabPlasiyer, pgcSatisDestek of tabSatisDestek);
-// made here when no page of it exists yet.
-QTabWidget* innerPages(TfrmListeMain& main, const QString& area, const QString& control) {
-    QWidget* page = main.page(area);
-    if (!page)
-        return nullptr;
-    if (auto* tabs = page->findChild<QTabWidget*>(control))
-        return tabs;
-    auto* tabs = new QTabWidget(page);
-    tabs->setObjectName(control);
-    auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
-    layout->addWidget(tabs);
-    return tabs;
-}
-
 } // namespace
 
-FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                               SessionFeature* session, std::function<bool()> askAccountPassword)
-    : Feature(QStringLiteral("finance")), main_(main), data_(data), objects_(objects) {
+FinanceFeature::FinanceFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
+                               SessionPort* session, std::function<bool()> askAccountPassword)
+    : Feature(QStringLiteral("finance")), host_(host), data_(data), objects_(objects),
+      askAccountPassword_(std::move(askAccountPassword)) {
+    host.registerPage(QStringLiteral("tabFinans"), [this](QWidget* parent) { return makePage(parent); });
+    host.setToolHandler(QStringLiteral("btnFinans"), name(), [this] {
+        TFinansSayfasi* page = financePage();
+        if (!page)
+            return;
+        host_.showPage(QStringLiteral("tabFinans"));
+        guarded([&] { page->openPage(); });
+    });
+
+    host.firstShowing().add(ShowStep::ColumnSettings, name(), [this] {
+        if (TFinansSayfasi* page = financePage())
+            page->applySettings();
+    });
+    host.firstShowing().add(ShowStep::OverdueChecks, name(), [this] {
+        loginChecked_ = true;
+        if (!host_.session().GirisBasarili)
+            return;
+        VadeKontrol();
+        if (TFinansSayfasi* page = financePage())
+            guarded([&] { page->CekSenetUyari(); });
+    });
+    host.firstShowing().add(ShowStep::Aging, name(), [this] {
+        if (host_.session().GirisBasarili)
+            agingCheck();
+    });
+
+    // The representatives' pending delivery notes and region aging list, on the representative
+    // page.
+    host.addAreaPage(FeatureHost::Area::Representative, QStringLiteral("tabBekleyenIrsaliyeler"),
+                     QStringLiteral("Bekleyen İrsaliyeler"), [this, &data, &objects](QWidget* parent) {
+                         DeliveryNotesContext d;
+                         d.connection = [&data] { return data.connection(); };
+                         d.plasiyerKodu = [&objects] {
+                             return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
+                         };
+                         d.girisBasarili = [this] { return host_.session().GirisBasarili; };
+                         d.openInvoice = [this](const QString& no, const QString& kod, const QDateTime& tarih,
+                                                const QString& isim) {
+                             if (TFinansSayfasi* page = financePage())
+                                 guarded([&] { page->openInvoice(no, kod, tarih, isim); });
+                         };
+                         return new TBekleyenIrsaliyeler(std::move(d), parent);
+                     });
+    host.addAreaPage(FeatureHost::Area::Representative, QStringLiteral("tabBolgeYaslandirma"),
+                     QStringLiteral("Bölge Yaşlandırma Listesi"), [this, &data, &objects](QWidget* parent) {
+                         RegionAgingContext a;
+                         a.connection = [&data] { return data.connection(); };
+                         a.plasiyerKodu = [&objects] {
+                             return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
+                         };
+                         a.girisBasarili = [this] { return host_.session().GirisBasarili; };
+                         a.cariHareketGoster = [this](const QString& kod) {
+                             if (TFinansSayfasi* page = financePage())
+                                 page->CariHareketDokumuYazdir(kod);
+                         };
+                         a.yaslandirmaGoster = [this](const QString& kod) { YaslandirmaRaporu(kod); };
+                         return new TBolgeYaslandirma(std::move(a), parent);
+                     });
+
+    // The sales-support area's BA/BS of every customer and its bank accounts.
+    host.addAreaPage(
+        FeatureHost::Area::SalesSupport, QStringLiteral("tabBABSFull"), QStringLiteral("BA - BS"),
+        [&data](QWidget* parent) { return new TBABSFull([&data] { return data.connection(); }, parent); });
+    host.addAreaPage(
+        FeatureHost::Area::SalesSupport, QStringLiteral("tabIslemler"), QStringLiteral("İşlemler"),
+        [&data](QWidget* parent) { return new TIslemler([&data] { return data.connection(); }, parent); });
+
+    if (!session)
+        return;
+    // The log-in's own customer is warned about in the first showing; every later change here.
+    session->user().customerChanged().add(name(), [this] {
+        if (page_)
+            page_->CariHareketTemizle();
+        if (!loginChecked_)
+            return;
+        VadeKontrol();
+        if (TFinansSayfasi* page = financePage())
+            guarded([&] { page->CekSenetUyari(); });
+        agingCheck();
+    });
+}
+
+TFinansSayfasi* FinanceFeature::makePage(QWidget* parent) {
+    TDataListeModul& data = data_;
+    ProgramObjects& objects = objects_;
     FinancePageContext c;
     c.connection = [&data] { return data.connection(); };
     c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
@@ -60,97 +128,25 @@ FinanceFeature::FinanceFeature(TfrmListeMain& main, TDataListeModul& data, Progr
     c.profile = [&objects]() -> const CompanyProfile* {
         return objects.hasProperties() ? &objects.profile() : nullptr;
     };
-    c.customerName = [&main] { return main.customerName(); };
-    c.askAccountPassword = std::move(askAccountPassword);
-    c.showSearchPage = [&main] { main.showPage(QStringLiteral("tabArama")); };
+    c.customerName = [this] { return host_.customerName(); };
+    c.askAccountPassword = askAccountPassword_;
+    c.showSearchPage = [this] { host_.showPage(QStringLiteral("tabArama")); };
     c.addresses = FinanceAddresses::load(programFolder());
-    auto* page = new TFinansSayfasi(std::move(c));
+    auto* page = new TFinansSayfasi(std::move(c), parent);
     page_ = page;
-    main.setPage(QStringLiteral("tabFinans"), page);
-
-    QPointer<TFinansSayfasi> guard = page;
-    main.setToolHandler(QStringLiteral("btnFinans"), [&main, guard] {
-        if (!guard)
-            return;
-        main.showPage(QStringLiteral("tabFinans"));
-        guarded([&] { guard->openPage(); });
-    });
-
-    main.firstShowing().add(ShowStep::ColumnSettings, name(), [guard] {
-        if (guard)
-            guard->applySettings();
-    });
-    main.firstShowing().add(ShowStep::OverdueChecks, name(), [this, guard, &main] {
-        loginChecked_ = true;
-        if (!guard || !main.session().GirisBasarili)
-            return;
-        VadeKontrol();
-        guarded([&] { guard->CekSenetUyari(); });
-    });
-    main.firstShowing().add(ShowStep::Aging, name(), [this, &main] {
-        if (main.session().GirisBasarili)
-            agingCheck();
-    });
-
-    // The representatives' pending delivery notes, on the representative page.
-    if (QTabWidget* tabs = innerPages(main, QStringLiteral("tabPlasiyer"), QStringLiteral("pgcPlasiyer"))) {
-        DeliveryNotesContext d;
-        d.connection = [&data] { return data.connection(); };
-        d.plasiyerKodu = [&objects] {
-            return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
-        };
-        d.girisBasarili = [&main] { return main.session().GirisBasarili; };
-        d.openInvoice = [guard](const QString& no, const QString& kod, const QDateTime& tarih,
-                                const QString& isim) {
-            if (guard)
-                guarded([&] { guard->openInvoice(no, kod, tarih, isim); });
-        };
-        tabs->addTab(new TBekleyenIrsaliyeler(std::move(d)), QStringLiteral("Bekleyen İrsaliyeler"));
-
-        RegionAgingContext a;
-        a.connection = [&data] { return data.connection(); };
-        a.plasiyerKodu = [&objects] {
-            return objects.hasUser() ? objects.user().CariPlasiyerKodu : QString();
-        };
-        a.girisBasarili = [&main] { return main.session().GirisBasarili; };
-        a.cariHareketGoster = [guard](const QString& kod) {
-            if (guard)
-                guard->CariHareketDokumuYazdir(kod);
-        };
-        a.yaslandirmaGoster = [guard](const QString& kod) {
-            if (guard)
-                guard->YaslandirmaRaporu(kod);
-        };
-        tabs->addTab(new TBolgeYaslandirma(std::move(a)), QStringLiteral("Bölge Yaşlandırma Listesi"));
-    }
-
-    // The sales-support area's BA/BS of every customer and its bank accounts.
-    if (QTabWidget* tabs =
-            innerPages(main, QStringLiteral("tabSatisDestek"), QStringLiteral("pgcSatisDestek"))) {
-        const auto connection = [&data] { return data.connection(); };
-        tabs->addTab(new TBABSFull(connection), QStringLiteral("BA - BS"));
-        tabs->addTab(new TIslemler(connection), QStringLiteral("İşlemler"));
-    }
-
-    if (!session)
-        return;
-    // The log-in's own customer is warned about in the first showing; every later change here.
-    session->user().customerChanged().add(name(), [this, guard] {
-        if (!guard)
-            return;
-        guard->CariHareketTemizle();
-        if (!loginChecked_)
-            return;
-        VadeKontrol();
-        guarded([&] { guard->CekSenetUyari(); });
-        agingCheck();
-    });
+    return page;
 }
 
 FinanceFeature::~FinanceFeature() = default;
 
-TFinansSayfasi* FinanceFeature::financePage() const {
+TFinansSayfasi* FinanceFeature::financePage() {
+    host_.page(QStringLiteral("tabFinans"));
     return page_;
+}
+
+void FinanceFeature::YaslandirmaRaporu(const QString& cariKodu) {
+    if (TFinansSayfasi* page = financePage())
+        page->YaslandirmaRaporu(cariKodu);
 }
 
 bool FinanceFeature::VadeKontrol() {
@@ -164,10 +160,13 @@ bool FinanceFeature::VadeKontrol() {
 }
 
 void FinanceFeature::agingCheck() {
-    if (!page_ || !objects_.hasProperties() || !objects_.properties().OzelYaslandirma)
+    if (!objects_.hasProperties() || !objects_.properties().OzelYaslandirma)
+        return;
+    TFinansSayfasi* page = financePage();
+    if (!page)
         return;
     bool overdue = false;
-    guarded([&] { overdue = page_->openAgingWhenOverdue(); });
+    guarded([&] { overdue = page->openAgingWhenOverdue(); });
     if (overdue)
-        main_.showPage(QStringLiteral("tabFinans"));
+        host_.showPage(QStringLiteral("tabFinans"));
 }

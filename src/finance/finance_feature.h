@@ -7,38 +7,44 @@
 //
 //   FinanceFeature finance(frmListeMain, dataListeModul, programObjects, &sessionFeature, askPassword);
 
+#include "orders/order_ports.h"
 #include "shell/feature.h"
 
 #include <QPointer>
 #include <functional>
 
 class ProgramObjects;
-class SessionFeature;
+class SessionPort;
 class TDataListeModul;
 class TFinansSayfasi;
-class TfrmListeMain;
+class FeatureHost;
 
-class FinanceFeature final : public Feature {
+class FinanceFeature final : public Feature, public AgingReportPort, public OverdueCheckPort {
 public:
     // `askAccountPassword` shows the account-password dialog and tells whether it was passed.
-    FinanceFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                   SessionFeature* session, std::function<bool()> askAccountPassword);
+    FinanceFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects, SessionPort* session,
+                   std::function<bool()> askAccountPassword);
     ~FinanceFeature() override;
 
-    // The page, owned by the main window's work area; null once the window has freed it.
-    TFinansSayfasi* financePage() const;
+    // The page, owned by the main window's work area and made on first use; null once the
+    // window has freed it.
+    TFinansSayfasi* financePage();
 
-    // The overdue warning for the current customer (before an order is sent, too). It only
-    // informs: the answer is always that the work may go on.
-    bool VadeKontrol();
+    // OverdueCheckPort: the overdue warning for the current customer (before an order is sent,
+    // too). It only informs: the answer is always that the work may go on.
+    bool VadeKontrol() override;
+    // AgingReportPort: the customer's aging report.
+    void YaslandirmaRaporu(const QString& cariKodu) override;
 
 private:
+    TFinansSayfasi* makePage(QWidget* parent);
     // With OzelYaslandirma on: the aging page, brought forward when the customer is overdue.
     void agingCheck();
 
-    TfrmListeMain& main_;
+    FeatureHost& host_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
+    std::function<bool()> askAccountPassword_;
     QPointer<TFinansSayfasi> page_;
     bool loginChecked_ = false;
 };

@@ -1,8 +1,8 @@
 #include "finance/invoice_print.h"
 
-#include "finance/print_preview.h"
-#include "finance/print_sheet.h"
 #include "finance/statement_print.h"
+#include "ui/print_preview.h"
+#include "ui/print_sheet.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>

@@ -1,6 +1,6 @@
 #include "finance/statement_print.h"
 
-#include "finance/print_sheet.h"
+#include "ui/print_sheet.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -148,13 +148,6 @@ bool writeStatementPdf(const StatementReport& report, const QString& path, const
             return paintStatement(report, device, watch);
         },
         progress);
-}
-
-void fitPreview(QDialog& preview) {
-    // Most of the screen, also where no window manager maximises it.
-    if (const QScreen* screen = preview.screen())
-        preview.resize(screen->availableGeometry().size() * 0.9);
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
 }
 
 void showStatementPreview(const StatementReport& report, QWidget* parent) {

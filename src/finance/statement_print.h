@@ -7,7 +7,7 @@
 // and credit carried over, which the next page opens with; the last page ends with the totals.
 
 #include "finance/account_statement.h"
-#include "finance/print_preview.h"
+#include "ui/print_preview.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +35,5 @@ int paintStatement(const StatementReport& report, QPagedPaintDevice& device,
 // Writes the statement as an A4 PDF file; false when the file cannot be written or the drawing
 // was stopped.
 bool writeStatementPdf(const StatementReport& report, const QString& path, const PageProgress& progress = {});
-// Sizes a print preview to most of its screen.
-void fitPreview(QDialog& preview);
 // The print preview, modal over `parent`, with "PDF olarak kaydet" beside printing.
 void showStatementPreview(const StatementReport& report, QWidget* parent);

@@ -1,9 +1,8 @@
 #include "orders/basket_feature.h"
 
-#include "catalogue/catalogue_feature.h"
-#include "catalogue/search_grid.h"
-#include "catalogue/search_page.h"
+#include "catalogue/search_port.h"
 #include "catalogue/stock_information.h"
+#include "catalogue/stock_status.h"
 #include "database/connection.h"
 #include "database/required_connection.h"
 #include "orders/basket_page.h"
@@ -25,12 +24,14 @@
 #include "settings/company_profile.h"
 #include "settings/properties.h"
 #include "shell/customer_panel.h"
-#include "shell/session_feature.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/feature_host.h"
+#include "shell/session_port.h"
+#include "shell/shell_hooks.h"
 #include "util/messages.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QWidget>
 
 namespace {
 
@@ -44,18 +45,72 @@ template <typename Fn> void guarded(Fn&& fn) {
 
 } // namespace
 
-BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                             CatalogueFeature& catalogue, SessionFeature* session)
-    : Feature(QStringLiteral("basket")), main_(main), data_(data), objects_(objects), catalogue_(catalogue),
+BasketFeature::BasketFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
+                             SearchPort& search, SessionPort* session)
+    : Feature(QStringLiteral("basket")), host_(host), data_(data), objects_(objects), search_(search),
       session_(session) {
     runDialog = [](TfrmSiparisEkle& dialog) { return dialog.exec(); };
     runModal = [](QDialog& dialog) { return dialog.exec(); };
-    chooseFile = [&main] {
+    chooseFile = [&host] {
         return QFileDialog::getOpenFileName(
-            &main, QStringLiteral("Sepete aktarılacak liste"), QString(),
+            host.hostWindow(), QStringLiteral("Sepete aktarılacak liste"), QString(),
             QStringLiteral("Listeler (*.xlsx *.csv *.txt);;Tüm dosyalar (*)"));
     };
+    sender_ = std::make_unique<OrderSender>(orderSendContext());
+    host.registerPage(QStringLiteral("tabSepet"), [this](QWidget* parent) { return makePage(parent); });
 
+    const std::pair<const char*, OpenBasketSearch> searches[] = {
+        {"ackMusteriSepetSecim", OpenBasketSearch::MusteriSepet},
+        {"ackSepetSecim", OpenBasketSearch::PlasiyerSepet},
+        {"ackTumSepetSecim", OpenBasketSearch::TumSepet},
+    };
+    for (const auto& [action, search] : searches)
+        if (QAction* a = host.shortcutAction(QLatin1String(action)))
+            QObject::connect(a, &QAction::triggered, receiver(),
+                             [this, search = search] { openBasketSearch(search); });
+    if (QAction* ackSepet = host.shortcutAction(QStringLiteral("ackSepet")))
+        QObject::connect(ackSepet, &QAction::triggered, receiver(),
+                         [&host] { host.showPage(QStringLiteral("tabSepet")); });
+
+    host.hooks().sepetShow.add(name(), [this, &objects] {
+        TSepetSayfasi* p = page_;
+        if (!p)
+            return;
+        guarded([&] {
+            p->actSepetOpen();
+            if (objects.hasUser() && objects.user().isRepresentative())
+                if (TCariPaneli* panel = p->customerPanel(); panel && panel->isVisibleTo(p))
+                    panel->CariPaneliDoldur();
+        });
+    });
+    // Asked at close: a basket never opened in this run is read by the close itself.
+    host.closer().sepetDoluMu.set(name(), [this] {
+        TSepetSayfasi* p = basketPage();
+        return p && p->SepetDoluMu();
+    });
+
+    // The discount columns take the settings' captions with the search's lists.
+    host.firstShowing().add(ShowStep::SearchLists, name(), [this, &objects] {
+        TSepetSayfasi* p = basketPage();
+        if (!p || !objects.hasProperties())
+            return;
+        const TProperties& s = objects.properties();
+        p->setDiscountCaptions(
+            {s.IskKolon1, s.IskKolon2, s.IskKolon3, s.IskKolon4, s.IskKolon5, s.IskKolon6, s.IskKolon7});
+    });
+
+    if (!session)
+        return;
+    // The basket page shows the new customer's lines at once.
+    session->user().customerChanged().add(name(), [&host] {
+        if (QWidget* page = host.pageIfMade(QStringLiteral("tabSepet")); page && host.currentPage() == page)
+            host.hooks().sepetShow();
+    });
+}
+
+TSepetSayfasi* BasketFeature::makePage(QWidget* parent) {
+    TDataListeModul& data = data_;
+    ProgramObjects& objects = objects_;
     BasketPageContext b;
     b.connection = [&data] { return data.connection(); };
     b.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
@@ -74,15 +129,10 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
         return g;
     };
     // The basket's rows take the colour classes the settings gave the search grid.
-    b.rowStyles = [&catalogue] {
-        TAramaSayfasi* arama = catalogue.searchPage();
-        return arama ? arama->resultModel()->gorunum().rows : RowStyles{};
-    };
+    b.rowStyles = [this] { return search_.rowStyles(); };
     b.sendOrder = [this] { sender_->actHemenSiparis(); };
-    auto* page = new TSepetSayfasi(std::move(b));
+    auto* page = new TSepetSayfasi(std::move(b), parent);
     page_ = page;
-    sender_ = std::make_unique<OrderSender>(orderSendContext());
-    main.setPage(QStringLiteral("tabSepet"), page);
 
     // The quick customer panel of representatives lives on the basket page; the permission
     // step shows it when the settings offer it.
@@ -90,8 +140,8 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
         auto* panel =
             new TCariPaneli(objects.user(), objects.properties(), [&data] { return data.connection(); });
         page->hostCustomerPanel(panel);
-        if (session)
-            panel->onCustomerChosen = [user = &session->user()](const QString& code) {
+        if (session_)
+            panel->onCustomerChosen = [user = &session_->user()](const QString& code) {
                 guarded([&] { user->cariPaneliSecimi(code); });
             };
     }
@@ -107,52 +157,7 @@ BasketFeature::BasketFeature(TfrmListeMain& main, TDataListeModul& data, Program
     dosya->setToolTip(QStringLiteral("XLSX, CSV veya TXT dosyasındaki ürünleri sepete ekler"));
     QObject::connect(dosya, &QAction::triggered, page, [this] { dosyadanAktar(); });
     page->addScopeAction(dosya);
-
-    const std::pair<const char*, OpenBasketSearch> searches[] = {
-        {"ackMusteriSepetSecim", OpenBasketSearch::MusteriSepet},
-        {"ackSepetSecim", OpenBasketSearch::PlasiyerSepet},
-        {"ackTumSepetSecim", OpenBasketSearch::TumSepet},
-    };
-    for (const auto& [action, search] : searches)
-        if (QAction* a = main.shortcutAction(QLatin1String(action)))
-            QObject::connect(a, &QAction::triggered, page,
-                             [this, search = search] { openBasketSearch(search); });
-    if (TAramaSayfasi* arama = catalogue.searchPage())
-        QObject::connect(arama, &TAramaSayfasi::urunSepetListesi, page,
-                         [this](const QString& kod) { urunSepetListesi(kod); });
-
-    QPointer<TSepetSayfasi> p = page;
-    main.hooks().sepetShow = [p, &objects] {
-        if (!p)
-            return;
-        guarded([&] {
-            p->actSepetOpen();
-            if (objects.hasUser() && objects.user().isRepresentative())
-                if (TCariPaneli* panel = p->customerPanel(); panel && panel->isVisibleTo(p))
-                    panel->CariPaneliDoldur();
-        });
-    };
-    main.closer().sepetDoluMu = [p] { return p && p->SepetDoluMu(); };
-    if (QAction* ackSepet = main.shortcutAction(QStringLiteral("ackSepet")))
-        QObject::connect(ackSepet, &QAction::triggered, page,
-                         [&main] { main.showPage(QStringLiteral("tabSepet")); });
-
-    // The discount columns take the settings' captions with the search's lists.
-    main.firstShowing().add(ShowStep::SearchLists, name(), [p, &objects] {
-        if (!p || !objects.hasProperties())
-            return;
-        const TProperties& s = objects.properties();
-        p->setDiscountCaptions(
-            {s.IskKolon1, s.IskKolon2, s.IskKolon3, s.IskKolon4, s.IskKolon5, s.IskKolon6, s.IskKolon7});
-    });
-
-    if (!session)
-        return;
-    // The basket page shows the new customer's lines at once.
-    session->user().customerChanged().add(name(), [&main] {
-        if (main.currentPage() == main.page(QStringLiteral("tabSepet")))
-            main.tabSepetShow();
-    });
+    return page;
 }
 
 OrderSendContext BasketFeature::orderSendContext() {
@@ -202,7 +207,7 @@ OrderSendContext BasketFeature::orderSendContext() {
                                                   u.CariKodu, u.isRepresentative()),
                                 props.BakiyeTakibi,
                                 CompanyProfile(props.FCompanyBr).on(ProfileSwitch::SevkTipiIkinciSecili),
-                                &main_);
+                                host_.hostWindow());
         if (runOrderInfoDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.shippingInfo();
@@ -214,18 +219,26 @@ OrderSender& BasketFeature::orderSender() const {
     return *sender_;
 }
 
-void BasketFeature::setOverdueCheck(std::function<bool()> check) {
-    sender_->setOverdueCheck(std::move(check));
+void BasketFeature::setOverdueCheck(OverdueCheckPort* check) {
+    if (check)
+        sender_->setOverdueCheck([check] { return check->VadeKontrol(); });
+    else
+        sender_->setOverdueCheck({});
 }
 
 BasketFeature::~BasketFeature() {
-    if (main_.closer().sepetDoluMu)
-        main_.closer().sepetDoluMu = nullptr;
-    main_.hooks().sepetShow = nullptr;
+    host_.closer().sepetDoluMu.reset(name());
+    host_.hooks().sepetShow.remove(name());
 }
 
-TSepetSayfasi* BasketFeature::basketPage() const {
+TSepetSayfasi* BasketFeature::basketPage() {
+    host_.page(QStringLiteral("tabSepet"));
     return page_;
+}
+
+void BasketFeature::refreshBasket() {
+    if (TSepetSayfasi* page = page_)
+        guarded([&] { page->actSepetOpen(); });
 }
 
 void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) {
@@ -233,14 +246,14 @@ void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonder
         return;
     guarded([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
-        TStokBilgi& bilgi = catalogue_.StokBilgi();
+        TStokBilgi& bilgi = search_.StokBilgi();
         const OrderLineRights rights = OrderLineRights::of(objects_.user(), objects_.properties());
         if (!siparisEkleOnKontrol(bilgi, rights, sStokkodu, sGonderimYeri))
             return;
         OrderLineEntry entry(bilgi, rights);
-        TAramaSayfasi* arama = catalogue_.searchPage();
-        TfrmSiparisEkle dialog(entry, db, arama ? orderLineLookOf(*arama->grdArama()) : OrderLineLook{},
-                               &main_);
+        const KvGrid* grid = search_.resultGrid();
+        TfrmSiparisEkle dialog(entry, db, grid ? orderLineLookOf(*grid) : OrderLineLook{},
+                               host_.hostWindow());
         runDialog(dialog);
     });
 }
@@ -258,7 +271,7 @@ void BasketFeature::runPartList(PartListSource source) {
         return;
     guarded([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
-        PartListDialog dialog(db, BasketWriter::of(objects_.user()), source, &main_);
+        PartListDialog dialog(db, BasketWriter::of(objects_.user()), source, host_.hostWindow());
         if (source == PartListSource::File) {
             const QString path = chooseFile ? chooseFile() : QString();
             if (path.isEmpty() || !dialog.loadFile(path))
@@ -275,7 +288,7 @@ void BasketFeature::openBasketSearch(OpenBasketSearch search) {
         return;
     guarded([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
-        const QString code = pickOpenBasket(db, search, objects_.user(), &main_);
+        const QString code = pickOpenBasket(db, search, objects_.user(), host_.hostWindow());
         if (!code.isEmpty())
             session_->user().MusteriYukle(code);
     });
@@ -286,7 +299,7 @@ void BasketFeature::urunSepetListesi(const QString& stokKodu) {
         return;
     guarded([&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
-        TfrmUrunSepetListesi dialog(db, stokKodu.trimmed(), &main_);
+        TfrmUrunSepetListesi dialog(db, stokKodu.trimmed(), host_.hostWindow());
         runModal(dialog);
     });
 }

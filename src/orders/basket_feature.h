@@ -4,10 +4,14 @@
 // basket shortcut, the refresh when the page shows or the customer changes, and SepetDoluMu for
 // the close.
 //
-//   BasketFeature basket(frmListeMain, dataListeModul, programObjects, catalogue, &sessionFeature);
+//   BasketFeature basket(host, dataListeModul, programObjects, catalogue, &sessionFeature);
 //   catalogue.setOrderLinePort(&basket);
+//
+// The page is made on first use. The basket provides the order-line port to the catalogue and
+// the basket refresh to order tracking; it asks the search port and the overdue check.
 
 #include "catalogue/order_line_port.h"
+#include "orders/order_ports.h"
 #include "orders/order_send.h"
 #include "shell/feature.h"
 
@@ -15,21 +19,23 @@
 #include <functional>
 #include <memory>
 
-class CatalogueFeature;
+class OverdueCheckPort;
+class SearchPort;
+class SessionPort;
+class QWidget;
 class QDialog;
 enum class OpenBasketSearch;
 enum class PartListSource;
 class ProgramObjects;
-class SessionFeature;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 class TfrmSiparisEkle;
 class TSepetSayfasi;
 
-class BasketFeature final : public Feature, public OrderLinePort {
+class BasketFeature final : public Feature, public OrderLinePort, public BasketRefreshPort {
 public:
-    BasketFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                  CatalogueFeature& catalogue, SessionFeature* session = nullptr);
+    BasketFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects, SearchPort& search,
+                  SessionPort* session = nullptr);
     ~BasketFeature() override;
 
     // SiparisEkle: the checks, then the modal order-line dialog; a failing statement is shown
@@ -38,8 +44,11 @@ public:
     // The equivalents window's line: inserted, or the quantity of the existing line replaced.
     void MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
 
-    // The page, owned by the main window's work area; null once the window has freed it.
-    TSepetSayfasi* basketPage() const;
+    // The page, owned by the main window's work area and made on first use; null once the
+    // window has freed it.
+    TSepetSayfasi* basketPage();
+    // BasketRefreshPort: the page shows the basket again (when it has been made).
+    void refreshBasket() override;
 
     // Runs the modal dialog; exec() unless a test drives the dialog itself.
     std::function<int(TfrmSiparisEkle&)> runDialog;
@@ -48,9 +57,9 @@ public:
 
     // "Sipariş Gönder": the send of the basket's selected lines.
     OrderSender& orderSender() const;
-    // VadeKontrol of the aging work, run by the send before its lock checks; false stops the
-    // send. Without one the send goes on.
-    void setOverdueCheck(std::function<bool()> check);
+    // VadeKontrol of the aging work, run by the send before its lock checks. Without one the
+    // send goes on.
+    void setOverdueCheck(OverdueCheckPort* check);
 
     // Runs the basket's other modal windows (part lists, the product's baskets); exec() unless
     // a test drives them.
@@ -65,17 +74,18 @@ public:
     // Ctrl+B, Ctrl+M, Ctrl+N: the open-basket searches; the customer picked becomes current.
     void openBasketSearch(OpenBasketSearch search);
     // "Ürün Sepet Müşteri Listesi" of the search grid.
-    void urunSepetListesi(const QString& stokKodu);
+    void urunSepetListesi(const QString& stokKodu) override;
 
 private:
+    TSepetSayfasi* makePage(QWidget* parent);
     OrderSendContext orderSendContext();
     void runPartList(PartListSource source);
 
-    TfrmListeMain& main_;
+    FeatureHost& host_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
-    CatalogueFeature& catalogue_;
-    SessionFeature* session_ = nullptr;
+    SearchPort& search_;
+    SessionPort* session_ = nullptr;
     QPointer<TSepetSayfasi> page_;
     std::unique_ptr<OrderSender> sender_;
 };

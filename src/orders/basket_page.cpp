@@ -363,7 +363,7 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     // ---- behaviour ----
     connect(satirSilItem, &QAction::triggered, this, guarded([this] { satirSil(); }));
     connect(miktarItem, &QAction::triggered, this, guarded([this] { miktarDegistir(); }));
-    connect(kopyala, &QAction::triggered, this, [this] { stokKoduKopyala(); });
+    connect(kopyala, &QAction::triggered, this, [this] { copyStockCode(); });
     connect(excel, &QAction::triggered, this, [this] { SaveToExcelReportingErrors(d->grdSepetView); });
     connect(btnSepetSil, &QPushButton::clicked, this, guarded([this] { actSepetSilExecute(); }));
     connect(btnHemenSiparis, &QPushButton::clicked, this, guarded([this] {
@@ -584,7 +584,7 @@ void TSepetSayfasi::sepetCariDegistir() {
     actSepetOpen();
 }
 
-void TSepetSayfasi::stokKoduKopyala() {
+void TSepetSayfasi::copyStockCode() {
     const QModelIndex at = d->grdSepetView->currentIndex();
     if (at.isValid())
         QApplication::clipboard()->setText(at.data(Qt::EditRole).toString());

@@ -62,7 +62,7 @@ public:
     // the refresh.
     void sepetCariDegistir();
     // "Stok Kodu Kopyala": the focused cell's text to the clipboard.
-    void stokKoduKopyala();
+    void copyStockCode();
     // SepetDoluMu: the scope set to "Tüm Sepet", refreshed; whether a line is there. Any
     // failure answers false.
     bool SepetDoluMu();

@@ -330,7 +330,7 @@ void TSiparisOnaySayfasi::btnKilitClick() {
 
 void TSiparisOnaySayfasi::HataGosterClick() {
     const int row = focusedRow();
-    const std::optional<QString> hata = list_.hataAciklamasi(row);
+    const std::optional<QString> hata = list_.errorDescription(row);
     if (!hata)
         return;
     const qint64 no = list_.siparisNo(row);

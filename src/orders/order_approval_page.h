@@ -53,7 +53,7 @@ public:
     ~TSiparisOnaySayfasi() override;
 
     ApprovalList& list() { return list_; }
-    // Hooks given after the page was made (the start-up wiring): "Netsis'e Aktar ve Yazdır"
+    // Hooks given after the page was made (the program's assembly): "Netsis'e Aktar ve Yazdır"
     // appears with its hook; "Tekrar Dene" hands the order on to the transfer.
     void setTransfer(std::function<void(const QList<qint64>&)> transfer);
     void setTransferAgain(std::function<void(qint64)> transferAgain);

@@ -145,7 +145,7 @@ void TSiparisSayfasi::SepeteEkleClick(KvDetailGrid* grid) {
         SorguOnay(QStringLiteral("Siparişin içeriğini sepete tekrar eklensin mi?"));
         return;
     }
-    if (pages_.sepeteEkle(no) && basketChanged)
+    if (pages_.putBackIntoBasket(no) && basketChanged)
         basketChanged();
 }
 

@@ -209,10 +209,10 @@ SendOutcome OrderSender::sendOrder(const BasketSendState& basket, bool nakliye) 
         .add(text("DEPOKODU", warehouseOf(basket)))
         .add(Param::outText(QStringLiteral("MESAJ"), 100))
         .add(text("GONDERENID", gonderenId(u)));
-    QString mesaj;
+    QString messageText;
     try {
         const ResultSet rs = db().call(QStringLiteral("ap_SiparisKaydetDepo"), p);
-        mesaj = rs.outputs().value(QStringLiteral("MESAJ")).toString();
+        messageText = rs.outputs().value(QStringLiteral("MESAJ")).toString();
     } catch (const DbError& e) {
         if (isLostLink(e))
             return afterLostLink(basket, e.message());
@@ -225,7 +225,7 @@ SendOutcome OrderSender::sendOrder(const BasketSendState& basket, bool nakliye) 
             ikonDikkat);
         return SendOutcome::Failed;
     }
-    MesajGoster(QStringLiteral("Sipariş Başarıyla Kaydedildi .") + mesaj, ikonOlumlu);
+    MesajGoster(QStringLiteral("Sipariş Başarıyla Kaydedildi .") + messageText, ikonOlumlu);
     if (c_.clearNote)
         c_.clearNote();
     if (c_.refreshBasket)

@@ -35,7 +35,7 @@ CustomerOrders CustomerOrderPages::load(const QString& onay) const {
     return result;
 }
 
-bool CustomerOrderPages::sepeteEkle(qint64 siparisNo) const {
+bool CustomerOrderPages::putBackIntoBasket(qint64 siparisNo) const {
     if (!SorguOnay(QStringLiteral("Siparişin içeriğini sepete tekrar eklensin mi?")))
         return false;
     if (siparisNo <= 0)
@@ -92,13 +92,14 @@ double ApprovalList::totalAmount() const {
     return sum;
 }
 
-NewOrderAlert ApprovalList::alertFor(const ResultSet& rows, bool onPageAndActive, bool ses, bool mesaj) {
+NewOrderAlert ApprovalList::alertFor(const ResultSet& rows, bool onPageAndActive, bool ses,
+                                     bool messageText) {
     NewOrderAlert a;
     if (onPageAndActive || rows.isEmpty())
         return a;
     a.lastRow = rows.rowCount() - 1;
     a.sound = ses;
-    a.message = mesaj;
+    a.message = messageText;
     a.header = QStringLiteral("%1 (%2)").arg(QStringLiteral("Uyari")).arg(rows.rowCount());
     a.text = rows.value(a.lastRow, QStringLiteral("cari_kodu")).toString() + QLatin1Char(' ') +
              rows.value(a.lastRow, QStringLiteral("cari_isim")).toString();
@@ -171,7 +172,7 @@ LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& si
     return LockOutcome::Done;
 }
 
-std::optional<QString> ApprovalList::hataAciklamasi(int row) const {
+std::optional<QString> ApprovalList::errorDescription(int row) const {
     if (row < 0 || row >= rows_.rowCount() ||
         rows_.value(row, QStringLiteral("ONAYLANMIS")).toString() != QLatin1String("X"))
         return std::nullopt;
@@ -278,7 +279,7 @@ bool OrderDetail::satirSil(int row) {
     return done;
 }
 
-bool OrderDetail::satirGuncelle(int row, const LineCorrection& change) {
+bool OrderDetail::updateLine(int row, const LineCorrection& change) {
     if (row < 0 || row >= lines_.rowCount())
         return false;
     const auto old = [&](const char* f) { return lines_.value(row, QLatin1String(f)).toDouble(); };

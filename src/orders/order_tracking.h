@@ -34,7 +34,7 @@ public:
     // "EXEC ap_Siparis :CARIKOD,:ONAY", then the lines when there are orders. onay "H" or "E".
     CustomerOrders load(const QString& onay) const;
     // "Sipariş içeriğini sepete ekle" for the focused order (0: none). true when added.
-    bool sepeteEkle(qint64 siparisNo) const;
+    bool putBackIntoBasket(qint64 siparisNo) const;
 
 private:
     TrackingContext c_;
@@ -79,7 +79,7 @@ public:
 
     // The alert after each opening: none on the "Sipariş Onay" page of the active program, none
     // for an empty list.
-    static NewOrderAlert alertFor(const ResultSet& rows, bool onPageAndActive, bool ses, bool mesaj);
+    static NewOrderAlert alertFor(const ResultSet& rows, bool onPageAndActive, bool ses, bool messageText);
 
     // "Sipariş Aç": false (with the attention message) for a locked order.
     bool canOpen(int row) const;
@@ -89,7 +89,7 @@ public:
     // "Tamam" of TfrmSiparisKilit.
     LockOutcome kilitTamam(const LockTarget& target, const QString& sifre, const QString& aciklama) const;
     // "Hata  Göster": the row's HATAACK when it failed in transfer; empty otherwise.
-    std::optional<QString> hataAciklamasi(int row) const;
+    std::optional<QString> errorDescription(int row) const;
     // "Tekrar Dene": the failed order back to waiting. true when done.
     bool tekrarDene(qint64 siparisNo) const;
     qint64 siparisNo(int row) const;
@@ -136,7 +136,7 @@ public:
     // "Satir Sil" with its question; lines, totals and grade re-read afterwards.
     bool satirSil(int row);
     // The line correction as the window gives it; "İşlem Tamamlanamadı.." when refused.
-    bool satirGuncelle(int row, const LineCorrection& change);
+    bool updateLine(int row, const LineCorrection& change);
     // "Muhasebe Onay" (after the aging report when `Yaslandirma` is on): true when the window
     // closes.
     bool muhasebeOnay(const std::function<void()>& agingReport = {});

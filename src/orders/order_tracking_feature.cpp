@@ -11,82 +11,40 @@
 #include "session/shell_session.h"
 #include "settings/company_profile.h"
 #include "settings/properties.h"
+#include "shell/desktop_alert_port.h"
+#include "shell/feature_host.h"
 #include "shell/shell_windows.h"
-#include "shell/tfrmlistemain.h"
 #include "util/messages.h"
 #include "util/utilities.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
-// The sales-support area's inner page control; made here when no page of it exists yet.
-QTabWidget* salesSupportPages(TfrmListeMain& main) {
-    QWidget* page = main.page(QStringLiteral("tabSatisDestek"));
-    if (!page)
-        return nullptr;
-    if (auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek")))
-        return tabs;
-    auto* tabs = new QTabWidget(page);
-    tabs->setObjectName(QStringLiteral("pgcSatisDestek"));
-    auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
-    layout->addWidget(tabs);
-    return tabs;
-}
+const QString kApprovalPage = QStringLiteral("tabSiparisOnay");
 
 } // namespace
 
-OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul& data,
-                                           ProgramObjects& objects)
-    : Feature(QStringLiteral("orderTracking")), main_(main), data_(data), objects_(objects) {
+OrderTrackingFeature::OrderTrackingFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects)
+    : Feature(QStringLiteral("orderTracking")), host_(host), data_(data), objects_(objects) {
     runDetail = [](TFrmSiparisDetay& d) { return d.exec(); };
-    TrackingContext c;
-    c.connection = [&data] { return data.connection(); };
-    c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
-
-    auto* orders = new TSiparisSayfasi(c);
-    orders_ = orders;
-    main.setPage(QStringLiteral("tabSiparis"), orders);
-
-    ApprovalPageHooks h;
-    h.openOrder = [this](qint64 no) { openOrder(no); };
-    h.desktopAlert = [this](const QString& message, int count) {
-        if (desktopAlert_)
-            desktopAlert_(message, count);
-    };
-    h.playSound = [this] {
-        if (!sound_)
-            sound_ = std::make_unique<AlertSound>();
-        sound_->play();
-    };
-    h.onPageAndActive = [this, &main] {
-        TSiparisOnaySayfasi* page = approval_;
-        return page && page->isVisible() &&
-               main.currentPage() == main.page(QStringLiteral("tabSatisDestek")) &&
-               QApplication::applicationState() == Qt::ApplicationActive;
-    };
-    // The poll reads on a connection of its own, off the window's thread.
-    h.readerFactory = [&data]() -> ApprovalPageHooks::ReaderOpener {
-        if (!data.connection())
-            return nullptr;
-        ConnectionTarget target = data.companyTarget(QStringLiteral("Korventa Sipariş Onay"));
-        return [target] { return openConnection(target); };
-    };
-    auto* approval = new TSiparisOnaySayfasi(c, std::move(h));
-    approval_ = approval;
-    if (QTabWidget* tabs = salesSupportPages(main))
-        tabs->insertTab(0, approval, QStringLiteral("Sipariş Onay"));
-    main.registerTimer(approval->timer());
+    host.registerPage(QStringLiteral("tabSiparis"),
+                      [this](QWidget* parent) { return makeOrdersPage(parent); });
+    host.addAreaPage(FeatureHost::Area::SalesSupport, kApprovalPage, QStringLiteral("Sipariş Onay"),
+                     [this](QWidget* parent) { return makeApprovalPage(parent); });
 
     // The poll runs for privileged representatives with the order-message right.
-    main.firstShowing().add(ShowStep::Timers, name(), [this, &main, &objects] {
-        TSiparisOnaySayfasi* page = approval_;
-        if (!page || !main.session().GirisBasarili || !objects.hasUser())
+    host.firstShowing().add(ShowStep::Timers, name(), [this, &objects] {
+        if (!host_.session().GirisBasarili || !objects.hasUser())
             return;
         const TProgramUser& u = objects.user();
+        if (u.KullaniciTipi != 2)
+            return;
+        TSiparisOnaySayfasi* page = approvalPage();
+        if (!page)
+            return;
         // The check boxes are kept per user in the program folder's user settings file.
         const QString section = QStringLiteral("SiparisOnay_") + u.KullaniciKodu;
         page->keepChecks(
@@ -98,54 +56,109 @@ OrderTrackingFeature::OrderTrackingFeature(TfrmListeMain& main, TDataListeModul&
                 IniYaz(QStringLiteral("user_settings.ini"), section, box,
                        on ? QStringLiteral("1") : QStringLiteral("0"));
             });
-        if (u.KullaniciTipi == 2 && u.SiparisMessage) {
+        if (u.SiparisMessage) {
             page->timer()->start();
             page->tmrSiparisTimer();
         }
     });
 }
 
+TSiparisSayfasi* OrderTrackingFeature::makeOrdersPage(QWidget* parent) {
+    TDataListeModul& data = data_;
+    ProgramObjects& objects = objects_;
+    TrackingContext c;
+    c.connection = [&data] { return data.connection(); };
+    c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
+    auto* orders = new TSiparisSayfasi(c, parent);
+    orders_ = orders;
+    orders->basketChanged = [this] {
+        if (ports_.basket)
+            ports_.basket->refreshBasket();
+    };
+    return orders;
+}
+
+TSiparisOnaySayfasi* OrderTrackingFeature::makeApprovalPage(QWidget* parent) {
+    TDataListeModul& data = data_;
+    ProgramObjects& objects = objects_;
+    TrackingContext c;
+    c.connection = [&data] { return data.connection(); };
+    c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
+
+    ApprovalPageHooks h;
+    h.openOrder = [this](qint64 no) { openOrder(no); };
+    h.desktopAlert = [this](const QString& message, int count) {
+        if (ports_.desktopAlert)
+            ports_.desktopAlert->PopupMessage(message, count, [this] { showApprovalPage(); });
+    };
+    h.playSound = [this] {
+        if (!sound_)
+            sound_ = std::make_unique<AlertSound>();
+        sound_->play();
+    };
+    h.onPageAndActive = [this] {
+        TSiparisOnaySayfasi* page = approval_;
+        return page && page->isVisible() &&
+               host_.currentPage() == host_.pageIfMade(QStringLiteral("tabSatisDestek")) &&
+               QApplication::applicationState() == Qt::ApplicationActive;
+    };
+    // The poll reads on a connection of its own, off the window's thread.
+    h.readerFactory = [&data]() -> ApprovalPageHooks::ReaderOpener {
+        if (!data.connection())
+            return nullptr;
+        ConnectionTarget target = data.companyTarget(QStringLiteral("Korventa Sipariş Onay"));
+        return [target] { return openConnection(target); };
+    };
+    auto* approval = new TSiparisOnaySayfasi(c, std::move(h), parent);
+    approval_ = approval;
+    host_.registerTimer(approval->timer());
+    if (ports_.transfer)
+        approval->setTransfer([this](const QList<qint64>& siparisNos) {
+            if (ports_.transfer)
+                ports_.transfer->transferOrders(siparisNos);
+        });
+    return approval;
+}
+
 OrderTrackingFeature::~OrderTrackingFeature() = default;
 
-TSiparisSayfasi* OrderTrackingFeature::ordersPage() const {
+TSiparisSayfasi* OrderTrackingFeature::ordersPage() {
+    host_.page(QStringLiteral("tabSiparis"));
     return orders_;
 }
 
-TSiparisOnaySayfasi* OrderTrackingFeature::approvalPage() const {
+TSiparisOnaySayfasi* OrderTrackingFeature::approvalPage() {
+    host_.areaPage(FeatureHost::Area::SalesSupport, kApprovalPage);
     return approval_;
 }
 
 void OrderTrackingFeature::showApprovalPage() {
-    main_.showPage(QStringLiteral("tabSatisDestek"));
-    if (QTabWidget* tabs = salesSupportPages(main_); tabs && approval_)
-        tabs->setCurrentWidget(approval_);
+    host_.showAreaPage(FeatureHost::Area::SalesSupport, kApprovalPage);
 }
 
-void OrderTrackingFeature::setDesktopAlert(std::function<void(const QString&, int)> alert) {
-    desktopAlert_ = std::move(alert);
+void OrderTrackingFeature::setPorts(const Ports& ports) {
+    ports_ = ports;
+    // The approval list's transfer button exists only with a transfer.
+    if (approval_ && ports_.transfer)
+        approval_->setTransfer([this](const QList<qint64>& siparisNos) {
+            if (ports_.transfer)
+                ports_.transfer->transferOrders(siparisNos);
+        });
 }
 
-void OrderTrackingFeature::setAgingReport(std::function<void(const QString&)> report) {
-    agingReport_ = std::move(report);
+void OrderTrackingFeature::pauseApprovalPoll() {
+    TSiparisOnaySayfasi* page = approval_;
+    if (!page || !page->timer())
+        return;
+    pollWasActive_ = page->timer()->isActive();
+    page->timer()->stop();
 }
 
-void OrderTrackingFeature::setOrderTransfer(std::function<void(TFrmSiparisDetay&)> transfer) {
-    transfer_ = std::move(transfer);
-}
-
-void OrderTrackingFeature::setBatchTransfer(std::function<void(const QList<qint64>&)> transfer) {
-    if (approval_)
-        approval_->setTransfer(std::move(transfer));
-}
-
-void OrderTrackingFeature::setTransferAgain(std::function<void(qint64)> transfer) {
-    if (approval_)
-        approval_->setTransferAgain(std::move(transfer));
-}
-
-void OrderTrackingFeature::setBasketChanged(std::function<void()> changed) {
-    if (orders_)
-        orders_->basketChanged = std::move(changed);
+void OrderTrackingFeature::resumeApprovalPoll() {
+    TSiparisOnaySayfasi* page = approval_;
+    if (page && page->timer() && pollWasActive_)
+        page->timer()->start();
+    pollWasActive_ = false;
 }
 
 void OrderTrackingFeature::openOrder(qint64 siparisNo) {
@@ -166,14 +179,20 @@ void OrderTrackingFeature::openOrder(qint64 siparisNo) {
     ProgramObjects& objects = objects_;
     c.connection = [&data] { return data.connection(); };
     c.user = [&objects]() -> const TProgramUser* { return objects.hasUser() ? &objects.user() : nullptr; };
-    TFrmSiparisDetay window(std::move(c), siparisNo, s, &main_);
-    if (agingReport_)
-        window.setAgingReport(agingReport_);
-    if (transfer_)
-        window.setTransfer(transfer_);
+    TFrmSiparisDetay window(std::move(c), siparisNo, s, host_.hostWindow());
+    if (ports_.agingReport)
+        window.setAgingReport([this](const QString& cariKodu) {
+            if (ports_.agingReport)
+                ports_.agingReport->YaslandirmaRaporu(cariKodu);
+        });
+    if (ports_.transfer)
+        window.setTransfer([this](TFrmSiparisDetay& detail) {
+            if (ports_.transfer)
+                ports_.transfer->transferOrder(detail);
+        });
     window.FormShow();
     // The detail window is maximised over the main window: no dimming behind it.
-    ModalDimmer& dimmer = main_.dimmer();
+    ModalDimmer& dimmer = host_.dimmer();
     const bool dimming = dimmer.ekrarKarartma();
     dimmer.setEkrarKarartma(false);
     runDetail(window);

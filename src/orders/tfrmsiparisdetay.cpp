@@ -370,7 +370,7 @@ void TFrmSiparisDetay::grdSatirDblClick(int row) {
         l.isk[i] = int(std::lround(v(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData()).toDouble()));
     TfrmSepetStokGuncel window(l, settings_.SiparisIskontoDegistiremesin, this);
     if (runCorrection(window) == QDialog::Accepted)
-        detail_.satirGuncelle(row, window.correction());
+        detail_.updateLine(row, window.correction());
     else
         detail_.open();
     showOrder();

@@ -54,7 +54,9 @@ public:
     KvGrid* lineGrid() const { return grdSatir; }
     QString fieldText(const QString& objectName) const;
 
-    // The "Netsis Bilgi Ekranı" values and the answer, as the transfer reads them.
+    // The "Netsis Bilgi Ekranı" values and the answer, as the transfer reads them; the number
+    // box, which the transfer focuses and fills.
+    QLineEdit* numberBox() const { return edtSiparisNo; }
     QString erpSiparisNo() const;
     QDate erpTarih() const;
     QString seriNo() const;

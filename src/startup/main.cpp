@@ -1,15 +1,12 @@
-// Program entry: the single-instance guard, the windows in their creation order and the
-// message loop. The features are plugged in by the start-up wiring (program_wiring.h).
+// Program entry: the single-instance guard, the program's assembly (program_assembly.h) and
+// the message loop.
 
 #include "login/login_modal.h"
 #include "login/tfrmgirisekrani.h"
-#include "session/data_module.h"
-#include "session/program_objects.h"
 #include "shell/message_dialogs.h"
 #include "shell/screenshot_tour.h"
-#include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
-#include "startup/program_wiring.h"
+#include "startup/program_assembly.h"
 #include "support/error_application.h"
 #include "util/messages.h"
 #include "util/single_instance.h"
@@ -50,6 +47,7 @@ int main(int argc, char* argv[]) {
     KorventaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korventa"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Messages before the main window exists (the single-instance guard) have no host.
     DialogPresenter dialogs;
     setProgramPresenter(&dialogs);
 
@@ -77,18 +75,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    ProgramObjects programObjects;
-    TfrmListeMain frmListeMain;
-    dialogs.setHost(&frmListeMain);
-    ProgramFeatures features(frmListeMain, programObjects, app);
-    frmListeMain.FormCreate();
-    TDataListeModul dataListeModul;
-    features.attachDataModule(dataListeModul);
-
-    TfrmPreloader frmPreloader(&frmListeMain);
-    TfrmUser frmUser(&frmListeMain);
-    TFormArkaplan formArkaplan(&frmListeMain);
-    frmListeMain.setArkaplan(&formArkaplan);
+    ProgramAssembly program(app);
+    TfrmListeMain& frmListeMain = program.main();
 
     guard.listenForActivation([&frmListeMain] {
         if (autotest())
@@ -118,7 +106,7 @@ int main(int argc, char* argv[]) {
     // first showing opens waits for a user.
     if (autotest())
         note("ready");
-    frmListeMain.showMaximized();
+    program.show();
     if (quitRequested)
         return 0;
     if (const QString shots = qEnvironmentVariable("KORVENTA_SCREENSHOTS"); !shots.isEmpty())

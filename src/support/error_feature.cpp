@@ -6,8 +6,8 @@
 #include "session/program_user.h"
 #include "session/shell_session.h"
 #include "settings/properties.h"
+#include "shell/feature_host.h"
 #include "shell/shell_windows.h"
-#include "shell/tfrmlistemain.h"
 #include "support/crash_record.h"
 #include "support/error_application.h"
 #include "support/error_mail.h"
@@ -16,6 +16,8 @@
 #include "util/utilities.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -31,10 +33,10 @@ QString decipheredOrEmpty(const BuildSecrets& secrets, const QString& cipherText
 
 } // namespace
 
-ErrorFeature::ErrorFeature(TfrmListeMain& main, ProgramObjects& objects, QApplication& app)
-    : Feature(QStringLiteral("errors")), main_(main), objects_(objects), app_(app) {
-    main.firstShowing().add(CreateStep::HookErrorHandler, name(), [this] { HookErrorHandler(); });
-    main.firstShowing().add(ShowStep::Timers, name(), [this] { offerCrashRecord(crashRecordPath()); });
+ErrorFeature::ErrorFeature(FeatureHost& host, ProgramObjects& objects, QApplication& app)
+    : Feature(QStringLiteral("errors")), host_(host), objects_(objects), app_(app) {
+    host.firstShowing().add(CreateStep::HookErrorHandler, name(), [this] { HookErrorHandler(); });
+    host.firstShowing().add(ShowStep::Timers, name(), [this] { offerCrashRecord(crashRecordPath()); });
 }
 
 ErrorFeature::~ErrorFeature() {
@@ -49,20 +51,21 @@ void ErrorFeature::attachDataModule(TDataListeModul& data) {
 void ErrorFeature::HookErrorHandler() {
     handler_ = std::make_unique<ErrorHandler>(ErrorLog(errorLogPath()));
     ErrorHandler& h = *handler_;
-    TfrmListeMain* main = &main_;
+    FeatureHost* host = &host_;
+    QPointer<QWidget> main = host_.hostWindow();
     ProgramObjects* objects = &objects_;
     h.connectionCheck = [this] {
         if (data_)
             data_->BaglantiKontrol();
     };
     h.closeBusy = [main] {
-        if (TfrmPreloader* busy = TfrmPreloader::of(main))
+        if (TfrmPreloader* busy = main ? TfrmPreloader::of(main) : nullptr)
             busy->hide();
     };
     h.host = [main]() -> QWidget* { return main; };
     h.context = [main, objects] {
         ErrorContext c;
-        c.caption = main->windowTitle();
+        c.caption = main ? main->windowTitle() : QString();
         c.version = programVersion();
         if (objects->hasProperties())
             c.company = objects->properties().Company;
@@ -96,9 +99,10 @@ void ErrorFeature::HookErrorHandler() {
         return sendErrorReport(ErrorMailSettings::load(programFolder()), objects->properties().Company,
                                password, report);
     };
-    h.quit = [main] {
-        main->session().GirisBasarili = false;
-        main->close();
+    h.quit = [host, main] {
+        host->session().GirisBasarili = false;
+        if (main)
+            main->close();
     };
 
     if (auto* korventa = qobject_cast<KorventaApplication*>(&app_))

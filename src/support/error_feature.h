@@ -16,11 +16,11 @@ class ErrorHandler;
 class ProgramObjects;
 class QApplication;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 
 class ErrorFeature final : public Feature {
 public:
-    ErrorFeature(TfrmListeMain& main, ProgramObjects& objects, QApplication& app);
+    ErrorFeature(FeatureHost& host, ProgramObjects& objects, QApplication& app);
     ~ErrorFeature() override;
 
     // The connection check of connection-loss errors.
@@ -37,7 +37,7 @@ public:
     void HookErrorHandler();
 
 private:
-    TfrmListeMain& main_;
+    FeatureHost& host_;
     ProgramObjects& objects_;
     QApplication& app_;
     TDataListeModul* data_ = nullptr;

@@ -1,5 +1,5 @@
 // From start to a logged-in main window, as the program runs: a fresh demo installation written
-// by korventa-db for each role, the start-up wiring of main.cpp, the login through
+// by korventa-db for each role, the program's assembly of main.cpp, the login through
 // TfrmGirisEkrani (and the representative's customer choice), up to the main window with the
 // settings row's caption, the status and name bars and the pages the role allows.
 
@@ -16,7 +16,6 @@
 #include "session/shell_session.h"
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
-#include "startup/program_wiring.h"
 #include "support/assembled_program.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"

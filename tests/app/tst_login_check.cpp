@@ -343,8 +343,8 @@ void TestLoginCheck::reactionTable() {
     QFETCH(bool, stays);
     QFETCH(bool, success);
     const LoginReaction t = loginReaction(code);
-    QCOMPARE(t.mesaj, message);
-    QCOMPARE(t.pencereKalir, stays);
+    QCOMPARE(t.messageText, message);
+    QCOMPARE(t.keepsWindowOpen, stays);
     QCOMPARE(t.basarili, success);
 }
 
@@ -374,7 +374,7 @@ void TestLoginCheck::failureCauseIsKept() {
     QFETCH(int, result);
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("bayi");
-    LoginEnvironment failing = h.make().ortam();
+    LoginEnvironment failing = h.make().environment();
     if (stage == QLatin1String("open"))
         failing.baglantiAc = [cause, kind](const QString&) { throw DbError(cause, DbError::Kind(kind)); };
     else
@@ -391,7 +391,7 @@ void TestLoginCheck::failureCauseIsKept() {
     // The next attempt that reaches the server starts without the old cause.
     h.db.setResult(QStringLiteral("ap_LoginKontrolNew"), answer(0));
     h.db.clearFailure();
-    LoginEnvironment o = k.ortam();
+    LoginEnvironment o = k.environment();
     o.baglantiAc = [](const QString&) {};
     o.baglanti = [&h]() -> Connection* { return &h.db; };
     LoginCheck again(h.user, h.baglantiId, o);
@@ -420,7 +420,7 @@ void TestLoginCheck::damagedDatabaseFileIsToldApart() {
     Harness h;
     h.user.KullaniciKodu = QStringLiteral("bayi");
     std::unique_ptr<SqliteConnection> opened;
-    LoginEnvironment o = h.make().ortam();
+    LoginEnvironment o = h.make().environment();
     o.baglantiAc = [&](const QString& name) {
         opened = std::make_unique<SqliteConnection>();
         opened->open(path, name);

@@ -68,20 +68,20 @@ public:
         LoginContext b;
         b.user = &user;
         b.session = &session;
-        b.ortam.vexaHost = true;
-        b.ortam.baglantiAc = [this](const QString& name) {
+        b.environment.vexaHost = true;
+        b.environment.baglantiAc = [this](const QString& name) {
             openedNames << name;
             connection = demo_.open(name);
         };
-        b.ortam.baglanti = [this]() -> Connection* { return connection.get(); };
-        b.ortam.machineIdentifiers = [] {
+        b.environment.baglanti = [this]() -> Connection* { return connection.get(); };
+        b.environment.machineIdentifiers = [] {
             return MachineIds{QStringLiteral("DISK-1"),
                               QStringLiteral("CPU-1"),
                               QStringLiteral("PROD-1"),
                               {},
                               QStringLiteral("10.0.0.5")};
         };
-        b.ortam.versiyon = QStringLiteral("1.2.3.4");
+        b.environment.versiyon = QStringLiteral("1.2.3.4");
         b.setLocalConnection = [this](bool local) { localChosen = local; };
         b.musteriYukle = [this](const QString& kod) {
             loadedCustomers << kod;

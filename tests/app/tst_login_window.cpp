@@ -130,13 +130,13 @@ void TestLoginWindow::outcomes() {
     if (how == QLatin1String("server"))
         fake.setResult(QStringLiteral("ap_LoginKontrolNew"), serverAnswer(code));
     LoginContext b = inst.baglam();
-    b.ortam.baglantiAc = [&](const QString&) {
+    b.environment.baglantiAc = [&](const QString&) {
         if (how == QLatin1String("open fails"))
             throw DbError(QStringLiteral("unable to open database file"), DbError::Kind::Open);
         if (how == QLatin1String("no encrypted link"))
             throw DbError(QStringLiteral("Şifreli bağlantı kurulamadı"), DbError::Kind::Encryption);
     };
-    b.ortam.baglanti = [&]() -> Connection* { return &fake; };
+    b.environment.baglanti = [&]() -> Connection* { return &fake; };
     LoginController islem(b);
     TfrmGirisEkrani w(islem);
     QVERIFY(w.identityRead());

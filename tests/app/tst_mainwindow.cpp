@@ -212,11 +212,11 @@ void TestMainWindow::closeQuery() {
     FakeConnection db;
     ListeMainCloser closer;
     closer.IsSepetSorgu = isSepetSorgu;
-    closer.sepetDoluMu = [basket]() -> bool {
+    closer.sepetDoluMu.set("test", [basket]() -> bool {
         if (basket == 2)
             throw DbError(QStringLiteral("bağlantı yok"));
         return basket == 1;
-    };
+    });
     bool shown = false;
     closer.showBasketPage = [&] { shown = true; };
     closer.connection = [&]() -> Connection* { return &db; };
@@ -591,8 +591,8 @@ void TestMainWindow::pagesAndToolbar() {
 
     // Showing and hiding the basket page runs its hooks once logged in.
     int shown = 0, hidden = 0;
-    main.hooks().sepetShow = [&] { ++shown; };
-    main.hooks().sepetHide = [&] { ++hidden; };
+    main.hooks().sepetShow.add("test", [&] { ++shown; });
+    main.hooks().sepetHide.add("test", [&] { ++hidden; });
     main.showPage(QStringLiteral("tabSepet"));
     QCOMPARE(shown, 0); // not logged in yet
     main.showPage(QStringLiteral("tabArama"));
@@ -604,7 +604,7 @@ void TestMainWindow::pagesAndToolbar() {
 
     // A feature can take over a button.
     int istek = 0;
-    main.setToolHandler(QStringLiteral("btnIstekSikayet"), [&] { ++istek; });
+    main.setToolHandler(QStringLiteral("btnIstekSikayet"), QStringLiteral("test"), [&] { ++istek; });
     main.toolButton(QStringLiteral("btnIstekSikayet"))->trigger();
     QCOMPARE(istek, 1);
     QCOMPARE(main.toolButton(QStringLiteral("btnIstekSikayet"))->text(), QStringLiteral("İstek Öneri"));

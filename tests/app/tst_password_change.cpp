@@ -190,10 +190,10 @@ void TestPasswordChange::customerChangesOnlyTheTerminalLoggedInOn() {
         AccountPasswordChange(*db_, user).Degistir(oldPw, QStringLiteral("yeni5"), QStringLiteral("yeni5"));
     QCOMPARE(r.basarili, accepted);
     if (accepted) {
-        QCOMPARE(r.mesaj, QStringLiteral("Şifreniz başarıyla değiştirildi...."));
+        QCOMPARE(r.messageText, QStringLiteral("Şifreniz başarıyla değiştirildi...."));
         QCOMPARE(r.ikon, int(ikonOlumlu));
     } else {
-        QCOMPARE(r.mesaj, QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz..."));
+        QCOMPARE(r.messageText, QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz..."));
         QVERIFY(r.odak == PasswordBox::Eski);
     }
     const QString digest = Md5Hex(QStringLiteral("yeni5"));
@@ -239,8 +239,8 @@ void TestPasswordChange::terminalOutsideTheRangeIsRefused() {
         AccountPasswordChange(fake, user)
             .Degistir(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"));
     QVERIFY(!r.basarili);
-    QCOMPARE(r.mesaj, invalidTerminalMessage(terminal));
-    QVERIFY(r.mesaj.contains(QString::number(terminal)));
+    QCOMPARE(r.messageText, invalidTerminalMessage(terminal));
+    QVERIFY(r.messageText.contains(QString::number(terminal)));
     QVERIFY(fake.recorded().isEmpty());
     QCOMPARE(checkAccountPassword(fake, customer(terminal), QStringLiteral("a")),
              PasswordCheck::GecersizTerminal);

@@ -34,9 +34,9 @@ private slots:
         TProperties p;
         QStringList calls;
         SettingsHooks hooks;
-        hooks.statusInfoPanel = [&](const QString& t) { calls << QStringLiteral("info:") + t; };
-        hooks.roleSteps = [&] { calls << QStringLiteral("roles"); };
-        hooks.representativeContact = [&] { calls << QStringLiteral("contact"); };
+        hooks.statusInfoPanel.add("test", [&](const QString& t) { calls << QStringLiteral("info:") + t; });
+        hooks.roleSteps.add("test", [&] { calls << QStringLiteral("roles"); });
+        hooks.representativeContact.add("test", [&] { calls << QStringLiteral("contact"); });
         AyarlariOku(p, *db, hooks);
         ResultSet rs = db->query(QStringLiteral("SELECT PRG_BASLIK, VERSIYON, PRG_BILGI FROM tb_ayarlar"));
         QVERIFY(rs.next());
@@ -87,7 +87,7 @@ private slots:
         setRow(QStringLiteral("RENK1=NULL, RENK2=0, RENK3=:C"), {{QStringLiteral("C"), 0x0000FF}});
         QMap<int, std::optional<QColor>> colours;
         SettingsHooks hooks;
-        hooks.gridStyleColour = [&](int i, std::optional<QColor> c) { colours[i] = c; };
+        hooks.gridStyleColour.add("test", [&](int i, std::optional<QColor> c) { colours[i] = c; });
         TProperties p;
         AyarlariOku(p, *db, hooks);
         QVERIFY(!colours.value(1).has_value());
@@ -102,7 +102,7 @@ private slots:
         TProperties p;
         bool roles = false;
         SettingsHooks hooks;
-        hooks.roleSteps = [&] { roles = true; };
+        hooks.roleSteps.add("test", [&] { roles = true; });
         AyarlariOku(p, *db, hooks);
         QVERIFY(roles);
         QCOMPARE(p.MesajBaslik, QStringLiteral("Tervado Otomotiv"));

@@ -659,7 +659,7 @@ private slots:
         QCOMPARE(editor.productCount(), 1);
         QCOMPARE(presenter.messages().size(), 1);
         presenter.answer(true);
-        editor.grupSil();
+        editor.deleteGroup();
         QCOMPARE(presenter.questions().last(), QString("Kayıt silinecek eminmisiniz...."));
         QCOMPARE(editor.groupCount(), 0);
         QCOMPARE(db->query("SELECT COUNT(*) AS N FROM tb_tamamlayici_urundetay").value(0, "N").toInt(), 0);

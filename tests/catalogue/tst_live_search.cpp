@@ -420,7 +420,7 @@ void TestLiveSearch::pageSearchesAsTypedWithoutLogOrHistory() {
     QVERIFY(rows.wait(10000));
     AramaKriterleri k = page->panelCriteria();
     const ResultSet direct =
-        db->call("ap_Liste", aramaParametreleri(k, AramaProfili::of(profile), user.CariKodu, false));
+        db->call("ap_Liste", searchParameters(k, AramaProfili::of(profile), user.CariKodu, false));
     QVERIFY(direct.rowCount() > 0);
     QCOMPARE(page->resultCount(), direct.rowCount());
     QCOMPARE(page->resultModel()->deger(0, "stok_kodu"), direct.value(0, "stok_kodu"));

@@ -157,7 +157,7 @@ void TestSearchCriteria::parametersFollowThePanel() {
     QFETCH(bool, plasiyer);
     QFETCH(QVariantMap, expected);
 
-    const QVariantMap actual = asMap(aramaParametreleri(k, profil, "120.01.0001", plasiyer));
+    const QVariantMap actual = asMap(searchParameters(k, profil, "120.01.0001", plasiyer));
     QCOMPARE(actual.value("CARIKOD").toString(), QString("120.01.0001"));
     for (auto it = actual.constBegin(); it != actual.constEnd(); ++it) {
         if (it.key() == QLatin1String("CARIKOD"))
@@ -173,7 +173,7 @@ void TestSearchCriteria::parametersFollowThePanel() {
 }
 
 void TestSearchCriteria::parametersAreBoundInTheProcedureOrder() {
-    const Params p = aramaParametreleri(quickSearch("A"), {}, "C1", false);
+    const Params p = searchParameters(quickSearch("A"), {}, "C1", false);
     QStringList names;
     for (const Param& param : p.list())
         names << param.name;
@@ -272,7 +272,7 @@ void TestSearchCriteria::summary() {
 
 void TestSearchCriteria::notFoundMessage_data() {
     QTest::addColumn<AramaKriterleri>("k");
-    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("messageText");
     QTest::newRow("text") << quickSearch("XYZ") << QString(" XYZ aramalı  ürün bulunamadı.. ");
     // Criteria that did not come from the box (the history, another page) are cut as well.
     QTest::newRow("text beyond the limit")
@@ -294,8 +294,8 @@ void TestSearchCriteria::notFoundMessage_data() {
 
 void TestSearchCriteria::notFoundMessage() {
     QFETCH(AramaKriterleri, k);
-    QFETCH(QString, mesaj);
-    QCOMPARE(searchNotFoundMessage(k), mesaj);
+    QFETCH(QString, messageText);
+    QCOMPARE(searchNotFoundMessage(k), messageText);
 }
 
 void TestSearchCriteria::logRowIsBoundNotSpliced() {
@@ -352,7 +352,7 @@ void TestSearchCriteria::previousWrapsAfterTheOldest() {
     QCOMPARE(seen.first(), QString("22"));
     QCOMPARE(seen.at(20), QString("2"));
     QCOMPARE(seen.last(), QString("22")); // the 22nd press wraps to the newest
-    g.sifirla();
+    g.resetIndex();
     QCOMPARE(g.onceki().hizliArama, QString("22"));
 
     AramaGecmisi fresh; // entries never filled restore an empty panel

@@ -584,7 +584,7 @@ void TestSearchPage::stokBilgiOnTheDemoDatabase() {
     QCOMPARE(bilgi.GonderimYeri, QString("liste"));
 
     // The search row shows the same price as the record.
-    const ResultSet list = db->call("ap_Liste", aramaParametreleri(
+    const ResultSet list = db->call("ap_Liste", searchParameters(
                                                     [&] {
                                                         AramaKriterleri k;
                                                         k.hizliArama = code;

@@ -215,23 +215,21 @@ private slots:
         QVERIFY(!alert.isVisible());
     }
 
-    void clickingTheAlertOpensOrderApproval() {
+    // The alert's click runs what the announcing feature gave with the message (order tracking
+    // brings its approval page forward), once, and hides the alert.
+    void clickingTheAlertRunsItsAction() {
         Shell s;
-        auto* support = new QWidget;
-        auto* tabs = new QTabWidget(support);
-        tabs->setObjectName(QStringLiteral("pgcSatisDestek"));
-        tabs->addTab(new QWidget, QStringLiteral("BA - BS"));
-        tabs->addTab(new QWidget, QStringLiteral("Sipariş Onay"));
-        s.main.setPage(QStringLiteral("tabSatisDestek"), support);
         DesktopAlert& alert = s.content.alert();
         alert.setTimerRunning(false);
-        QSignalSpy clicked(&alert, &DesktopAlert::clicked);
-        s.content.PopupMessage(QStringLiteral("Onay bekleyen sipariş var"), 2);
+        int runs = 0;
+        s.content.PopupMessage(QStringLiteral("Onay bekleyen sipariş var"), 2, [&runs] { ++runs; });
         QTest::mouseClick(&alert, Qt::LeftButton);
-        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(runs, 1);
         QCOMPARE(alert.phase(), DesktopAlert::Phase::Hidden);
-        QCOMPARE(s.main.currentPage(), support);
-        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Sipariş Onay"));
+        // A later alert without an action clicks into nothing.
+        s.content.PopupMessage(QStringLiteral("Yeni ödeme bildirimi"), 1);
+        QTest::mouseClick(&alert, Qt::LeftButton);
+        QCOMPARE(runs, 1);
     }
 
     void messageWindow_data() {

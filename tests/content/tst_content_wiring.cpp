@@ -1,4 +1,4 @@
-// The content in the program as the start-up wiring puts it together, on a demo installation
+// The content in the program as the program's assembly puts it together, on a demo installation
 // written by korventa-db whose picture and page addresses are moved to the test's loopback
 // server: after the log-in the log-in message is on screen, the strips are loaded and show
 // their pictures, the ticker runs, the campaign page shows its page and a periodic message is

@@ -42,6 +42,7 @@ private slots:
     void namesIgnoreCase_data();
     void namesIgnoreCase();
     void unknownProcedure();
+    void secondRegistrationIsRefused();
     void failingProcedureWritesNothing();
     void failingProcedureInsideTransactionKeepsEarlierWork();
 
@@ -120,6 +121,21 @@ void TestProcedures::failingProcedureInsideTransactionKeepsEarlierWork() {
     tx.commit();
     QCOMPARE(rowCount(), 4);
     QCOMPARE(db_->query("SELECT 1 FROM T_DENEME WHERE AD = 'Yarım'").rowCount(), 0);
+}
+
+// A procedure of the same name, in any spelling, never replaces one already registered: the
+// first keeps answering.
+void TestProcedures::secondRegistrationIsRefused() {
+    const auto answer = [this] {
+        return db_->call("tst_Toplam", {{"ONEK", "yok"}, Param::outText("MESAJ", 100)})
+            .output("MESAJ")
+            .toString();
+    };
+    QCOMPARE(answer(), QStringLiteral("0 satır bulundu")); // the build's procedures are registered by now
+    const auto other = [](sqlite3*, const kvserver::ProcArgs&) { return kvserver::ProcResult{}; };
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, kvserver::registerProcedure("TST_TOPLAM", other));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, kvserver::registerProcedure("ap_Liste", other));
+    QCOMPARE(answer(), QStringLiteral("0 satır bulundu"));
 }
 
 QTEST_GUILESS_MAIN(TestProcedures)

@@ -49,7 +49,7 @@ KorventaApplication& korventaApp() {
     return *qobject_cast<KorventaApplication*>(QCoreApplication::instance());
 }
 
-// The main window, its error feature and the data module, as the start-up wiring makes them.
+// The main window, its error feature and the data module, as the program's assembly makes them.
 struct Program {
     QTemporaryDir folder;
     ProgramObjects objects;

@@ -1,4 +1,4 @@
-// The finance feature in the program as the start-up wiring puts it together, on a demo
+// The finance feature in the program as the program's assembly puts it together, on a demo
 // installation written by korventa-db: the overdue warning at log-in, before a send (the hook
 // the send calls) and after a customer change, with the aging page brought forward by itself
 // when the customer's oldest open invoice is overdue.
@@ -16,6 +16,7 @@
 #include "shell/session_feature.h"
 #include "support/assembled_program.h"
 #include "support/demo_installation.h"
+#include "support/process_seams.h"
 #include "support/scripted_presenter.h"
 #include "util/utilities.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <optional>
 
 class FinanceWiringTest : public QObject {
     Q_OBJECT
@@ -33,27 +35,17 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString database_;
     ModalRunner previousRunner_;
+    std::optional<ProcessSeams> seams_;
 
     void install() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString tool =
-            QDir(qEnvironmentVariable("KORVENTA_TEST_BIN")).filePath(QStringLiteral("korventa-db"));
-        QVERIFY2(QFile::exists(tool), qPrintable(tool));
-        database_ = QDir(dir_->path()).filePath(QStringLiteral("demo.db"));
-        QProcess p;
-        p.start(tool, {QStringLiteral("demo"), database_, QStringLiteral("--products"), QStringLiteral("150"),
-                       QStringLiteral("--install"), dir_->path(), QStringLiteral("--role"),
-                       QStringLiteral("musteri")});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        installDemo(dir_, database_, previousRunner_, QStringLiteral("musteri"), kvserver::kDemoCustomer.code,
+                    kvserver::kDemoCustomer.password);
         // Every overdue amount warns, with a message of its own.
         SqliteConnection db;
         db.open(database_, QStringLiteral("setup"));
         db.exec(QStringLiteral("UPDATE TB_AYARLAR SET VADE_UYARI = 1, VADE_ALTLIMIT = 0, VADE_GECMISGUN = 0, "
                                "VADE_MESAJ = :M"),
                 {Param(QStringLiteral("M"), QStringLiteral(" Lütfen ödeyiniz."))});
-        setProgramFolder(dir_->path());
-        previousRunner_ = logInWhenAsked(kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
     }
 
     // The open debt of a customer past its due date, as the server ages it.
@@ -71,9 +63,10 @@ private:
     }
 
 private slots:
+    void init() { seams_.emplace(); }
+
     void cleanup() {
-        setModalRunner(previousRunner_);
-        setProgramFolder({});
+        seams_.reset();
         dir_.reset();
     }
 

@@ -1,4 +1,4 @@
-// The basket in the program as the start-up wiring puts it together, on a demo installation
+// The basket in the program as the program's assembly puts it together, on a demo installation
 // written by korventa-db: Enter on a search row reaches the order-line dialog through the
 // catalogue's order-line port and writes the basket line the basket page then lists; the close
 // asks SepetDoluMu of the page; a representative's customer change refreshes the basket page.
@@ -24,9 +24,9 @@
 #include "shell/session_feature.h"
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
-#include "startup/program_wiring.h"
 #include "support/assembled_program.h"
 #include "support/demo_installation.h"
+#include "support/process_seams.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_grid.h"
@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString database_;
     ModalRunner previousRunner_;
+    std::optional<ProcessSeams> seams_;
 
     void install(const QString& role, const char* code, const char* password) {
         installDemo(dir_, database_, previousRunner_, role, code, password);
@@ -70,10 +72,10 @@ private:
     }
 
 private slots:
+    void init() { seams_.emplace(); }
+
     void cleanup() {
-        setModalRunner(previousRunner_);
-        TRehber::setDialogRunner({});
-        setProgramFolder({});
+        seams_.reset();
         dir_.reset();
     }
 

@@ -1,4 +1,4 @@
-// "Sipariş Gönder" in the program as the start-up wiring puts it together, on a demo
+// "Sipariş Gönder" in the program as the program's assembly puts it together, on a demo
 // installation written by korventa-db: a customer and a representative send the basket page's
 // selected lines, answer the order information dialog, and find the order in the database and
 // the lines gone from the page.
@@ -14,6 +14,7 @@
 #include "session/shell_session.h"
 #include "support/assembled_program.h"
 #include "support/demo_installation.h"
+#include "support/process_seams.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_grid.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 class OrderSendWiringTest : public QObject {
     Q_OBJECT
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString database_;
     ModalRunner previousRunner_;
+    std::optional<ProcessSeams> seams_;
 
     void install(const QString& role, const char* code, const char* password) {
         installDemo(dir_, database_, previousRunner_, role, code, password);
@@ -95,10 +98,10 @@ private:
     }
 
 private slots:
+    void init() { seams_.emplace(); }
+
     void cleanup() {
-        setModalRunner(previousRunner_);
-        TRehber::setDialogRunner({});
-        setProgramFolder({});
+        seams_.reset();
         dir_.reset();
     }
 

@@ -211,7 +211,7 @@ private slots:
         } else if (action == QLatin1String("line correct")) {
             LineCorrection c = correctionOf(detail, 0);
             c.miktar += 1;
-            done = detail.satirGuncelle(0, c);
+            done = detail.updateLine(0, c);
         } else if (action == QLatin1String("retry")) {
             done = list.tekrarDene(no);
         }
@@ -289,7 +289,7 @@ private slots:
             if (what == QLatin1String("correct")) {
                 LineCorrection c = correctionOf(d, row);
                 c.miktar = miktar;
-                return d.satirGuncelle(row, c);
+                return d.updateLine(row, c);
             }
             if (what == QLatin1String("lock"))
                 return l.kilitTamam({no, QStringLiteral("H"), {}}, QStringLiteral("s"), QString()) ==
@@ -371,7 +371,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("onPage");
         QTest::addColumn<bool>("ses");
-        QTest::addColumn<bool>("mesaj");
+        QTest::addColumn<bool>("messageText");
         QTest::addColumn<bool>("sound");
         QTest::addColumn<bool>("message");
         QTest::newRow("orders, elsewhere") << 3 << false << true << true << true << true;
@@ -384,7 +384,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(bool, onPage);
         QFETCH(bool, ses);
-        QFETCH(bool, mesaj);
+        QFETCH(bool, messageText);
         QFETCH(bool, sound);
         QFETCH(bool, message);
         QList<QVariantList> data;
@@ -393,7 +393,7 @@ private slots:
                                  QStringLiteral("CARİ %1").arg(i)};
         const ResultSet rs(
             {QStringLiteral("siparis_no"), QStringLiteral("cari_kodu"), QStringLiteral("cari_isim")}, data);
-        const NewOrderAlert a = ApprovalList::alertFor(rs, onPage, ses, mesaj);
+        const NewOrderAlert a = ApprovalList::alertFor(rs, onPage, ses, messageText);
         QCOMPARE(a.sound, sound);
         QCOMPARE(a.message, message);
         if (sound || message) {
@@ -432,7 +432,7 @@ private slots:
         const int r2 = lineRow(d, product2_);
         LineCorrection c = correctionOf(d, r2);
         c.miktar = 3; // quantity only
-        QVERIFY(d.satirGuncelle(r2, c));
+        QVERIFY(d.updateLine(r2, c));
         // brut 200 + 150; discount 200 x 0.19 + 150 x 0.1; VAT 200 x 0.81 x 0.2 + 150 x 0.9 x 0.1.
         checkTotals(no, 350, 53, 45.9, 342.9, 33);
         QVERIFY(d.lineValue(lineRow(d, product2_), QStringLiteral("DEGISIKLIK_KODU")).isNull());
@@ -441,7 +441,7 @@ private slots:
         c = correctionOf(d, r1);
         c.brutChanged = true;
         c.brutFiyat = 120;
-        QVERIFY(d.satirGuncelle(r1, c));
+        QVERIFY(d.updateLine(r1, c));
         // brut 240 + 150; discount 240 x 0.19 + 15; VAT 240 x 0.81 x 0.2 + 13.5; n = 216 + 150.
         checkTotals(no, 390, 60.6, 52.38, 381.78, 36.6);
         const int r1b = lineRow(d, product1_);
@@ -522,8 +522,8 @@ private slots:
                 rw = r;
         }
         QVERIFY(rf >= 0 && rw >= 0);
-        QCOMPARE(list.hataAciklamasi(rf).value_or(QString()), QStringLiteral("Stok kartı pasif"));
-        QVERIFY(!list.hataAciklamasi(rw).has_value());
+        QCOMPARE(list.errorDescription(rf).value_or(QString()), QStringLiteral("Stok kartı pasif"));
+        QVERIFY(!list.errorDescription(rw).has_value());
         QVERIFY(list.tekrarDene(failed));
         QCOMPARE(orderValue(failed, QStringLiteral("onaylanmis")).toString(), QStringLiteral("H"));
     }
@@ -559,9 +559,9 @@ private slots:
         };
         const double before1 = inBasket(product1_), before2 = inBasket(product2_);
         ScriptedPresenter presenter({false, true});
-        QVERIFY(!pages.sepeteEkle(no));
+        QVERIFY(!pages.putBackIntoBasket(no));
         QCOMPARE(inBasket(product1_), before1);
-        QVERIFY(pages.sepeteEkle(no));
+        QVERIFY(pages.putBackIntoBasket(no));
         QCOMPARE(presenter.messages().last(), QStringLiteral("Siparişin tüm kalemleri sepete eklendi"));
         QCOMPARE(inBasket(product1_), before1 + 2);
         QCOMPARE(inBasket(product2_), before2 + 1);
@@ -570,7 +570,7 @@ private slots:
         stranger.CariKodu = stranger.KullaniciKodu = QStringLiteral("120.01.0002");
         CustomerOrderPages strangers(contextFor(db_.get(), &stranger));
         presenter.answer(true);
-        QVERIFY_THROWS_EXCEPTION(DbError, strangers.sepeteEkle(no));
+        QVERIFY_THROWS_EXCEPTION(DbError, strangers.putBackIntoBasket(no));
         QCOMPARE(inBasket(product1_), before1 + 2);
     }
 };

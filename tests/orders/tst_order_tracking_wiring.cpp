@@ -1,6 +1,6 @@
-// Order tracking in the program as the start-up wiring puts it together, on demo installations
+// Order tracking in the program as the program's assembly puts it together, on demo installations
 // written by korventa-db: sales support logs in, the poll starts and alerts through the desktop
-// alert hook, the order opens in its detail window from the list; a customer sees its waiting
+// alert port, the order opens in its detail window from the list; a customer sees its waiting
 // orders on tabSiparis and finds no approval poll running.
 
 #include "database/sqliteconnection.h"
@@ -13,8 +13,10 @@
 #include "server/demo_generator.h"
 #include "session/program_user.h"
 #include "session/shell_session.h"
+#include "shell/desktop_alert_port.h"
 #include "support/assembled_program.h"
 #include "support/demo_installation.h"
+#include "support/process_seams.h"
 #include "support/scripted_presenter.h"
 #include "ui/base_rehber_form.h"
 #include "ui/kv_detail_grid.h"
@@ -29,6 +31,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
+
+// The desktop alert of the test: what was announced, and the click it was given.
+struct RecordedAlerts final : DesktopAlertPort {
+    QList<QPair<QString, int>> shown;
+    std::function<void()> onClick;
+    void PopupMessage(const QString& message, int count, std::function<void()> click) override {
+        shown.append({message, count});
+        onClick = std::move(click);
+    }
+    qsizetype size() const { return shown.size(); }
+    const QPair<QString, int>& first() const { return shown.first(); }
+};
 
 class OrderTrackingWiringTest : public QObject {
     Q_OBJECT
@@ -36,6 +51,7 @@ class OrderTrackingWiringTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     ModalRunner previousRunner_;
+    std::optional<ProcessSeams> seams_;
 
     void install(const QString& role, const char* code, const char* password) {
         QString database;
@@ -43,10 +59,10 @@ private:
     }
 
 private slots:
+    void init() { seams_.emplace(); }
+
     void cleanup() {
-        setModalRunner(previousRunner_);
-        TRehber::setDialogRunner({});
-        setProgramFolder({});
+        seams_.reset();
         dir_.reset();
     }
 
@@ -62,8 +78,10 @@ private slots:
         AssembledProgram program;
         OrderTrackingFeature* tracking = program.feature<OrderTrackingFeature>();
         QVERIFY(tracking);
-        QList<QPair<QString, int>> alerts;
-        tracking->setDesktopAlert([&](const QString& m, int n) { alerts.append({m, n}); });
+        RecordedAlerts alerts;
+        OrderTrackingFeature::Ports ports = tracking->ports();
+        ports.desktopAlert = &alerts;
+        tracking->setPorts(ports);
         program.start();
         QVERIFY(program.main.session().GirisBasarili);
         TSiparisOnaySayfasi* page = tracking->approvalPage();
@@ -78,8 +96,14 @@ private slots:
         auto* tabs = program.main.page(QStringLiteral("tabSatisDestek"))
                          ->findChild<QTabWidget*>(QStringLiteral("pgcSatisDestek"));
         QVERIFY(tabs);
-        QCOMPARE(tabs->currentWidget(), page);
-        QCOMPARE(tabs->tabText(tabs->indexOf(page)), QStringLiteral("Sipariş Onay"));
+        QVERIFY(tabs->currentWidget()->isAncestorOf(page));
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Sipariş Onay"));
+        QCOMPARE(program.main.currentPage(), program.main.page(QStringLiteral("tabSatisDestek")));
+        // The alert's click brings the same page forward.
+        program.main.showPage(QStringLiteral("tabArama"));
+        alerts.onClick();
+        QVERIFY(tabs->currentWidget()->isAncestorOf(page));
+        QCOMPARE(program.main.currentPage(), program.main.page(QStringLiteral("tabSatisDestek")));
 
         QString opened;
         tracking->runDetail = [&](TFrmSiparisDetay& w) {

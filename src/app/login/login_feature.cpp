@@ -13,10 +13,12 @@
 #include "settings/connect_settings.h"
 #include "settings/login_settings.h"
 #include "settings/properties.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/feature_host.h"
+
 #include "util/messages.h"
 #include "util/network_probes.h"
 #include "util/utilities.h"
+#include <QWidget>
 
 #include <memory>
 
@@ -30,23 +32,23 @@ PasswordVault& vault() {
 
 } // namespace
 
-LoginContext loginContext(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
+LoginContext loginContext(FeatureHost& host, ProgramObjects& objects, TDataListeModul& data,
                           const LoginHooks& hooks) {
     LoginContext b;
     b.user = &objects.user();
-    b.session = &main.session();
+    b.session = &host.session();
     const TProperties& p = objects.properties();
     ConnectSettings& cs = objects.connect();
-    b.ortam.vexaHost = p.VexaHost;
-    b.ortam.servisHostuAcik = [&cs] {
+    b.environment.vexaHost = p.VexaHost;
+    b.environment.servisHostuAcik = [&cs] {
         QString host;
         cs.GetServisHost(host);
         return !host.isEmpty() && PortAcikMi(host, cs.GetPort());
     };
-    b.ortam.baglantiAc = [&data](const QString& name) { data.openCompanyConnection(name); };
-    b.ortam.baglanti = [&data] { return data.connection(); };
-    b.ortam.machineIdentifiers = [] { return machineIdentifiers(externalIpService()); };
-    b.ortam.versiyon = programVersion();
+    b.environment.baglantiAc = [&data](const QString& name) { data.openCompanyConnection(name); };
+    b.environment.baglanti = [&data] { return data.connection(); };
+    b.environment.machineIdentifiers = [] { return machineIdentifiers(externalIpService()); };
+    b.environment.versiyon = programVersion();
     b.setLocalConnection = [&cs](bool local) { cs.SetLocalConnection(local); };
     b.musteriYukle = hooks.musteriYukle;
     b.guncellemeYapildi = hooks.guncellemeYapildi;
@@ -62,21 +64,21 @@ LoginContext loginContext(TfrmListeMain& main, ProgramObjects& objects, TDataLis
     return b;
 }
 
-LoginFeature::LoginFeature(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
+LoginFeature::LoginFeature(FeatureHost& host, ProgramObjects& objects, TDataListeModul& data,
                            LoginHooks hooks)
     : Feature(QStringLiteral("login")) {
-    main.firstShowing().add(ShowStep::Login, name(), [&main, &objects, &data, hooks] {
-        main.session().GirisBasarili = false;
-        LoginController islem(loginContext(main, objects, data, hooks));
-        TfrmGirisEkrani frmGirisEkrani(islem, &main);
+    host.firstShowing().add(ShowStep::Login, name(), [&host, &objects, &data, hooks] {
+        host.session().GirisBasarili = false;
+        LoginController islem(loginContext(host, objects, data, hooks));
+        TfrmGirisEkrani frmGirisEkrani(islem, host.hostWindow());
         if (!frmGirisEkrani.identityRead()) {
             MesajGoster(frmGirisEkrani.identityProblem(), ikonDikkat);
             return;
         }
         runModal(frmGirisEkrani);
     });
-    main.firstShowing().add(ShowStep::PasswordChange, name(), [&main, &objects, &data] {
-        if (main.session().SifreDegismeli && data.connection())
-            forcedPasswordChange(*data.connection(), objects.user(), &main);
+    host.firstShowing().add(ShowStep::PasswordChange, name(), [&host, &objects, &data] {
+        if (host.session().SifreDegismeli && data.connection())
+            forcedPasswordChange(*data.connection(), objects.user(), host.hostWindow());
     });
 }

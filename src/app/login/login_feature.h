@@ -10,7 +10,7 @@
 
 class ProgramObjects;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 struct LoginContext;
 
 struct LoginHooks {
@@ -21,12 +21,12 @@ struct LoginHooks {
 };
 
 // The login's context over the program's own objects (what ShowStep::Login uses).
-LoginContext loginContext(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data,
+LoginContext loginContext(FeatureHost& host, ProgramObjects& objects, TDataListeModul& data,
                           const LoginHooks& hooks);
 
 // Subscribes to ShowStep::Login (TfrmGirisEkrani) and ShowStep::PasswordChange
 // (TfrmUserPasswordChange with Zorunlu when the initial password was used).
 class LoginFeature final : public Feature {
 public:
-    LoginFeature(TfrmListeMain& main, ProgramObjects& objects, TDataListeModul& data, LoginHooks hooks = {});
+    LoginFeature(FeatureHost& host, ProgramObjects& objects, TDataListeModul& data, LoginHooks hooks = {});
 };

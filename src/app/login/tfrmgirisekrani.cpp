@@ -285,7 +285,7 @@ bool TfrmGirisEkrani::FormCloseQuery(int result) {
 void TfrmGirisEkrani::FormClose() {
     armed_ = false;
     const bool remember = chkSifre->isEnabled() && chkSifre->isChecked();
-    girisKutulariniYaz(chkLocal->isChecked(), remember);
+    writeLoginBoxes(chkLocal->isChecked(), remember);
     if (canRemember()) {
         const QString key = rememberKey();
         PasswordVault* kasa = islem_.baglam().kasa;

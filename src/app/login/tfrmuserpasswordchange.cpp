@@ -94,7 +94,7 @@ void TfrmUserPasswordChange::btnOkClick() {
     const PasswordChangeResult r =
         AccountPasswordChange(db_, user_)
             .Degistir(edtOldPassword->text(), edtNewPassword->text(), edtConfirmPassword->text());
-    MesajGoster(r.mesaj, r.ikon);
+    MesajGoster(r.messageText, r.ikon);
     switch (r.odak) {
     case PasswordBox::Eski:
         edtOldPassword->setFocus();

@@ -3,6 +3,7 @@
 // Kept apart from the window so it can be driven without a display.
 
 #include "session/first_showing.h"
+#include "util/subscribers.h"
 
 #include <functional>
 
@@ -28,8 +29,9 @@ class ListeMainCloser {
 public:
     // Setting IsSepetSorgu: ask before leaving with a full basket.
     bool IsSepetSorgu = false;
-    // Whether the basket holds lines; unset, or any error inside, counts as empty.
-    std::function<bool()> sepetDoluMu;
+    // Whether the basket holds lines; unset, or any error inside, counts as empty. Given by the
+    // basket alone.
+    SingleOwnerHook<bool()> sepetDoluMu;
     // Brings the basket page forward when the user stays to send the basket.
     std::function<void()> showBasketPage;
     // The company connection the logout goes through; nullptr when there is none.

@@ -36,8 +36,8 @@ LoginReaction loginReaction(int sonuc) {
     }
 }
 
-LoginCheck::LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment ortam)
-    : user_(user), fBaglantiID_(fBaglantiID), ortam_(std::move(ortam)) {}
+LoginCheck::LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment environment)
+    : user_(user), fBaglantiID_(fBaglantiID), environment_(std::move(environment)) {}
 
 int LoginCheck::failed(int code, const char* stage, const std::exception& e) {
     // The engine's and the server's messages name files, hosts and procedures, never the
@@ -53,18 +53,19 @@ int LoginCheck::KullaniciGirisTest(const QString& KullaniciKodu, const QString& 
         return girisKodFarkli;
 
     int sonuc = girisBasarili;
-    if (!ortam_.vexaHost && ortam_.servisHostuAcik && !ortam_.servisHostuAcik())
+    if (!environment_.vexaHost && environment_.servisHostuAcik && !environment_.servisHostuAcik())
         sonuc = girisAnaMakinaYok;
 
     // The application name carries the installation's terminal, even for a representative
     // whose session then counts as terminal 1.
-    const QString applicationName = userApplicationName(KullaniciKodu, user_.TerninalNo, ortam_.versiyon);
+    const QString applicationName =
+        userApplicationName(KullaniciKodu, user_.TerninalNo, environment_.versiyon);
     lastFailureCause_.clear();
     lastFailureEncryption_ = false;
     try {
-        if (!ortam_.baglantiAc)
+        if (!environment_.baglantiAc)
             return girisBaglantiYok;
-        ortam_.baglantiAc(applicationName);
+        environment_.baglantiAc(applicationName);
         QCoreApplication::processEvents();
     } catch (const DbError& e) {
         lastFailureEncryption_ = e.kind() == DbError::Kind::Encryption;
@@ -74,11 +75,11 @@ int LoginCheck::KullaniciGirisTest(const QString& KullaniciKodu, const QString& 
     } catch (const std::exception& e) {
         return failed(girisBaglantiYok, "connection", e);
     }
-    Connection* db = ortam_.baglanti ? ortam_.baglanti() : nullptr;
+    Connection* db = environment_.baglanti ? environment_.baglanti() : nullptr;
     if (!db)
         return girisBaglantiYok;
 
-    const MachineIds ids = ortam_.machineIdentifiers ? ortam_.machineIdentifiers() : MachineIds{};
+    const MachineIds ids = environment_.machineIdentifiers ? environment_.machineIdentifiers() : MachineIds{};
     const bool plasiyer = KullaniciTipi == 0;
     ResultSet rs;
     try {

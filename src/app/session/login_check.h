@@ -27,9 +27,9 @@ enum LoginResultCode : int {
 
 // What the login window does with a result code.
 struct LoginReaction {
-    QString mesaj;     // shown with the attention icon; empty: no message
-    bool pencereKalir; // the window stays open for another try
-    bool basarili;     // the log-in succeeded
+    QString messageText;  // shown with the attention icon; empty: no message
+    bool keepsWindowOpen; // the window stays open for another try
+    bool basarili;        // the log-in succeeded
 };
 LoginReaction loginReaction(int sonuc);
 
@@ -48,14 +48,14 @@ struct LoginEnvironment {
 class LoginCheck {
 public:
     // The results go into user (the fields of the log-in) and fBaglantiID (the log-in number).
-    LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment ortam);
+    LoginCheck(TProgramUser& user, int& fBaglantiID, LoginEnvironment environment);
 
     // KullaniciTipi is the installation's login mode: 1 customer, 0 representative. Kontrol
     // false: the code must be the installation's bound code (KullaniciKodu of the user).
     int KullaniciGirisTest(const QString& KullaniciKodu, const QString& KullaniciSifre, int KullaniciTipi,
                            bool Kontrol);
 
-    const LoginEnvironment& ortam() const { return ortam_; }
+    const LoginEnvironment& environment() const { return environment_; }
     // Why the last attempt could not reach the server's answer (the engine's or server's own
     // text; it never holds the password), empty when it did. It is also written to the log.
     const QString& lastFailureCause() const { return lastFailureCause_; }
@@ -70,5 +70,5 @@ private:
     bool lastFailureEncryption_ = false;
     TProgramUser& user_;
     int& fBaglantiID_;
-    LoginEnvironment ortam_;
+    LoginEnvironment environment_;
 };

@@ -22,20 +22,20 @@ QString remoteHelpProgram() {
 LoginController::LoginController(LoginContext baglam) : baglam_(std::move(baglam)) {}
 LoginController::~LoginController() = default;
 
-bool LoginController::readIdentity(QString* mesaj) {
+bool LoginController::readIdentity(QString* messageText) {
     QString problem;
     const std::optional<InstallationIdentity> id =
         baglam_.kimlikOku ? baglam_.kimlikOku(&problem)
                           : InstallationIdentity::loadFromProgramFolder(&problem);
     if (!id) {
-        if (mesaj)
-            *mesaj = installationProblemMessage(problem);
+        if (messageText)
+            *messageText = installationProblemMessage(problem);
         return false;
     }
     kimlik_ = *id;
     baglam_.user->TerninalNo = kimlik_.TerminalNo;
     baglam_.user->KullaniciKodu = kimlik_.KullaniciKodu;
-    kontrol_ = std::make_unique<LoginCheck>(*baglam_.user, baglam_.session->fBaglantiID, baglam_.ortam);
+    kontrol_ = std::make_unique<LoginCheck>(*baglam_.user, baglam_.session->fBaglantiID, baglam_.environment);
     return true;
 }
 
@@ -62,9 +62,9 @@ bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QStri
     // So does a server that cannot be reached over the encrypted link.
     if ((sonSonuc_ == girisVeritabaniDosyasi || kontrol_->lastFailureWasEncryption()) &&
         !kontrol_->lastFailureCause().isEmpty())
-        MesajGoster(tepki.mesaj + QLatin1Char('\n') + kontrol_->lastFailureCause(), ikonDikkat);
-    else if (!tepki.mesaj.isEmpty())
-        MesajGoster(tepki.mesaj, ikonDikkat);
+        MesajGoster(tepki.messageText + QLatin1Char('\n') + kontrol_->lastFailureCause(), ikonDikkat);
+    else if (!tepki.messageText.isEmpty())
+        MesajGoster(tepki.messageText, ikonDikkat);
     if (tepki.basarili) {
         writeSuccessfulLogin(kod, baglam_.user->TerninalNo);
         session.GirisBasarili = true;
@@ -74,7 +74,7 @@ bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QStri
         if (kimlik_.isInitialPassword(sifre))
             session.SifreDegismeli = true;
     }
-    return !tepki.pencereKalir;
+    return !tepki.keepsWindowOpen;
 }
 
 void LoginController::remoteHelp() {

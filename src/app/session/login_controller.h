@@ -18,7 +18,7 @@ struct ShellSession;
 struct LoginContext {
     TProgramUser* user = nullptr;
     ShellSession* session = nullptr;
-    LoginEnvironment ortam;
+    LoginEnvironment environment;
     // SetLocalConnection of the connection settings: Host_Local when true, else Host.
     std::function<void(bool local)> setLocalConnection;
     // MusteriYukle for a customer installation after a successful log-in.
@@ -49,7 +49,7 @@ public:
 
     // FormCreate's part: the identity into the session user. false (and the message to show)
     // when it cannot be read; the program then ends.
-    bool readIdentity(QString* mesaj);
+    bool readIdentity(QString* messageText);
     const InstallationIdentity& kimlik() const { return kimlik_; }
     bool plasiyerKurulumu() const { return kimlik_.isRepresentativeInstallation(); }
 

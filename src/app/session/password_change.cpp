@@ -9,8 +9,8 @@ namespace {
 const QString kBos = QStringLiteral("Şifre Boş Bırakılamaz");
 const QString kEskiYanlis = QStringLiteral("Eski şifreniz doğru değil. Tekrar deneyiniz...");
 
-PasswordChangeResult refuse(const QString& mesaj, PasswordBox odak) {
-    return {false, mesaj, 1, odak};
+PasswordChangeResult refuse(const QString& messageText, PasswordBox odak) {
+    return {false, messageText, 1, odak};
 }
 
 bool sameDigest(const QString& stored, const QString& password) {

@@ -15,7 +15,7 @@ enum class PasswordBox { Yok, Eski, Yeni, Tekrar };
 
 struct PasswordChangeResult {
     bool basarili = false;
-    QString mesaj; // shown through MesajGoster
+    QString messageText; // shown through MesajGoster
     int ikon = 1;
     PasswordBox odak = PasswordBox::Yok;
 };

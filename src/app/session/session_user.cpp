@@ -18,7 +18,7 @@ template <typename Fn, typename... Args> void run(const Fn& hook, Args&&... args
 
 } // namespace
 
-QString kilitMesaji(const QString& durumu) {
+QString lockMessage(const QString& durumu) {
     if (durumu == QLatin1String("B"))
         return QStringLiteral("Müşteri Fatura işlemlerine kilitli");
     if (durumu == QLatin1String("C"))
@@ -126,7 +126,7 @@ void SessionUser::ackCariSecimExecute() {
 }
 
 void SessionUser::kilitUyarisi() {
-    const QString text = kilitMesaji(user_.Durumu);
+    const QString text = lockMessage(user_.Durumu);
     if (!text.isEmpty())
         MesajGoster(text, ikonDikkat);
 }

@@ -38,7 +38,7 @@ struct SessionHooks {
 };
 
 // The lock warning for a lock state: "B" invoicing locked, "C" everything locked, else empty.
-QString kilitMesaji(const QString& durumu);
+QString lockMessage(const QString& durumu);
 
 class SessionUser {
 public:

@@ -36,7 +36,7 @@ void writeSuccessfulLogin(const QString& kod, int terminal) {
     IniYaz(file(), section(), QStringLiteral("Terminal"), QString::number(terminal));
 }
 
-void girisKutulariniYaz(bool local, bool passChk) {
+void writeLoginBoxes(bool local, bool passChk) {
     IniYaz(file(), section(), QStringLiteral("local"), iniBool(local));
     IniYaz(file(), section(), QStringLiteral("PassChk"), iniBool(passChk));
     IniYaz(file(), section(), QStringLiteral("Pass"), QString());

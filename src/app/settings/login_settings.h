@@ -23,7 +23,7 @@ LoginSettings readLoginSettings();
 // After a successful log-in.
 void writeSuccessfulLogin(const QString& kod, int terminal);
 // When the window closes, whatever the outcome.
-void girisKutulariniYaz(bool local, bool passChk);
+void writeLoginBoxes(bool local, bool passChk);
 QString externalIpService();
 
 // "-1" / "0" as the program writes booleans; "-1", "1" and "True" (any case) read as true.

@@ -7,13 +7,15 @@
 #include "session/program_user.h"
 #include "session/shell_session.h"
 #include "settings/properties.h"
+#include "shell/feature_host.h"
 #include "shell/representative_pickers.h"
-#include "shell/tfrmlistemain.h"
+#include "shell/shell_hooks.h"
 #include "shell/widget_targets.h"
 #include "util/messages.h"
 
 #include <QAction>
 #include <QDate>
+#include <QWidget>
 
 namespace {
 
@@ -31,44 +33,44 @@ template <typename Fn> bool guarded(Fn&& fn) {
 
 } // namespace
 
-SessionFeature::SessionFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
+SessionFeature::SessionFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
                                CustomerLookup lookup)
     : Feature(QStringLiteral("session")),
       user_(std::make_unique<SessionUser>(objects.user(), objects.properties(),
                                           [&data] { return data.connection(); })),
-      targets_(std::make_unique<WidgetTargets>(&main)) {
+      targets_(std::make_unique<WidgetTargets>(host.hostWindow())) {
     user_->setLookup(std::move(lookup));
 
     SessionHooks& h = user_->hooks();
-    h.customerName = [&main](const QString& text) { main.setCustomerName(text); };
-    h.statusPanel = [&main](int panel, const QString& text) { main.setStatusPanel(panel, text); };
+    h.customerName = [&host](const QString& text) { host.setCustomerName(text); };
+    h.statusPanel = [&host](int panel, const QString& text) { host.setStatusPanel(panel, text); };
     h.reconnect = [&data] { return data.BaglantiKontrol(); };
     // The first showing stops and closes the window once the session is no longer logged in.
-    h.endSession = [&main] { main.session().GirisBasarili = false; };
+    h.endSession = [&host] { host.session().GirisBasarili = false; };
 
     SessionUser* user = user_.get();
     WidgetTargets* targets = targets_.get();
-    FirstShowing& steps = main.firstShowing();
-    steps.add(ShowStep::CustomerContext, name(), [&main, &objects, user, targets] {
+    FirstShowing& steps = host.firstShowing();
+    steps.add(ShowStep::CustomerContext, name(), [&host, &objects, user, targets] {
         const bool ok = guarded([&] { user->customerContext(*targets); });
         // A representative whose customer could not be loaded has no session to work in.
         if (!ok && objects.user().isRepresentative())
-            main.session().GirisBasarili = false;
+            host.session().GirisBasarili = false;
     });
-    steps.add(ShowStep::PreparePages, name(), [&main, &data, &objects, targets] {
+    steps.add(ShowStep::PreparePages, name(), [&host, &data, &objects, targets] {
         // The role steps belong to the end of the settings reader; nothing between it and here
         // shows the parts they govern.
         applyRoleSteps(objects.user(), *targets);
         SayfalariHazirla(objects.properties(), objects.user(), *targets, QDate::currentDate());
         if (Connection* db = data.connection())
-            guarded([&] { PlasiyerListesiDoldur(*db, &main); });
+            guarded([&] { PlasiyerListesiDoldur(*db, host.hostWindow()); });
     });
     steps.add(ShowStep::CustomerPermissions, name(),
               [user, targets] { guarded([&] { user->customerPermissions(*targets); }); });
 
-    if (QAction* cariSecim = main.shortcutAction(QStringLiteral("ackCariSecim")))
-        QObject::connect(cariSecim, &QAction::triggered, &main, [&main, user] {
-            if (main.session().GirisBasarili)
+    if (QAction* cariSecim = host.shortcutAction(QStringLiteral("ackCariSecim")))
+        QObject::connect(cariSecim, &QAction::triggered, host.hostWindow(), [&host, user] {
+            if (host.session().GirisBasarili)
                 guarded([&] { user->ackCariSecimExecute(); });
         });
 }

@@ -9,25 +9,25 @@
 
 #include "session/session_user.h"
 #include "shell/feature.h"
+#include "shell/session_port.h"
 
 #include <memory>
 
 class ProgramObjects;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 class WidgetTargets;
 
-class SessionFeature final : public Feature {
+class SessionFeature final : public Feature, public SessionPort {
 public:
     // Needs the session user and Properties (it is created after the main window's creation).
     // The lookup opens the customer lookups (rbCari, rbMusteri) of the user-interface layer.
-    SessionFeature(TfrmListeMain& main, TDataListeModul& data, ProgramObjects& objects,
-                   CustomerLookup lookup);
+    SessionFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects, CustomerLookup lookup);
     ~SessionFeature() override;
 
-    SessionUser& user() { return *user_; }
+    SessionUser& user() override { return *user_; }
     // The main window's parts by name; pages register their grid columns here.
-    WidgetTargets& targets() { return *targets_; }
+    WidgetTargets& targets() override { return *targets_; }
 
 private:
     std::unique_ptr<SessionUser> user_;

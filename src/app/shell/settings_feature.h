@@ -15,13 +15,13 @@ class QApplication;
 struct SettingsHooks;
 class ProgramObjects;
 class TDataListeModul;
-class TfrmListeMain;
+class FeatureHost;
 
 class SettingsFeature final : public Feature {
 public:
     // Subscribes to the creation steps (Properties, look, session user) and the close steps
     // that free them; nothing here needs the database.
-    SettingsFeature(TfrmListeMain& main, ProgramObjects& objects, QApplication& app);
+    SettingsFeature(FeatureHost& host, ProgramObjects& objects, QApplication& app);
     ~SettingsFeature() override;
 
     // The steps that need the data module: the settings row, the caption, the watchdog and
@@ -29,11 +29,11 @@ public:
     void attachDataModule(TDataListeModul& data);
 
     // The settings-row effects that belong to higher features (catalogue view, grid colour
-    // classes, footer, banners, ticker, POS picture ...): the start-up wiring fills them.
+    // classes, footer, banners, ticker, POS picture ...): the program's assembly fills them.
     SettingsHooks& featureHooks() { return *featureHooks_; }
 
 private:
-    TfrmListeMain& main_;
+    FeatureHost& host_;
     ProgramObjects& objects_;
     std::unique_ptr<SettingsHooks> featureHooks_;
 };

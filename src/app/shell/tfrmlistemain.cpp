@@ -21,13 +21,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -67,7 +70,36 @@ QToolButton* makeArrow(QWidget* parent, const char* name, const char* icon) {
     return button;
 }
 
+struct AreaDef {
+    const char* page;
+    const char* control;
+};
+
+// The areas' pages of the work area and their page controls, in the order of FeatureHost::Area.
+const AreaDef areaDefs[] = {
+    {"tabPlasiyer", "pgcPlasiyer"},
+    {"tabSatisDestek", "pgcSatisDestek"},
+    {"tabStok", "pgcStok"},
+};
+
+std::size_t areaIndex(FeatureHost::Area area) {
+    return std::size_t(area);
+}
+
+bool isAreaPage(const QString& name) {
+    for (const AreaDef& def : areaDefs)
+        if (name == QLatin1String(def.page))
+            return true;
+    return false;
+}
+
 } // namespace
+
+// The tabs of one area: their containers, and the factories of those not made yet.
+struct AreaPages {
+    QHash<QString, QPointer<QWidget>> containers;
+    QHash<QString, FeatureHost::PageFactory> pending;
+};
 
 struct TfrmListeMain::Private {
     ShellSession session;
@@ -84,8 +116,15 @@ struct TfrmListeMain::Private {
     QHash<QString, std::function<void()>> toolHandlers;
     QStackedWidget* pgcWorkArea = nullptr;
     QHash<QString, QWidget*> pages;
+    // Registered pages not made yet, and those being made (a factory asking for its own page
+    // gets the placeholder).
+    QHash<QString, PageFactory> pendingPages;
+    QSet<QString> makingPages;
+    std::array<AreaPages, std::size(areaDefs)> areas;
+    QHash<QString, QString> toolOwners;
     QPointer<QWidget> previousPage;
     BannerArrows arrows;
+    QWidget* ledHaber = nullptr;
     QLabel* lblTemsilciAdi = nullptr;
     QLabel* pnlMusteriAdi = nullptr;
     std::array<QLabel*, TfrmListeMain::statusPanelCount> statusPanels{};
@@ -217,6 +256,15 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     d->arrows.btnNext = makeArrow(pnlBanner, "btnNext", "tb_next.svg");
     d->arrows.btnPrior->move(0, 28);
     d->arrows.btnNext->move(0, 28);
+
+    // The ticker strip below the banners, hidden until a ticker runs in it.
+    d->ledHaber = new QWidget(central);
+    d->ledHaber->setObjectName(QStringLiteral("ledHaber"));
+    d->ledHaber->setFixedHeight(30);
+    auto* ledLayout = new QHBoxLayout(d->ledHaber);
+    ledLayout->setContentsMargins(0, 0, 0, 0);
+    d->ledHaber->hide();
+    layout->addWidget(d->ledHaber);
 
     d->pgcWorkArea = new QStackedWidget(central);
     d->pgcWorkArea->setObjectName(QStringLiteral("pgcWorkArea"));
@@ -353,6 +401,8 @@ void TfrmListeMain::setPage(const QString& name, QWidget* page) {
     if (!old || !page || old == page)
         return;
     page->setObjectName(name);
+    page->setProperty("korventaMade", true);
+    d->pendingPages.remove(name);
     const int index = d->pgcWorkArea->indexOf(old);
     const bool wasCurrent = d->pgcWorkArea->currentWidget() == old;
     d->pgcWorkArea->blockSignals(true);
@@ -367,8 +417,36 @@ void TfrmListeMain::setPage(const QString& name, QWidget* page) {
     old->deleteLater();
 }
 
-QWidget* TfrmListeMain::page(const QString& name) const {
+void TfrmListeMain::registerPage(const QString& name, PageFactory factory) {
+    if (!d->pages.contains(name))
+        throw std::logic_error("no page '" + name.toStdString() + "' in the work area");
+    if (isAreaPage(name))
+        throw std::logic_error("'" + name.toStdString() +
+                               "' is an area: its pages are added with addAreaPage");
+    if (d->pendingPages.contains(name) || d->pages.value(name)->property("korventaMade").toBool())
+        throw std::logic_error("page '" + name.toStdString() + "' registered twice");
+    d->pendingPages.insert(name, std::move(factory));
+}
+
+void TfrmListeMain::makePage(const QString& name) {
+    if (!d->pendingPages.contains(name) || d->makingPages.contains(name))
+        return;
+    d->makingPages.insert(name);
+    const PageFactory factory = d->pendingPages.take(name);
+    QWidget* made = factory(d->pgcWorkArea);
+    d->makingPages.remove(name);
+    if (made)
+        setPage(name, made);
+}
+
+QWidget* TfrmListeMain::page(const QString& name) {
+    makePage(name);
     return d->pages.value(name);
+}
+
+QWidget* TfrmListeMain::pageIfMade(const QString& name) const {
+    QWidget* p = d->pages.value(name);
+    return p && p->property("korventaMade").toBool() ? p : nullptr;
 }
 
 QWidget* TfrmListeMain::currentPage() const {
@@ -376,7 +454,7 @@ QWidget* TfrmListeMain::currentPage() const {
 }
 
 void TfrmListeMain::showPage(const QString& name) {
-    QWidget* target = d->pages.value(name);
+    QWidget* target = page(name);
     if (!target)
         return;
     for (const ToolButtonDef& def : toolButtons) {
@@ -388,6 +466,78 @@ void TfrmListeMain::showPage(const QString& name) {
     d->pgcWorkArea->setCurrentWidget(target);
 }
 
+QTabWidget* TfrmListeMain::areaTabs(Area area) {
+    const AreaDef& def = areaDefs[areaIndex(area)];
+    QWidget* container = d->pages.value(QString::fromLatin1(def.page));
+    if (!container)
+        return nullptr;
+    const QString control = QString::fromLatin1(def.control);
+    if (auto* tabs = container->findChild<QTabWidget*>(control, Qt::FindDirectChildrenOnly))
+        return tabs;
+    auto* tabs = new QTabWidget(container);
+    tabs->setObjectName(control);
+    auto* layout = container->layout() ? container->layout() : new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs);
+    return tabs;
+}
+
+QWidget* TfrmListeMain::addAreaPage(Area area, const QString& name, const QString& caption,
+                                    PageFactory factory) {
+    AreaPages& pages = d->areas[areaIndex(area)];
+    if (pages.containers.contains(name))
+        throw std::logic_error("area page '" + name.toStdString() + "' added twice");
+    QTabWidget* tabs = areaTabs(area);
+    auto* container = new QWidget(tabs);
+    container->setObjectName(name);
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages.containers.insert(name, container);
+    if (factory) {
+        pages.pending.insert(name, std::move(factory));
+        // Made when the tab is first shown, or when areaPage() asks for it.
+        container->installEventFilter(this);
+    }
+    tabs->addTab(container, caption);
+    return container;
+}
+
+QWidget* TfrmListeMain::areaPage(Area area, const QString& name) {
+    AreaPages& pages = d->areas[areaIndex(area)];
+    QWidget* container = pages.containers.value(name);
+    if (!container)
+        return nullptr;
+    if (pages.pending.contains(name)) {
+        const PageFactory factory = pages.pending.take(name);
+        container->removeEventFilter(this);
+        if (QWidget* made = factory(container)) {
+            if (made->parentWidget() != container)
+                made->setParent(container);
+            container->layout()->addWidget(made);
+        }
+    }
+    return container;
+}
+
+void TfrmListeMain::showAreaPage(Area area, const QString& name) {
+    showPage(QString::fromLatin1(areaDefs[areaIndex(area)].page));
+    QWidget* container = areaPage(area, name);
+    if (QTabWidget* tabs = areaTabs(area); tabs && container)
+        tabs->setCurrentWidget(container);
+}
+
+QWidget* TfrmListeMain::strip(Strip which) {
+    switch (which) {
+    case Strip::Banner:
+        return d->arrows.pnlBanner;
+    case Strip::Ticker:
+        return d->ledHaber;
+    case Strip::FooterPicture:
+        return d->arrows.imgFooter;
+    }
+    return nullptr;
+}
+
 QAction* TfrmListeMain::toolButton(const QString& name) const {
     for (QAction* action : d->tbrMain->actions())
         if (action->objectName() == name)
@@ -395,7 +545,11 @@ QAction* TfrmListeMain::toolButton(const QString& name) const {
     return nullptr;
 }
 
-void TfrmListeMain::setToolHandler(const QString& name, std::function<void()> handler) {
+void TfrmListeMain::setToolHandler(const QString& name, const QString& owner, std::function<void()> handler) {
+    if (const QString previous = d->toolOwners.value(name); !previous.isEmpty() && previous != owner)
+        throw std::logic_error("toolbar button '" + name.toStdString() + "' belongs to '" +
+                               previous.toStdString() + "', not '" + owner.toStdString() + "'");
+    d->toolOwners.insert(name, owner);
     d->toolHandlers.insert(name, std::move(handler));
 }
 
@@ -497,6 +651,15 @@ void TfrmListeMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmListeMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        for (std::size_t i = 0; i < d->areas.size(); ++i)
+            for (auto it = d->areas[i].pending.cbegin(); it != d->areas[i].pending.cend(); ++it)
+                if (d->areas[i].containers.value(it.key()) == watched) {
+                    const QString name = it.key();
+                    areaPage(Area(i), name);
+                    return QMainWindow::eventFilter(watched, event);
+                }
+    }
     if (event->type() == QEvent::Resize && (watched == d->arrows.pnlBanner || watched == d->arrows.imgFooter))
         FormResize();
     return QMainWindow::eventFilter(watched, event);

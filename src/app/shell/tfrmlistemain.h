@@ -1,8 +1,11 @@
 #pragma once
 // TfrmListeMain: the main window shell. It owns the toolbar, the work area, the banner and
-// footer strips and the window-wide timers; every page is a class of its own that the
-// start-up wiring plugs in with setPage(), and every feature step of the first showing is a
-// hook of firstShowing().
+// footer strips and the window-wide timers, and is the features' host (shell/feature_host.h):
+// every page is a class of its own that a feature registers and the window makes on first use,
+// and every feature step of the first showing is a subscriber of firstShowing().
+
+#include "shell/feature_host.h"
+#include "shell/shell_hooks.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -18,19 +21,7 @@ class TDataListeModul;
 class TFormArkaplan;
 struct ShellSession;
 
-// What the shell asks of features that are not part of it.
-struct ShellHooks {
-    // KullaniciTipi of ProgramUser: 0 customer, 1 representative, 2 sales support.
-    // Unset while nobody is logged in: the passive-program check is skipped then.
-    std::function<int()> kullaniciTipi;
-    // Ends the application (passive program, failed update). Defaults to leaving the event loop.
-    std::function<void()> terminate;
-    // Extra work of the basket page when it is shown / hidden.
-    std::function<void()> sepetShow;
-    std::function<void()> sepetHide;
-};
-
-class TfrmListeMain final : public QMainWindow {
+class TfrmListeMain final : public QMainWindow, public FeatureHost {
     Q_OBJECT
 public:
     explicit TfrmListeMain(QWidget* parent = nullptr);
@@ -40,12 +31,13 @@ public:
     static constexpr int designWidth = 1540;
     static constexpr int designHeight = 845;
 
-    ShellSession& session();
-    ShellHooks& hooks();
-    FirstShowing& firstShowing();
-    ListeMainCloser& closer();
-    ModalDimmer& dimmer();
-    ActiveStopwatch& stopwatch();
+    ShellSession& session() override;
+    ShellHooks& hooks() override;
+    FirstShowing& firstShowing() override;
+    ListeMainCloser& closer() override;
+    ModalDimmer& dimmer() override;
+    ActiveStopwatch& stopwatch() override;
+    QWidget* hostWindow() override { return this; }
 
     void setDataModule(TDataListeModul* module);
     TDataListeModul* dataModule() const;
@@ -53,30 +45,37 @@ public:
 
     // The pages of pgcWorkArea, in order.
     static const QStringList& pageNames();
-    // Replaces the page `name` by a feature's page class (takes ownership).
+    // Puts a made page in place of `name` at once (takes ownership); registerPage() is the
+    // features' way, this one is for tests that plug a page in by hand.
     void setPage(const QString& name, QWidget* page);
-    QWidget* page(const QString& name) const;
-    QWidget* currentPage() const;
-    // Makes `name` the active page and shows its toolbar button pressed.
-    void showPage(const QString& name);
 
+    // FeatureHost.
+    void registerPage(const QString& name, PageFactory factory) override;
+    QWidget* page(const QString& name) override;
+    QWidget* pageIfMade(const QString& name) const override;
+    QWidget* currentPage() const override;
+    void showPage(const QString& name) override;
+    QTabWidget* areaTabs(Area area) override;
+    QWidget* addAreaPage(Area area, const QString& name, const QString& caption,
+                         PageFactory factory) override;
+    QWidget* areaPage(Area area, const QString& name) override;
+    void showAreaPage(Area area, const QString& name) override;
     // Toolbar buttons of tbrMain by objectName (btnArama, btnSepet, ...).
-    QAction* toolButton(const QString& name) const;
-    // Replaces what a toolbar button does (the default switches to its page).
-    void setToolHandler(const QString& name, std::function<void()> handler);
+    QAction* toolButton(const QString& name) const override;
+    void setToolHandler(const QString& name, const QString& owner, std::function<void()> handler) override;
     // Shortcut actions by name (actTemizle, ackSepet, ...).
-    QAction* shortcutAction(const QString& name) const;
-    // Timers a feature owns that ProgramClose must stop.
-    void registerTimer(QTimer* timer);
+    QAction* shortcutAction(const QString& name) const override;
+    void registerTimer(QTimer* timer) override;
+    QWidget* strip(Strip which) override;
 
     // The status bar StBarMain has six panels: "Kodu : ", "Ünvanı : ", "Terminal No: ", "K1 : ",
     // "Tel: " and the distributor's information text PRG_BILGI.
     static constexpr int statusPanelCount = 6;
-    void setStatusPanel(int index, const QString& text);
-    QString statusPanel(int index) const;
+    void setStatusPanel(int index, const QString& text) override;
+    QString statusPanel(int index) const override;
     // The customer-name bar pnlMusteriAdi.
-    void setCustomerName(const QString& text);
-    QString customerName() const;
+    void setCustomerName(const QString& text) override;
+    QString customerName() const override;
 
     // Events and hooks of the window, callable directly.
     void FormCreate();
@@ -96,6 +95,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes a registered page that is not made yet.
+    void makePage(const QString& name);
     struct Private;
     std::unique_ptr<Private> d;
 };

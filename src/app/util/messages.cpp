@@ -46,8 +46,10 @@ void clearProgramPresenter(const MessagePresenter* presenter) {
         programDialogs = nullptr;
 }
 
-void setMessagePresenter(MessagePresenter* presenter) {
+MessagePresenter* setMessagePresenter(MessagePresenter* presenter) {
+    MessagePresenter* previous = installed;
     installed = presenter;
+    return previous;
 }
 
 MessagePresenter& messagePresenter() {

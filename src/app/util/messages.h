@@ -24,8 +24,9 @@ public:
 void setProgramPresenter(MessagePresenter* presenter);
 // Forgets the program's presenter if it is this one (a presenter being freed).
 void clearProgramPresenter(const MessagePresenter* presenter);
-// Installs a presenter (not owned); nullptr restores the program's own.
-void setMessagePresenter(MessagePresenter* presenter);
+// Installs a presenter (not owned) and returns the one installed before; nullptr restores the
+// program's own.
+MessagePresenter* setMessagePresenter(MessagePresenter* presenter);
 MessagePresenter& messagePresenter();
 
 void MesajGoster(const QString& text, int icon);

@@ -1,7 +1,7 @@
 #include "erp/embedded_erp.h"
 
 #include "database/sqldialect.h"
-#include "finance/print_preview.h"
+#include "ui/print_preview.h"
 
 #include <QDir>
 #include <QFile>

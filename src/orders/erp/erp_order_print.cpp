@@ -1,6 +1,6 @@
 #include "erp/erp_order_print.h"
 
-#include "finance/print_sheet.h"
+#include "ui/print_sheet.h"
 
 #include <QLocale>
 #include <QPagedPaintDevice>

@@ -2,7 +2,7 @@
 
 #include "database/sqliteconnection.h"
 #include "erp/embedded_erp.h"
-#include "finance/print_preview.h"
+#include "ui/print_preview.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,11 +1,12 @@
 #pragma once
-// The print preview every printed document of the finance pages opens in: the pages as they
+// The print preview every printed document of the program opens in: the pages as they
 // print, "Yazdır" and "PDF olarak kaydet" side by side, and a progress window while a long
 // document is laid out or written.
 
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QPagedPaintDevice;
 class QPrintPreviewDialog;
 class QWidget;
@@ -27,6 +28,9 @@ PageProgress progressWindow(QWidget* parent, const QString& caption);
 // The preview's tool bar: Qt's print button captioned "Yazdır" (actYazdir) and, beside it,
 // "PDF olarak kaydet" (actPdfKaydet), which runs `savePdf`.
 void addPreviewActions(QPrintPreviewDialog& preview, std::function<void()> savePdf);
+
+// Sizes a print preview to most of its screen.
+void fitPreview(QDialog& preview);
 
 // The print preview, modal over `parent`. `pdfName` is the file name the PDF dialog proposes.
 void showDocumentPreview(QWidget* parent, const QString& title, const QString& pdfName, PaintDocument paint);

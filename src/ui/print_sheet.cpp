@@ -1,4 +1,4 @@
-#include "finance/print_sheet.h"
+#include "ui/print_sheet.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>

@@ -1,6 +1,5 @@
-#include "finance/print_preview.h"
+#include "ui/print_preview.h"
 
-#include "finance/statement_print.h"
 #include "util/messages.h"
 
 #include <QAction>
@@ -13,10 +12,18 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
+
+void fitPreview(QDialog& preview) {
+    // Most of the screen, also where no window manager maximises it.
+    if (const QScreen* screen = preview.screen())
+        preview.resize(screen->availableGeometry().size() * 0.9);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+}
 
 bool writeDocumentPdf(const QString& path, const QString& title, const PaintDocument& paint,
                       const PageProgress& progress) {

@@ -1,6 +1,6 @@
 #pragma once
-// The A4 sheet the printed statement and invoice are drawn on: the page in points, the margins,
-// the table columns and the cells drawn in them.
+// The A4 sheet the printed documents (statement, invoice, order sheets) are drawn on: the page
+// in points, the margins, the table columns and the cells drawn in them.
 
 #include <QDateTime>
 #include <QFont>
