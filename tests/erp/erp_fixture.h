@@ -11,16 +11,20 @@
 
 #include <QTemporaryDir>
 
-// An ERP that does what another does and calls a function after each saved document: a
-// transfer interrupted between the ERP's save and the write-back of the order.
-class AfterSaveErp final : public ErpKernel {
+// An ERP that does what another does and calls the test at two points of a transfer: when a
+// new document is asked for (the order passed its checks and has no document yet) and after a
+// document was saved (before the write-back of the order).
+class HookedErp final : public ErpKernel {
 public:
-    using AfterSave = std::function<void(const QString& belgeNo)>;
-    AfterSaveErp(std::unique_ptr<ErpKernel> inner, AfterSave afterSave)
-        : inner_(std::move(inner)), afterSave_(std::move(afterSave)) {}
-    static ErpKernelFactory over(ErpKernelFactory inner, AfterSave afterSave) {
-        return [inner, afterSave]() -> std::unique_ptr<ErpKernel> {
-            return std::make_unique<AfterSaveErp>(inner(), afterSave);
+    struct Hooks {
+        std::function<void()> newDocument;
+        std::function<void(const QString& belgeNo)> afterSave;
+    };
+    HookedErp(std::unique_ptr<ErpKernel> inner, Hooks hooks)
+        : inner_(std::move(inner)), hooks_(std::move(hooks)) {}
+    static ErpKernelFactory over(ErpKernelFactory inner, Hooks hooks) {
+        return [inner, hooks]() -> std::unique_ptr<ErpKernel> {
+            return std::make_unique<HookedErp>(inner(), hooks);
         };
     }
     void release() override { inner_->release(); }
@@ -28,7 +32,9 @@ public:
         return inner_->openCompany(login);
     }
     std::unique_ptr<ErpDocument> newDocument(ErpCompany& company, int kind) override {
-        return std::make_unique<Document>(inner_->newDocument(company, kind), afterSave_);
+        if (hooks_.newDocument)
+            hooks_.newDocument();
+        return std::make_unique<Document>(inner_->newDocument(company, kind), hooks_);
     }
     std::unique_ptr<ErpQuery> newQuery(ErpCompany& company) override { return inner_->newQuery(company); }
     std::unique_ptr<ErpPrintJob> newPrintJob(ErpCompany& company) override {
@@ -38,8 +44,8 @@ public:
 private:
     class Document final : public ErpDocument {
     public:
-        Document(std::unique_ptr<ErpDocument> inner, AfterSave afterSave)
-            : inner_(std::move(inner)), afterSave_(std::move(afterSave)) {}
+        Document(std::unique_ptr<ErpDocument> inner, const Hooks& hooks)
+            : inner_(std::move(inner)), hooks_(hooks) {}
         void setOption(int value) override { inner_->setOption(value); }
         ErpHeader& header() override { return inner_->header(); }
         QString nextNumber(const QString& serial) override { return inner_->nextNumber(serial); }
@@ -51,16 +57,17 @@ private:
         void useNormalPricing() override { inner_->useNormalPricing(); }
         void save() override {
             inner_->save();
-            afterSave_(inner_->header().belgeNo);
+            if (hooks_.afterSave)
+                hooks_.afterSave(inner_->header().belgeNo);
         }
 
     private:
         std::unique_ptr<ErpDocument> inner_;
-        AfterSave afterSave_;
+        const Hooks& hooks_;
     };
 
     std::unique_ptr<ErpKernel> inner_;
-    AfterSave afterSave_;
+    Hooks hooks_;
 };
 
 struct ErpFixture {

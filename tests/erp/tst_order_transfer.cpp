@@ -588,13 +588,15 @@ void OrderTransferTest::lostClaimWritesNothing() {
     ScriptedErp erp;
     // After the save this transfer stalls so long that another takes its claim over.
     bool takenOver = false;
-    auto c = f.context(AfterSaveErp::over(erp.factory(), [&](const QString&) {
+    HookedErp::Hooks hooks;
+    hooks.afterSave = [&](const QString&) {
         if (!std::exchange(takenOver, true))
             f.db->exec(
                 QStringLiteral("UPDATE TB_ORDER_TRANSFER_CLAIM SET CLAIM_TOKEN = 'baska', CLAIMED_BY = "
                                "'satis' WHERE siparis_no = :N"),
                 {{QStringLiteral("N"), no}});
-    }));
+    };
+    auto c = f.context(HookedErp::over(erp.factory(), hooks));
     OrderTransfer transfer(c);
     ScriptedPresenter presenter({true, true});
     const BatchResult r = transfer.mmNetsisAktar({{no, "H"}});

@@ -16,7 +16,7 @@
 //   pause             the next batch or detail run stops before each order: "step I", and goes
 //                     on at "go"
 //   gate              the next batch or detail run also stops where an order has passed its
-//                     checks and the ERP is about to be opened for it: "gate", on at "go"
+//                     checks and a new ERP document is made for it: "gate", on at "go"
 //   stop-after-save   the next document saved in the ERP is announced ("saved NO") and the client
 //                     then waits to be killed
 // Messages the client shows are sent as "msg TEXT" lines; questions are answered "Evet".
@@ -55,11 +55,16 @@ public:
     }
 };
 
+// Whether the gate still waits for the order under way: a transfer asks the ERP for a new
+// document to draw the number and again for the document itself, and stops at the first.
+bool gateAhead = false;
+
 // The batch's waiting window, stopping before each order until the test says "go".
 class SteppedProgress final : public TransferProgress {
 public:
     void start(int) override {}
     bool step(int done, int) override {
+        gateAhead = true;
         say(QStringLiteral("step %1").arg(done));
         return readCommand() == "go";
     }
@@ -107,19 +112,24 @@ int runClient(const QString& path) {
         c.connection = [&db] { return &db; };
         c.user = [&user] { return &user; };
         c.properties = [&props] { return &props; };
-        // A program killed between the ERP's save and the write-back of the order.
-        const ErpKernelFactory stopping = AfterSaveErp::over(embedded, [](const QString& belgeNo) {
-            say(QStringLiteral("saved ") + belgeNo);
-            readCommand();
-            std::_Exit(3); // never goes on to the write-back
-        });
-        c.kernelFactory = [&]() -> std::unique_ptr<ErpKernel> {
-            if (gated) {
+        // Where an order has passed its checks and has no document yet, the test may hold the
+        // client; after a save it may stop it dead, as a program killed between the ERP's save
+        // and the write-back of the order.
+        HookedErp::Hooks hooks;
+        hooks.newDocument = [&] {
+            if (gated && std::exchange(gateAhead, false)) {
                 say(QStringLiteral("gate"));
                 readCommand();
             }
-            return stopAfterSave ? stopping() : embedded();
         };
+        hooks.afterSave = [&](const QString& belgeNo) {
+            if (!stopAfterSave)
+                return;
+            say(QStringLiteral("saved ") + belgeNo);
+            readCommand();
+            std::_Exit(3); // never goes on to the write-back
+        };
+        c.kernelFactory = HookedErp::over(embedded, hooks);
         c.progress = [&]() -> TransferProgress* { return paused ? &stepped : nullptr; };
         OrderTransfer transfer(c);
 
@@ -258,9 +268,9 @@ private slots:
         Client list(f_.demo.path()), window(f_.demo.path());
         for (int round = 0; round < 50; ++round) {
             reset(orders);
-            // Both stop before each order, and again once they have passed the order's checks,
-            // right before the ERP: only then do they go on, so that whichever passed the checks
-            // writes into the ERP while the other one is at the same order too.
+            // Both stop before each order, and again once they have passed the order's checks
+            // and found no document for it: only then do they go on, so that whichever passed
+            // the checks writes into the ERP while the other one is at the same order too.
             Client* clients[2] = {&list, &window};
             list.send(QStringLiteral("pause"));
             list.send(QStringLiteral("gate"));
