@@ -63,7 +63,7 @@ private:
 
     private:
         std::unique_ptr<ErpDocument> inner_;
-        const Hooks& hooks_;
+        Hooks hooks_;
     };
 
     std::unique_ptr<ErpKernel> inner_;
