@@ -91,7 +91,24 @@ CREATE TABLE TBLKOSUL (
 ALTER TABLE tb_carisabit ADD COLUMN CARICARPAN FLOAT NOT NULL DEFAULT 1;
 )SQL";
 
+// Who is transferring an order into the ERP right now: one row per order, taken before the
+// order's document is built and deleted after its write-back or failure. The order's own state
+// codes keep their meaning; the row keeps who took the order and when, by the server's clock,
+// so that a claim left by a transfer that died can be told by its age and taken over.
+const char* const kTransferClaims = R"SQL(
+CREATE TABLE TB_ORDER_TRANSFER_CLAIM (
+    siparis_no INTEGER NOT NULL PRIMARY KEY,
+    CLAIM_TOKEN VARCHAR(40) NOT NULL,
+    CLAIMED_BY VARCHAR(35) NOT NULL,
+    CLAIMED_AT DATETIME NOT NULL
+);
+)SQL";
+
 } // namespace
+
+void migrationTransferClaims(sqlite3* db) {
+    execScript(db, QString::fromUtf8(kTransferClaims));
+}
 
 void migrationErp(sqlite3* db) {
     execScript(db, QString::fromUtf8(kErp));

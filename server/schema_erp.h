@@ -12,6 +12,9 @@ namespace kvserver {
 // the customers' price multiplier.
 void migrationErp(sqlite3* db);
 
+// Migration: the claims of orders being transferred into the ERP (TB_ORDER_TRANSFER_CLAIM).
+void migrationTransferClaims(sqlite3* db);
+
 // Demo: the branch parameters (condition pricing on in branch 1) and the condition codes the
 // demo customers carry.
 void fillDemoErp(sqlite3* db);

@@ -23,6 +23,9 @@ private slots:
     void conditionPricingPerBranch();
     void retryAfterFailedWriteBackKeepsOneDocument();
     void savedNumberIsNotTakenAgain();
+    void existingDocumentByOrderCustomerAndKind_data();
+    void existingDocumentByOrderCustomerAndKind();
+    void secondDocumentForOneOrderRefused();
 };
 
 void EmbeddedErpTest::customerSendsStaffTransfers() {
@@ -211,6 +214,81 @@ void EmbeddedErpTest::savedNumberIsNotTakenAgain() {
     QCOMPARE(presenter.messages().last(),
              QStringLiteral("Netsis Uyari Mesajı: Y00000000000001 numaralı belge daha önce kaydedilmiş."));
     QCOMPARE(f.column(orders[1], "onaylanmis"), QStringLiteral("H"));
+}
+
+void EmbeddedErpTest::existingDocumentByOrderCustomerAndKind_data() {
+    QTest::addColumn<QString>("kind");      // the ERP's table code of the document found
+    QTest::addColumn<bool>("sameCustomer"); // written for the order's customer
+    QTest::addColumn<bool>("taken");        // the order is written back with it, no new document
+    QTest::newRow("the order's own document") << "6" << true << true;
+    QTest::newRow("another customer's order") << "6" << false << false;
+    QTest::newRow("a purchase order") << "7" << true << false;
+}
+
+void EmbeddedErpTest::existingDocumentByOrderCustomerAndKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, sameCustomer);
+    QFETCH(bool, taken);
+    ErpFixture f;
+    const qint64 no = f.waitingOrders(1).first();
+    const QString customer =
+        f.db->query(QStringLiteral("SELECT kayit_carikodu FROM tb_siparis WHERE siparis_no = :N"),
+                    {{QStringLiteral("N"), no}})
+            .value(0, QStringLiteral("kayit_carikodu"))
+            .toString();
+    const QString other = f.db->query(QStringLiteral("SELECT CARI_KOD FROM tb_carisabit WHERE CARI_KOD <> :C "
+                                                     "ORDER BY CARI_KOD LIMIT 1"),
+                                      {{QStringLiteral("C"), customer}})
+                              .value(0, QStringLiteral("CARI_KOD"))
+                              .toString();
+    QVERIFY(!customer.isEmpty() && !other.isEmpty());
+    f.db->exec(QStringLiteral("INSERT INTO TBLSIPAMAS (FATIRS_NO, FTIRSIP, CARI_KODU, TARIH, TIPI, ACIKLAMA) "
+                              "VALUES ('W00000000000001', :F, :C, '2026-06-01 00:00:00', 2, :A)"),
+               {{QStringLiteral("F"), kind},
+                {QStringLiteral("C"), sameCustomer ? customer : other},
+                {QStringLiteral("A"), QString::number(no)}});
+    OrderTransfer transfer(f.context(f.embedded()));
+    ScriptedPresenter presenter({true});
+    QCOMPARE(transfer.mmNetsisAktar({{no, "H"}}).transferred, 1);
+    const QStringList documents = f.documentsOf(no);
+    QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("E"));
+    if (taken) {
+        QCOMPARE(documents, QStringList{QStringLiteral("W00000000000001")});
+        QCOMPARE(f.column(no, "entegre_no"), QStringLiteral("W00000000000001"));
+    } else {
+        QCOMPARE(documents.size(), 1);
+        QVERIFY(documents.first() != QLatin1String("W00000000000001"));
+        QCOMPARE(f.column(no, "entegre_no"), documents.first());
+    }
+}
+
+void EmbeddedErpTest::secondDocumentForOneOrderRefused() {
+    ErpFixture f;
+    const qint64 no = f.waitingOrders(1).first();
+    OrderTransfer transfer(f.context(f.embedded()));
+    const std::optional<TransferHeader> header = transfer.loadHeader(no);
+    QVERIFY(header);
+    const QList<TransferLine> lines = transfer.loadLines(no);
+    auto kernel = f.embedded()();
+    auto company = kernel->openCompany({});
+    auto save = [&](const QString& belgeNo) {
+        DocumentSettings s;
+        s.belgeNo = belgeNo;
+        s.tarih = QDate(2026, 6, 15);
+        auto document = kernel->newDocument(*company, erpMusteriSiparisi);
+        buildDocument(*document, *header, lines, s);
+    };
+    save(QStringLiteral("V00000000000001"));
+    try {
+        save(QStringLiteral("V00000000000002"));
+        QFAIL("a second document for the order was saved");
+    } catch (const ErpError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("%1 numaralı sipariş için V00000000000001 numaralı belge daha önce "
+                                "kaydedilmiş.")
+                     .arg(no));
+    }
+    QCOMPARE(f.documentsOf(no), QStringList{QStringLiteral("V00000000000001")});
 }
 
 QTEST_MAIN(EmbeddedErpTest)

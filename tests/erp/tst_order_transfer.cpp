@@ -53,6 +53,7 @@ private slots:
     void noteAndSender();
     void pricingAndFreight_data();
     void pricingAndFreight();
+    void batchSkipsLockedTransferredAndFailed_data();
     void batchSkipsLockedTransferredAndFailed();
     void batchErrorPass_data();
     void batchErrorPass();
@@ -66,6 +67,9 @@ private slots:
     void singleRefusals();
     void singleFailureLeavesStateAndShowsNumber();
     void retryAfterFailedWriteBackBuildsNoSecondDocument();
+    void singleRefusesLockedOrHeldOrder_data();
+    void singleRefusesLockedOrHeldOrder();
+    void lostClaimWritesNothing();
 };
 
 void OrderTransferTest::reelCode_data() {
@@ -193,7 +197,14 @@ void OrderTransferTest::pricingAndFreight() {
     QCOMPARE(a.projeKodu, projeAktif ? QStringLiteral("PRJ9") : QString());
 }
 
+void OrderTransferTest::batchSkipsLockedTransferredAndFailed_data() {
+    QTest::addColumn<bool>("claims");
+    QTest::newRow("orders claimed") << true;
+    QTest::newRow("without the claim table") << false;
+}
+
 void OrderTransferTest::batchSkipsLockedTransferredAndFailed() {
+    QFETCH(bool, claims);
     ErpFixture f;
     const QList<qint64> orders = f.waitingOrders(4);
     QVERIFY(orders.size() == 4);
@@ -204,6 +215,7 @@ void OrderTransferTest::batchSkipsLockedTransferredAndFailed() {
     bool timerOn = true;
     QList<bool> timerStates;
     auto c = f.context(erp.factory());
+    c.transferClaims = claims;
     c.approvalTimer = [&](bool on) {
         timerOn = on;
         timerStates << on;
@@ -231,6 +243,7 @@ void OrderTransferTest::batchSkipsLockedTransferredAndFailed() {
     QCOMPARE(timerStates, (QList<bool>{false, true}));
     QVERIFY(timerOn);
     QCOMPARE(refreshed, 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM TB_ORDER_TRANSFER_CLAIM")), 0);
 }
 
 void OrderTransferTest::batchErrorPass_data() {
@@ -521,6 +534,90 @@ void OrderTransferTest::retryAfterFailedWriteBackBuildsNoSecondDocument() {
     QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("E"));
     QCOMPARE(f.column(no, "entegre_no"), erp.documents().first().header.belgeNo);
     QCOMPARE(erp.calls().filter(QStringLiteral("number ")).size(), 1);
+}
+
+void OrderTransferTest::singleRefusesLockedOrHeldOrder_data() {
+    QTest::addColumn<QString>("kilitli");
+    QTest::addColumn<QString>("claimAge"); // another transfer's claim, "" none
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("locked while the window was open")
+        << "E"
+        << "" << int(SingleOutcome::Refused) << "Sipariş Kilitlenmiş işlem yapamazsınız...";
+    QTest::newRow("another transfer holds it") << "H"
+                                               << "-1 minutes" << int(SingleOutcome::HeldElsewhere)
+                                               << "Sipariş şu anda satis tarafından Netsis'e aktarılıyor...";
+    QTest::newRow("a transfer that died held it") << "H"
+                                                  << "-10 minutes" << int(SingleOutcome::Transferred)
+                                                  << "Sipariş hatasız bir şekilde Netsis'e aktarıldı...";
+}
+
+void OrderTransferTest::singleRefusesLockedOrHeldOrder() {
+    QFETCH(QString, kilitli);
+    QFETCH(QString, claimAge);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    ErpFixture f;
+    const qint64 no = f.waitingOrders(1).first();
+    f.db->exec(QStringLiteral("UPDATE tb_siparis SET kilitli = :K WHERE siparis_no = :N"),
+               {{QStringLiteral("K"), kilitli}, {QStringLiteral("N"), no}});
+    if (!claimAge.isEmpty())
+        f.db->exec(
+            QStringLiteral("INSERT INTO TB_ORDER_TRANSFER_CLAIM (siparis_no, CLAIM_TOKEN, CLAIMED_BY, "
+                           "CLAIMED_AT) VALUES (:N, 'baska', 'satis', datetime('now', 'localtime', :AGE))"),
+            {{QStringLiteral("N"), no}, {QStringLiteral("AGE"), claimAge}});
+    ScriptedErp erp;
+    OrderTransfer transfer(f.context(erp.factory()));
+    ScriptedPresenter presenter({true});
+    SingleTransferRequest req;
+    req.siparisNo = no;
+    req.belgeNo = QStringLiteral("C00000000000001");
+    QCOMPARE(int(transfer.actTicari(req)), outcome);
+    QCOMPARE(presenter.messages(), QStringList{message});
+    const bool transferred = outcome == int(SingleOutcome::Transferred);
+    QCOMPARE(f.column(no, "onaylanmis"), transferred ? QStringLiteral("E") : QStringLiteral("H"));
+    QCOMPARE(erp.documents().size(), transferred ? 1 : 0);
+    // Another's claim is left alone; a claim taken over is given up after the write-back.
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM TB_ORDER_TRANSFER_CLAIM")),
+             !claimAge.isEmpty() && !transferred ? 1 : 0);
+}
+
+void OrderTransferTest::lostClaimWritesNothing() {
+    ErpFixture f;
+    const qint64 no = f.waitingOrders(1).first();
+    ScriptedErp erp;
+    // After the save this transfer stalls so long that another takes its claim over.
+    bool takenOver = false;
+    HookedErp::Hooks hooks;
+    hooks.afterSave = [&](const QString&) {
+        if (!std::exchange(takenOver, true))
+            f.db->exec(
+                QStringLiteral("UPDATE TB_ORDER_TRANSFER_CLAIM SET CLAIM_TOKEN = 'baska', CLAIMED_BY = "
+                               "'satis' WHERE siparis_no = :N"),
+                {{QStringLiteral("N"), no}});
+    };
+    auto c = f.context(HookedErp::over(erp.factory(), hooks));
+    OrderTransfer transfer(c);
+    ScriptedPresenter presenter({true, true});
+    const BatchResult r = transfer.mmNetsisAktar({{no, "H"}});
+    QCOMPARE(r.failed, 1);
+    QCOMPARE(presenter.messages(),
+             QStringList{QStringLiteral("Netsis Uyari Mesajı: %1 numaralı sipariş güncellenemedi.").arg(no)});
+    // Neither the write-back nor the failure was written, and the other's claim stands.
+    QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("H"));
+    QCOMPARE(f.column(no, "HATAACK"), QString());
+    QCOMPARE(f.column(no, "entegre_no"), QString());
+    QCOMPARE(
+        f.count(QStringLiteral("SELECT COUNT(*) FROM TB_ORDER_TRANSFER_CLAIM WHERE CLAIM_TOKEN = 'baska'")),
+        1);
+    QCOMPARE(erp.documents().size(), 1);
+
+    // The other transfer gives the order up; the next one finds the saved document.
+    f.db->exec(QStringLiteral("DELETE FROM TB_ORDER_TRANSFER_CLAIM WHERE siparis_no = :N"),
+               {{QStringLiteral("N"), no}});
+    QCOMPARE(transfer.mmNetsisAktar({{no, "H"}}).transferred, 1);
+    QCOMPARE(erp.documents().size(), 1);
+    QCOMPARE(f.column(no, "entegre_no"), erp.documents().first().header.belgeNo);
 }
 
 QTEST_GUILESS_MAIN(OrderTransferTest)

@@ -179,6 +179,22 @@ public:
                 {{QStringLiteral("N"), no}, {QStringLiteral("F"), kOrder}});
             if (used.next())
                 throw ErpError(QStringLiteral("%1 numaralı belge daha önce kaydedilmiş.").arg(no));
+            // A customer order's description is the number of the order it was made from: one
+            // order of a customer never becomes two documents. Checked inside the write, so two
+            // transfers saving at once cannot both pass.
+            const QString source = header_.aciklama.trimmed();
+            if (!source.isEmpty()) {
+                auto twin = db.query(
+                    QStringLiteral("SELECT FATIRS_NO FROM TBLSIPAMAS WHERE FTIRSIP = :F AND CARI_KODU = :C "
+                                   "AND ACIKLAMA = :A"),
+                    {{QStringLiteral("F"), kOrder},
+                     {QStringLiteral("C"), header_.cariKod},
+                     {QStringLiteral("A"), source}});
+                if (twin.next())
+                    throw ErpError(QStringLiteral("%1 numaralı sipariş için %2 numaralı belge daha önce "
+                                                  "kaydedilmiş.")
+                                       .arg(source, twin.text(QStringLiteral("FATIRS_NO"))));
+            }
 
             double brut = 0, net = 0, kdv = 0;
             int sira = 0;

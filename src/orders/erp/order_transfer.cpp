@@ -2,6 +2,8 @@
 
 #include "database/connection.h"
 #include "database/sqldialect.h"
+#include "erp/embedded_erp.h"
+#include "erp/transfer_claim.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
 #include "util/messages.h"
@@ -183,24 +185,43 @@ QList<TransferLine> OrderTransfer::loadLines(qint64 siparisNo) {
     return lines;
 }
 
-QString OrderTransfer::existingDocument(ErpKernel& kernel, ErpCompany& company, qint64 siparisNo) {
+bool OrderTransfer::claimsOrders() const {
+    return c_.transferClaims ? *c_.transferClaims : TransferClaim::available(db());
+}
+
+QString OrderTransfer::existingDocument(ErpKernel& kernel, ErpCompany& company, qint64 siparisNo,
+                                        const QString& cariKodu) {
     auto query = kernel.newQuery(company);
-    query->open(
-        QStringLiteral("SELECT FATIRS_NO FROM TBLSIPAMAS WHERE FTIRSIP = '6' AND ACIKLAMA = :ACIKLAMA"),
-        {{QStringLiteral("ACIKLAMA"), QString::number(siparisNo)}});
+    query->open(QStringLiteral("SELECT FATIRS_NO FROM TBLSIPAMAS WHERE FTIRSIP = :FTIRSIP AND "
+                               "CARI_KODU = :CARI_KODU AND ACIKLAMA = :ACIKLAMA"),
+                {{QStringLiteral("FTIRSIP"), QString::fromLatin1(kErpCustomerOrderCode)},
+                 {QStringLiteral("CARI_KODU"), cariKodu},
+                 {QStringLiteral("ACIKLAMA"), QString::number(siparisNo)}});
     return query->eof() ? QString() : query->fieldByName(QStringLiteral("FATIRS_NO"));
 }
 
-void OrderTransfer::writeBack(qint64 siparisNo, const QString& yanit, const QString& belgeNo) {
-    const int rows = db().exec(QString::fromLatin1(kWriteBackSql).arg(db().dialect().currentDateTime()),
-                               {{QStringLiteral("siparis_yanit"), yanit},
-                                {QStringLiteral("onaylanmis"), QStringLiteral("E")},
-                                {QStringLiteral("aktaran"), user().KullaniciKodu},
-                                {QStringLiteral("entegre"), QStringLiteral("E")},
-                                {QStringLiteral("entegre_no"), belgeNo},
-                                {QStringLiteral("siparis_no"), siparisNo}});
-    if (rows != 1)
+void OrderTransfer::writeBack(qint64 siparisNo, const QString& yanit, const QString& belgeNo,
+                              TransferClaim* claim) {
+    QString sql = QString::fromLatin1(kWriteBackSql).arg(db().dialect().currentDateTime());
+    Params params{{QStringLiteral("siparis_yanit"), yanit},
+                  {QStringLiteral("onaylanmis"), QStringLiteral("E")},
+                  {QStringLiteral("aktaran"), user().KullaniciKodu},
+                  {QStringLiteral("entegre"), QStringLiteral("E")},
+                  {QStringLiteral("entegre_no"), belgeNo},
+                  {QStringLiteral("siparis_no"), siparisNo}};
+    if (!claim) {
+        if (db().exec(sql, params) != 1)
+            throw DbError(QStringLiteral("%1 numaralı sipariş güncellenemedi.").arg(siparisNo));
+        return;
+    }
+    sql += TransferClaim::condition();
+    for (const Param& p : claim->params().list())
+        params.add(p);
+    TransactionGuard tx(db());
+    if (db().exec(sql, params) != 1)
         throw DbError(QStringLiteral("%1 numaralı sipariş güncellenemedi.").arg(siparisNo));
+    claim->release();
+    tx.commit();
 }
 
 void OrderTransfer::tekrarDene(qint64 siparisNo) {
@@ -208,10 +229,17 @@ void OrderTransfer::tekrarDene(qint64 siparisNo) {
               {{QStringLiteral("SIPARIS_NO"), siparisNo}});
 }
 
-void OrderTransfer::markFailed(qint64 siparisNo, const QString& error) {
-    db().exec(QString::fromLatin1(kFailureSql), {{QStringLiteral("onaylanmis"), QStringLiteral("X")},
-                                                 {QStringLiteral("HATAACK"), error.left(500)},
-                                                 {QStringLiteral("siparis_no"), siparisNo}});
+void OrderTransfer::markFailed(qint64 siparisNo, const QString& error, TransferClaim* claim) {
+    QString sql = QString::fromLatin1(kFailureSql);
+    Params params{{QStringLiteral("onaylanmis"), QStringLiteral("X")},
+                  {QStringLiteral("HATAACK"), error.left(500)},
+                  {QStringLiteral("siparis_no"), siparisNo}};
+    if (claim) {
+        sql += TransferClaim::condition();
+        for (const Param& p : claim->params().list())
+            params.add(p);
+    }
+    db().exec(sql, params);
 }
 
 void OrderTransfer::print(NetsisHelpers& helpers, ErpKernel& kernel, ErpCompany& company,
@@ -250,6 +278,7 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         progress->start(int(selected.size()));
     NetsisHelpers helpers(c_.kernelFactory, props(), user());
     const TProperties& p = props();
+    const bool claims = claimsOrders();
 
     int done = 0;
     for (const ApprovalRow& row : selected) {
@@ -262,13 +291,23 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
             ++result.skipped;
             continue;
         }
+        // The claim reads the lock and the state again, as they are now; given up when the
+        // order is left, whichever way.
+        std::optional<TransferClaim> claim;
+        if (claims) {
+            claim.emplace(db(), user().KullaniciKodu, row.siparisNo, TransferClaim::Waiting::OnlyH);
+            if (!claim->held()) {
+                ++result.skipped;
+                continue;
+            }
+        }
         const std::optional<TransferHeader> header = loadHeader(row.siparisNo);
         const QList<TransferLine> lines = header ? loadLines(row.siparisNo) : QList<TransferLine>();
         const bool waiting =
-            !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
-                                       "siparis_no=:siparis_no"),
-                        {{QStringLiteral("siparis_no"), row.siparisNo}})
-                 .isEmpty();
+            claim || !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
+                                                "siparis_no=:siparis_no"),
+                                 {{QStringLiteral("siparis_no"), row.siparisNo}})
+                          .isEmpty();
         if (!header || !waiting) {
             ++result.skipped;
             continue;
@@ -284,7 +323,7 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         try {
             if (!company)
                 throw ErpError(helpers.companyError());
-            QString belgeNo = existingDocument(*kernel, *company, row.siparisNo);
+            QString belgeNo = existingDocument(*kernel, *company, row.siparisNo, header->kayit_carikodu);
             if (belgeNo.isEmpty()) {
                 DocumentSettings s;
                 s.belgeNo = helpers.GetFaturaNo(*kernel, *company, p.SeriNo);
@@ -298,7 +337,7 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
                 buildDocument(*document, *header, lines, s);
                 belgeNo = document->header().belgeNo;
             }
-            writeBack(row.siparisNo, QString(), belgeNo);
+            writeBack(row.siparisNo, QString(), belgeNo, claim ? &*claim : nullptr);
             ++result.transferred;
             if (!p.NetsisAktarim_Yazdirma)
                 print(helpers, *kernel, *company, belgeNo, header->cari_kodu);
@@ -306,7 +345,9 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
             const QString error = failureText(e);
             ++result.failed;
             try {
-                markFailed(row.siparisNo, error);
+                markFailed(row.siparisNo, error, claim ? &*claim : nullptr);
+                if (claim)
+                    claim->release();
             } catch (const DbError& e2) {
                 MesajGoster(QStringLiteral("Hata : ") + e2.message(), ikonUyari);
             }
@@ -368,10 +409,31 @@ SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request,
     }
     if (!SorguOnay(QStringLiteral("Sipariş Netsis'e Aktarılacak. Eminmisiniz")))
         return SingleOutcome::NotConfirmed;
-    if (db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis IN ('H','X') and "
-                                  "siparis_no=:siparis_no"),
-                   {{QStringLiteral("siparis_no"), request.siparisNo}})
-            .isEmpty()) {
+    std::optional<TransferClaim> claim;
+    if (claimsOrders()) {
+        claim.emplace(db(), user().KullaniciKodu, request.siparisNo, TransferClaim::Waiting::HOrX);
+        switch (claim->refusal()) {
+        case TransferClaim::Refusal::None:
+            break;
+        case TransferClaim::Refusal::Locked:
+            // Locked while the window was open.
+            MesajGoster(QStringLiteral("Sipariş Kilitlenmiş işlem yapamazsınız..."), ikonDikkat);
+            return SingleOutcome::Refused;
+        case TransferClaim::Refusal::Held:
+            MesajGoster(
+                QStringLiteral("Sipariş şu anda %1 tarafından Netsis'e aktarılıyor...").arg(claim->holder()),
+                ikonDikkat);
+            return SingleOutcome::HeldElsewhere;
+        case TransferClaim::Refusal::Missing:
+        case TransferClaim::Refusal::NotWaiting:
+            MesajGoster(QStringLiteral("Sipariş sisteme aktarılmış tekrar aktaramazsınız.."), ikonDikkat);
+            return SingleOutcome::AlreadyTransferred;
+        }
+    } else if (db().query(
+                       QStringLiteral("select siparis_no from tb_siparis where onaylanmis IN ('H','X') and "
+                                      "siparis_no=:siparis_no"),
+                       {{QStringLiteral("siparis_no"), request.siparisNo}})
+                   .isEmpty()) {
         MesajGoster(QStringLiteral("Sipariş sisteme aktarılmış tekrar aktaramazsınız.."), ikonDikkat);
         return SingleOutcome::AlreadyTransferred;
     }
@@ -386,7 +448,7 @@ SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request,
     try {
         if (!company)
             throw ErpError(helpers.companyError());
-        QString belgeNo = existingDocument(*kernel, *company, request.siparisNo);
+        QString belgeNo = existingDocument(*kernel, *company, request.siparisNo, header->kayit_carikodu);
         if (belgeNo.isEmpty()) {
             DocumentSettings s;
             s.belgeNo = typed;
@@ -408,13 +470,21 @@ SingleOutcome OrderTransfer::actTicari(const SingleTransferRequest& request,
             belgeNo = document->header().belgeNo;
         }
         TransactionGuard tx(db());
-        writeBack(request.siparisNo, request.cevap, belgeNo);
+        writeBack(request.siparisNo, request.cevap, belgeNo, claim ? &*claim : nullptr);
         tx.commit();
         outcome = SingleOutcome::Transferred;
         MesajGoster(QStringLiteral("Sipariş hatasız bir şekilde Netsis'e aktarıldı..."), ikonOlumlu);
         if (request.basim)
             print(helpers, *kernel, *company, belgeNo, header->cari_kodu);
     } catch (const std::exception& e) {
+        // Given up before the message, which may stay open for a while.
+        if (claim) {
+            try {
+                claim->release();
+            } catch (const DbError&) {
+                // The claim then holds the order until it is stale.
+            }
+        }
         if (document && hooks.showNumber && !document->header().belgeNo.isEmpty())
             hooks.showNumber(document->header().belgeNo);
         MesajGoster(QStringLiteral("Netsis Uyari Mesajı: %1").arg(failureText(e)), ikonUyari);

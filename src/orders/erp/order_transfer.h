@@ -4,7 +4,15 @@
 // Aktar" of the order detail window (actTicari). No widgets: the windows hand in what the user
 // chose and get back how the transfer ended.
 //
-// Before a document is built the ERP is asked for a customer order whose description is the
+// Before a document is built the order is claimed for this transfer (transfer_claim.h): one
+// conditional statement takes it only while it waits, is not locked and no other transfer holds
+// it, so the batch and a detail window, in this program or another, never build a document for
+// one order at the same time, and a lock set after the approval list was read keeps the order
+// out. The write-back and the failure are written only while the claim is held; the claim is
+// given up after either. Where the database has no claim table, the transfer keeps to the
+// checks of the order's state alone.
+//
+// Then the ERP is asked for a customer order of the order's customer whose description is the
 // order number: when one exists (a transfer whose write-back failed after the save, or a
 // program that died in between), the order is only written back with that document's number,
 // so an order never becomes two ERP documents.
@@ -28,6 +36,7 @@
 #include <optional>
 
 class Connection;
+class TransferClaim;
 class TProgramUser;
 class TProperties;
 
@@ -98,6 +107,9 @@ struct OrderTransferContext {
     std::function<TransferProgress*()> progress;
     // The company profile switch EkAlanEYaz (off in this build).
     bool ekAlanEYaz = false;
+    // Whether orders are claimed before their transfer; unset: where the database has the
+    // claim table (TransferClaim::available).
+    std::optional<bool> transferClaims;
 };
 
 // One selected row of the approval list: its order number and lock column (kilitli).
@@ -138,6 +150,7 @@ enum class SingleOutcome {
     NumberInvalid, // the typed number is not 15 characters; the focus went to it
     NotConfirmed,  // "Hayır" to the question
     AlreadyTransferred,
+    HeldElsewhere, // another transfer holds the order now; its message was shown
     KernelFailed,
     Transferred,
     Failed,
@@ -167,10 +180,15 @@ private:
     Connection& db() const;
     const TProperties& props() const;
     const TProgramUser& user() const;
-    // The customer order of the ERP whose description is the order number, or empty.
-    QString existingDocument(ErpKernel& kernel, ErpCompany& company, qint64 siparisNo);
-    void writeBack(qint64 siparisNo, const QString& yanit, const QString& belgeNo);
-    void markFailed(qint64 siparisNo, const QString& error);
+    bool claimsOrders() const;
+    // The customer order (kind 7, the ERP's table code 6) of the customer whose description is
+    // the order number, or empty.
+    QString existingDocument(ErpKernel& kernel, ErpCompany& company, qint64 siparisNo,
+                             const QString& cariKodu);
+    // The write-back, and the batch's failure, only while the claim is held when there is one.
+    // The write-back gives the claim up in its own transaction.
+    void writeBack(qint64 siparisNo, const QString& yanit, const QString& belgeNo, TransferClaim* claim);
+    void markFailed(qint64 siparisNo, const QString& error, TransferClaim* claim);
     void print(NetsisHelpers& helpers, ErpKernel& kernel, ErpCompany& company, const QString& belgeNo,
                const QString& cariKodu);
 

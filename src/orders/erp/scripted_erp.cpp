@@ -60,7 +60,7 @@ private:
 };
 
 // Answers the two statements the program runs through the ERP: the branch's condition pricing
-// and the customer order whose description is an order number.
+// and the customer order of a customer whose description is an order number.
 class ScriptedQuery final : public ErpQuery {
 public:
     ScriptedQuery(ScriptedErp& erp) : erp_(erp) {}
@@ -75,8 +75,11 @@ public:
                         QString::fromLatin1(erp_.conditionPricing(branch) ? "E" : "H"));
         } else if (sql.contains(QLatin1String("TBLSIPAMAS"))) {
             const Param* p = params.find(QStringLiteral("ACIKLAMA"));
+            const Param* customer = params.find(QStringLiteral("CARI_KODU"));
             for (const auto& d : erp_.documents())
-                if (p && d.kind == erpMusteriSiparisi && d.header.aciklama == p->value.toString()) {
+                if (p && customer && d.kind == erpMusteriSiparisi &&
+                    d.header.aciklama == p->value.toString() &&
+                    d.header.cariKod == customer->value.toString()) {
                     row_.insert(QStringLiteral("FATIRS_NO"), d.header.belgeNo);
                     break;
                 }
