@@ -557,6 +557,7 @@ const QList<Migration>& migrations() {
          migrationErp},
         {11, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
         {12, "Stock, note, campaign and basket summary of every product", migrationStockSummary},
+        {13, "Order lines keep their gross, net and VAT amounts", migrationOrderLineAmounts},
     };
     return all;
 }
