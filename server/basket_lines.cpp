@@ -19,10 +19,6 @@ QString trimmedText(const ProcArgs& args, const char* name) {
 
 } // namespace
 
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
-
 BasketLineScope BasketLineScope::of(const ProcArgs& args) {
     BasketLineScope s;
     s.customer = trimmedText(args, "CARIKOD");
@@ -83,7 +79,9 @@ std::vector<PricedBasketLine> pricedBasketLines(sqlite3* db, const BasketLineSco
         return int(products.columns.indexOf(QLatin1String(name), 0));
     };
     const int cKod = col("stok_kodu"), cListe = col("LISTE_FIAT"), cNet = col("netmaliyet"),
-              cKdv = col("KDV_ORANI"), cBakiye = col("stok_bakiye");
+              cKdv = col("KDV_ORANI"), cBakiye = col("stok_bakiye"), cKampanya = col("KAMPANYA");
+    const std::array<int, 6> cOran = {col("oran1"), col("oran2"), col("oran3"),
+                                      col("oran4"), col("ORAN5"), col("ORAN6")};
     QHash<QString, qsizetype> byCode;
     for (qsizetype i = 0; i < products.rows.size(); ++i)
         byCode.insert(products.rows[i][cKod].toString().toUpper(), i);
@@ -96,11 +94,24 @@ std::vector<PricedBasketLine> pricedBasketLines(sqlite3* db, const BasketLineSco
             l.kdvOrani = l.product[cKdv].toDouble();
             l.firstBalance = l.product[cBakiye].toDouble();
         }
-        l.net = l.ozelFiyat > 0 ? round2(l.ozelFiyat) : round2(l.afterRates * (100.0 - l.cepIsk) / 100.0);
-        l.kdvNet = round2(l.net * (1.0 + l.kdvOrani / 100.0));
-        l.netToplam = round2(l.miktar * l.net);
-        l.kdvToplam = round2(l.miktar * l.kdvNet);
-        l.brut = round2(l.miktar * l.liste);
+        l.net = l.ozelFiyat > 0 ? roundKurus(l.ozelFiyat) : netUnitPrice(l.afterRates, {l.cepIsk});
+        l.kdvNet = roundKurus(l.net * (1.0 + l.kdvOrani / 100.0));
+        l.amounts = lineAmounts(l.miktar, l.liste, l.net, l.kdvOrani);
+        if (l.product.isEmpty())
+            continue;
+        // isk1..isk4 the brand discounts, isk5 the percentage campaign, isk6 the condition
+        // discount with the pocket discount. A special price or a net-price campaign is a price,
+        // not a rate: the line keeps the price and one rate in isk5 that reads it.
+        const auto rate = [&l](int c) { return l.product.value(c).toDouble(); };
+        if (l.ozelFiyat > 0 || rate(cKampanya) == 1) {
+            l.rates[4] = equivalentRate(l.liste, l.net);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                l.rates[size_t(i)] = rate(cOran[size_t(i)]);
+            // Two rates of two decimals make one of at most four: kept exactly, not rounded.
+            l.rates[5] =
+                std::round((1.0 - (1.0 - rate(cOran[5]) / 100.0) * (1.0 - l.cepIsk / 100.0)) * 1e6) / 1e4;
+        }
     }
     return lines;
 }

@@ -7,6 +7,7 @@
 // it fell due, negative while it is not due yet; its "ADAT" is amount times days. The balance's
 // course over the last twelve months, for the statement's chart, is here too.
 
+#include "common/line_amounts.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -28,10 +29,6 @@ QDate agingToday() {
     static const QDate fixed =
         QDate::fromString(QString::fromLocal8Bit(qgetenv("KORVENTA_SERVER_DATE")), Qt::ISODate);
     return fixed.isValid() ? fixed : QDate::currentDate();
-}
-
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
 }
 
 QDate storedDate(const QVariant& v) {
@@ -76,7 +73,7 @@ QList<OpenItem> openItems(sqlite3* db, const QString& cariKod, const QDate& toda
     }
     QList<OpenItem> list;
     for (OpenItem& item : open) {
-        item.tutar = round2(item.tutar);
+        item.tutar = roundKurus(item.tutar);
         item.gun = item.vade.isValid() ? int(item.vade.daysTo(today)) : 0;
         list << item;
     }
@@ -173,9 +170,9 @@ ProcResult apGetYaslandirma(sqlite3* db, const ProcArgs& args) {
                                item.aciklama,
                                storedDateTime(QDateTime(item.vade, QTime(0, 0))),
                                item.tutar,
-                               round2(item.tutar * item.gun),
+                               roundKurus(item.tutar * item.gun),
                                double(item.gun),
-                               round2(toplam),
+                               roundKurus(toplam),
                                item.tarih};
     }
     cardOutputs(r, cardOf(db, kod), delayOf(items, today));
@@ -196,8 +193,8 @@ ProcResult apGetYaslandirmaRNK(sqlite3* db, const ProcArgs& args) {
     for (const OpenItem& item : items) {
         toplam += item.tutar;
         r.rows << QVariantList{
-            item.tarih, item.fisNo, item.aciklama,  storedDateTime(QDateTime(item.vade, QTime(0, 0))),
-            item.tutar, item.gun,   round2(toplam), item.gun > 0 ? 1 : 0};
+            item.tarih, item.fisNo, item.aciklama,      storedDateTime(QDateTime(item.vade, QTime(0, 0))),
+            item.tutar, item.gun,   roundKurus(toplam), item.gun > 0 ? 1 : 0};
     }
     const Card c = cardOf(db, kod);
     cardOutputs(r, c, delayOf(items, today));
@@ -263,11 +260,11 @@ ProcResult apBolgeYaslandirmaListesi(sqlite3* db, const ProcArgs& args) {
                          customers.column(5),
                          customers.column(6),
                          delayOf(items, today).gun,
-                         round2(customers.number(8)),
+                         roundKurus(customers.number(8)),
                          durumu == QLatin1String("B") || durumu == QLatin1String("C") ? QStringLiteral("E")
                                                                                       : QStringLiteral("H")};
         for (double b : buckets)
-            row << round2(b);
+            row << roundKurus(b);
         r.rows << row;
     }
     return r;
@@ -284,7 +281,7 @@ ProcResult apVadeKontrolSistemi(sqlite3* db, const ProcArgs& args) {
             overdue += item.tutar;
     ProcResult r;
     r.columns = {QStringLiteral("S1")};
-    r.rows << QVariantList{round2(overdue)};
+    r.rows << QVariantList{roundKurus(overdue)};
     return r;
 }
 
@@ -311,7 +308,7 @@ ProcResult apCariBakiyeSeyri(sqlite3* db, const ProcArgs& args) {
     for (int i = 0; i < 12; ++i) {
         const QString ay = first.addMonths(i).toString(QStringLiteral("yyyy-MM"));
         balance += change.value(ay);
-        r.rows << QVariantList{ay, round2(balance)};
+        r.rows << QVariantList{ay, roundKurus(balance)};
     }
     return r;
 }

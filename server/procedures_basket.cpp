@@ -95,7 +95,9 @@ ProcResult apSepet(sqlite3* db, const ProcArgs& args) {
     };
     ProcResult result;
     result.columns = basketColumns();
-    double brut = 0, rates = 0, net = 0, kdv = 0;
+    // The totals are the sums of the lines' amounts, as the order written from them stores them.
+    OrderTotals totals;
+    double rates = 0;
     for (const Line& l : lines) {
         const QVariant ad = pick(l, "stok_adi");
         QVariantList row{l.spOnay,
@@ -122,37 +124,34 @@ ProcResult apSepet(sqlite3* db, const ProcArgs& args) {
                          l.liste};
         for (const char* oran : {"oran1", "oran2", "oran3", "oran4", "ORAN5", "ORAN6", "ORAN7"})
             row << (l.product.isEmpty() ? QVariant(0.0) : pick(l, oran));
-        row << l.cepIsk << l.ozelFiyat << l.net << l.kdvNet << l.netToplam << l.kdvToplam
+        row << l.cepIsk << l.ozelFiyat << l.net << l.kdvNet << l.amounts.net << l.amounts.total()
             << pick(l, "raf_kodu") << (l.product.isEmpty() ? QVariant(0) : pick(l, "KAMPANYA"))
             << (l.product.isEmpty() ? QVariant(0) : pick(l, "RENK1")) << l.key
             << (l.product.isEmpty() ? QVariant(0) : pick(l, "muadil_kod")) << ad << l.kdvOrani;
         result.rows << row;
         if (l.spOnay != 1)
             continue;
-        brut += l.brut;
-        rates += l.brut - round2(l.miktar * l.afterRates);
-        net += l.netToplam;
-        kdv += l.kdvToplam - l.netToplam;
+        totals.add(l.amounts);
+        rates = roundKurus(rates + l.amounts.gross - roundKurus(l.miktar * l.afterRates));
     }
-    result.outputs.insert(QStringLiteral("BRUTTUTAR"), round2(brut));
-    result.outputs.insert(QStringLiteral("SATIRISK"), round2(rates));
-    result.outputs.insert(QStringLiteral("TOPLAMISK"), round2(brut - net));
-    result.outputs.insert(QStringLiteral("KDV"), round2(kdv));
+    result.outputs.insert(QStringLiteral("BRUTTUTAR"), totals.gross);
+    result.outputs.insert(QStringLiteral("SATIRISK"), rates);
+    result.outputs.insert(QStringLiteral("TOPLAMISK"), totals.discount);
+    result.outputs.insert(QStringLiteral("KDV"), totals.vat);
     return result;
 }
 
 ProcResult apSepetKarsilanabilirTutar(sqlite3* db, const ProcArgs& args) {
-    double total = 0, kdv = 0;
+    OrderTotals covered;
     for (const Line& l : basketLines(db, Scope::of(args), QString(), nullptr)) {
         if (l.spOnay != 1)
             continue;
-        const double covered = std::max(0.0, std::min(l.miktar, std::floor(l.firstBalance)));
-        total += round2(covered * l.net);
-        kdv += round2(covered * l.kdvNet) - round2(covered * l.net);
+        const double quantity = std::max(0.0, std::min(l.miktar, std::floor(l.firstBalance)));
+        covered.add(lineAmounts(quantity, l.liste, l.net, l.kdvOrani));
     }
     ProcResult result;
     result.columns = QStringList{QStringLiteral("TOPLAMTUTAR"), QStringLiteral("KDVTUTAR")};
-    result.rows << QVariantList{round2(total), round2(kdv)};
+    result.rows << QVariantList{covered.subtotal(), covered.vat};
     return result;
 }
 

@@ -5,6 +5,7 @@
 // The statement year is the server's current year; movements of earlier years come in as one
 // carried-over row at its start ("Önceki Yıldan Devir").
 
+#include "common/line_amounts.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -110,10 +111,6 @@ QString cargoAddress(const QString& kargoNo) {
            QString::fromLatin1(QUrl::toPercentEncoding(kargoNo));
 }
 
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
-
 // One year's statement of a customer: the carried-over row, then the year's movements with the
 // running balance.
 QList<Movement> yearStatement(sqlite3* db, const QString& cariKod, int year) {
@@ -147,7 +144,7 @@ ProcResult apCariHareket(sqlite3* db, const ProcArgs& args) {
                                m.vade,
                                m.borc,
                                m.alacak,
-                               round2(borc - alacak),
+                               roundKurus(borc - alacak),
                                ebelge ? QStringLiteral("Getir") : QString(),
                                kargo ? QStringLiteral("Getir") : QString(),
                                ebelge ? QVariant(m.uuid) : QVariant(),
@@ -155,8 +152,8 @@ ProcResult apCariHareket(sqlite3* db, const ProcArgs& args) {
                                kargo ? QVariant(cargoAddress(m.kargoNo)) : QVariant(),
                                m.turu};
     }
-    r.outputs.insert(QStringLiteral("TBORC"), round2(borc));
-    r.outputs.insert(QStringLiteral("TALACAK"), round2(alacak));
+    r.outputs.insert(QStringLiteral("TBORC"), roundKurus(borc));
+    r.outputs.insert(QStringLiteral("TALACAK"), roundKurus(alacak));
     return r;
 }
 
@@ -170,11 +167,11 @@ ProcResult printedRows(const QList<Movement>& list) {
     for (const Movement& m : list) {
         borc += m.borc;
         alacak += m.alacak;
-        r.rows << QVariantList{m.tarih,   m.belgeNo, m.vade, m.borc, m.alacak, round2(borc - alacak),
+        r.rows << QVariantList{m.tarih,   m.belgeNo, m.vade, m.borc, m.alacak, roundKurus(borc - alacak),
                                m.aciklama};
     }
-    r.outputs.insert(QStringLiteral("TBORC"), round2(borc));
-    r.outputs.insert(QStringLiteral("TALACAK"), round2(alacak));
+    r.outputs.insert(QStringLiteral("TBORC"), roundKurus(borc));
+    r.outputs.insert(QStringLiteral("TALACAK"), roundKurus(alacak));
     return r;
 }
 
@@ -256,14 +253,14 @@ ProcResult apGetAylikBorc(sqlite3* db, const ProcArgs& args) {
     if (overdue >= 0.005)
         r.rows << QVariantList{
             QStringLiteral("Vadesi Geçmiş (%1 öncesi)").arg(today.toString(QStringLiteral("dd.MM.yyyy"))),
-            round2(overdue)};
+            roundKurus(overdue)};
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
         const QDate first = it.key();
         const QDate from = first < today ? today : first;
         const QDate last = first.addMonths(1).addDays(-1);
         r.rows << QVariantList{from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
                                    last.toString(QStringLiteral("dd.MM.yyyy")),
-                               round2(it.value())};
+                               roundKurus(it.value())};
     }
     return r;
 }

@@ -19,8 +19,10 @@
 //   Outputs: MESAJ = " Sipariş No : <n> (<k> kalem)", SIPARISNO.
 //   Line rates: isk1..isk4 the brand discounts, isk5 the percentage campaign, isk6 the
 //   condition discount with the pocket discount; a special price or a net-price campaign
-//   leaves one rate in isk5 that gives the line's net price. General discounts are 0 on an
-//   order from the basket: its total is the basket's "Genel Toplam".
+//   leaves one rate in isk5, to two decimals, that reads the line's net price. The line's net
+//   price (netfiyat) is the price; its amounts (tutar, iskonto_yapilmis_tutar, kdv_tutar) are
+//   stored as the basket showed them and the header's totals are their sums. General
+//   discounts are 0 on an order from the basket: its total is the basket's "Genel Toplam".
 //
 // ap_OdemeyeYonlendir :CARIKOD,:TUTAR,:NAKLIYE,:PLASIYERMI
 //   -> YONLENDIR (1 = the customer pays by card before the order is written), TUTAR (the
@@ -45,7 +47,6 @@
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
-#include <array>
 #include <sqlite3.h>
 
 namespace kvserver {
@@ -142,28 +143,6 @@ void checkShippingType(sqlite3* db, const QString& type, bool representative) {
                          .arg(type));
 }
 
-int column(const QStringList& columns, const char* name) {
-    return int(columns.indexOf(QLatin1String(name)));
-}
-
-// The six line rates of an order line (see the head of this file).
-std::array<double, 6> lineRates(const PricedBasketLine& l, const QStringList& columns) {
-    std::array<double, 6> isk{};
-    const auto rate = [&](const char* name) { return l.product.value(column(columns, name)).toDouble(); };
-    const bool netPrice = l.ozelFiyat > 0 || rate("KAMPANYA") == 1;
-    if (netPrice) {
-        isk[4] = l.liste > 0 ? std::round((1.0 - l.net / l.liste) * 1e6) / 1e4 : 0.0;
-        return isk;
-    }
-    isk[0] = rate("oran1");
-    isk[1] = rate("oran2");
-    isk[2] = rate("oran3");
-    isk[3] = rate("oran4");
-    isk[4] = rate("ORAN5");
-    isk[5] = std::round((1.0 - (1.0 - rate("ORAN6") / 100.0) * (1.0 - l.cepIsk / 100.0)) * 1e6) / 1e4;
-    return isk;
-}
-
 ProcResult apSiparisKaydetDepo(sqlite3* db, const ProcArgs& args) {
     OrderRequest r;
     r.cariKod = trimmedText(args, "CARIKOD");
@@ -196,7 +175,7 @@ ProcResult apOdemeyeYonlendir(sqlite3* db, const ProcArgs& args) {
         st.step() && st.integer(0) != 0 && st.integer(1) != 0 && !representative && tutar > 0;
     ProcResult result;
     result.columns = QStringList{QStringLiteral("YONLENDIR"), QStringLiteral("TUTAR")};
-    result.rows << QVariantList{redirect ? 1 : 0, redirect ? round2(tutar) : 0.0};
+    result.rows << QVariantList{redirect ? 1 : 0, redirect ? roundKurus(tutar) : 0.0};
     return result;
 }
 
@@ -229,7 +208,7 @@ ProcResult apOdemeIstekKaydet(sqlite3* db, const ProcArgs& args) {
         .bind(":N", args.number(QStringLiteral("NAKLIYE")) != 0 ? 1 : 0)
         .bind(":S", trimmedText(args, "SUBEKODU").toLongLong())
         .bind(":D", trimmedText(args, "DEPOKODU").toLongLong())
-        .bind(":TUTAR", round2(tutar));
+        .bind(":TUTAR", roundKurus(tutar));
     ins.run();
     ProcResult result;
     result.outputs.insert(QStringLiteral("ODEMENO"), qint64(sqlite3_last_insert_rowid(db)));
@@ -265,13 +244,13 @@ WrittenOrder writeOrderFromBasket(sqlite3* db, const OrderRequest& r) {
     scope.plasiyerKodu = r.plasiyerKodu;
     scope.terminal = r.terminalNo;
     scope.all = r.tumu;
-    QStringList columns;
-    std::vector<PricedBasketLine> lines = pricedBasketLines(db, scope, QString(), &columns);
+    std::vector<PricedBasketLine> lines = pricedBasketLines(db, scope, QString(), nullptr);
     std::erase_if(lines, [](const PricedBasketLine& l) { return l.spOnay != 1; });
     if (lines.empty())
         refuse(QStringLiteral("Sepette siparişe gönderilecek seçili ürün yok; sepet başka bir kullanıcı "
                               "tarafından gönderilmiş ya da boşaltılmış olabilir."));
-    double brut = 0, net = 0, kdv = 0;
+    // The order's totals are the sums of its lines' amounts, as the basket showed them.
+    OrderTotals totals;
     for (const PricedBasketLine& l : lines) {
         if (l.product.isEmpty())
             refuse(QStringLiteral("%1 kodlu ürün artık satışta değil; sepetten çıkarıp yeniden deneyiniz.")
@@ -279,9 +258,7 @@ WrittenOrder writeOrderFromBasket(sqlite3* db, const OrderRequest& r) {
         if (!(l.miktar > 0))
             refuse(QStringLiteral("%1 kodlu ürünün miktarı sıfır; miktarı düzeltip yeniden deneyiniz.")
                        .arg(l.stokKodu));
-        brut += l.brut;
-        net += l.netToplam;
-        kdv += l.kdvToplam - l.netToplam;
+        totals.add(l.amounts);
     }
 
     Stmt header(
@@ -303,26 +280,27 @@ WrittenOrder writeOrderFromBasket(sqlite3* db, const OrderRequest& r) {
         .bind(":N", r.nakliye ? 1 : 0)
         .bind(":S", place.sube)
         .bind(":D", place.depo)
-        .bind(":BRUT", round2(brut))
-        .bind(":ISK", round2(brut - net))
-        .bind(":KDV", round2(kdv))
-        .bind(":GENEL", round2(net + kdv))
+        .bind(":BRUT", totals.gross)
+        .bind(":ISK", totals.discount)
+        .bind(":KDV", totals.vat)
+        .bind(":GENEL", totals.grandTotal())
         .bind(":G", r.gonderenId)
         .bind(":T", r.terminalNo);
     header.run();
     const qint64 siparisNo = sqlite3_last_insert_rowid(db);
 
-    Stmt line(db,
-              "INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, netfiyat, "
-              "liste_fiat, kdv_orani, isk1, isk2, isk3, isk4, isk5, isk6, doviz_tipi, kosul_kodu, kayit_id, "
-              "gonderen_id, terminal_no, sp_not, sepet_inckeyno) VALUES "
-              "(?1, ?2, ?3, ?4, ?5, ?6, ?5, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?17, ?18, ?19)",
-              Stmt::Cached);
+    Stmt line(
+        db,
+        "INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, netfiyat, "
+        "liste_fiat, kdv_orani, isk1, isk2, isk3, isk4, isk5, isk6, doviz_tipi, kosul_kodu, kayit_id, "
+        "gonderen_id, terminal_no, sp_not, sepet_inckeyno, tutar, iskonto_yapilmis_tutar, kdv_tutar) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?5, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?17, ?18, "
+        "?19, ?20, ?21, ?22)",
+        Stmt::Cached);
     Stmt take(db, "DELETE FROM tb_sepet WHERE inckeyno = ?1 AND sp_onay = 1", Stmt::Cached);
     const QByteArray customerUtf8 = r.cariKod.toUtf8(), kosulUtf8 = customer.kosulKodu.toUtf8(),
                      senderUtf8 = r.gonderenId.toUtf8();
     for (const PricedBasketLine& l : lines) {
-        const std::array<double, 6> isk = lineRates(l, columns);
         line.bindInteger(1, siparisNo)
             .bindText(2, customerUtf8.toStdString())
             .bindText(3, l.stokKodu.toUtf8().toStdString())
@@ -331,13 +309,16 @@ WrittenOrder writeOrderFromBasket(sqlite3* db, const OrderRequest& r) {
             .bindReal(6, l.net)
             .bindReal(7, l.kdvOrani);
         for (int i = 0; i < 6; ++i)
-            line.bindReal(8 + i, isk[size_t(i)]);
+            line.bindReal(8 + i, l.rates[size_t(i)]);
         line.bindText(14, kosulUtf8.toStdString())
             .bindText(15, l.kayitId.toUtf8().toStdString())
             .bindText(16, senderUtf8.toStdString())
             .bindInteger(17, r.terminalNo)
             .bindText(18, l.spNot.toUtf8().toStdString())
-            .bindInteger(19, l.key);
+            .bindInteger(19, l.key)
+            .bindReal(20, l.amounts.gross)
+            .bindReal(21, l.amounts.net)
+            .bindReal(22, l.amounts.vat);
         line.run();
         take.bindInteger(1, l.key);
         take.run();

@@ -88,6 +88,7 @@
 // ---------------------------------------------------------------------------------------------
 
 #include "common/bit_value.h"
+#include "common/line_amounts.h"
 #include "common/search_text.h"
 #include "common/stock_status_filters.h"
 #include "server/schema_search.h"
@@ -120,10 +121,6 @@ namespace {
 // catalogue of tens of thousands; the best matches (exact code, code prefix) come first and the
 // grid says when more matched.
 constexpr int kDefaultRowCap = 2000;
-
-double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
 
 QString foldedText(const QString& text) {
     return QString::fromStdString(foldTurkish(text.trimmed().toStdString()));
@@ -490,8 +487,8 @@ private:
         }
         r.oran[4] = r.kampanya == 2 ? sqlite3_column_double(p, cKmpOran) : 0.0;
         r.oran[5] = ctx_.conditionDiscount;
-        r.kampanyaFiat = r.kampanya == 1   ? round2(sqlite3_column_double(p, cKmpFiat))
-                         : r.kampanya == 2 ? round2(r.liste * (1.0 - r.oran[4] / 100.0))
+        r.kampanyaFiat = r.kampanya == 1   ? roundKurus(sqlite3_column_double(p, cKmpFiat))
+                         : r.kampanya == 2 ? roundKurus(r.liste * (1.0 - r.oran[4] / 100.0))
                                            : 0.0;
         r.inStock = sqlite3_column_int(p, cStokta) != 0;
         for (int i = 0; i < 4; ++i) {
@@ -521,11 +518,11 @@ private:
         // A net-price campaign is the price; no further discount applies to it.
         if (r.kampanya == 1)
             net = r.kampanyaFiat;
-        r.net = round2(net);
-        r.kdvNet = round2(r.net * (1.0 + r.kdv / 100.0));
-        r.sizin = round2(r.kdvNet * ctx_.priceFactor);
-        r.iskFiat = round2(own * ctx_.discountFactor);
-        r.puanDeger = round2(r.liste * r.puan / 100.0);
+        r.net = roundKurus(net);
+        r.kdvNet = roundKurus(r.net * (1.0 + r.kdv / 100.0));
+        r.sizin = roundKurus(r.kdvNet * ctx_.priceFactor);
+        r.iskFiat = roundKurus(own * ctx_.discountFactor);
+        r.puanDeger = roundKurus(r.liste * r.puan / 100.0);
     }
 
     // The value of a text column that takes few distinct values (brands, units, stock states):

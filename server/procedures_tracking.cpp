@@ -29,7 +29,8 @@
 //      TALACAK, from TBLCAHAR of kayit_carikodu) and the order's net and purchase totals
 //      (nettoplam, alistoplam) the margin grade is made of; plus onaylanmis and kilitli.
 // ap_SiparisDetayKalem :SIPARIS_NO,:KULLANICI
-//   -> the order's lines for the detail window's grid.
+//   -> the order's lines for the detail window's grid, with each line's stored amounts (tutar,
+//      iskonto_yapilmis_tutar = nettoplam, kdv_tutar), whose sums are the header's totals.
 // ap_GetPlasiyer -> PLASIYER_KODU, PLASIYER_ACIKLAMA.
 //
 // Changes. Each checks the order's state and lock in the statement that makes the change, so
@@ -49,12 +50,15 @@
 // ap_SiparisSatirGuncelle :SIPARIS_NO,:INCKEYNO,:MIKTAR,:ISK1..:ISK6,:BRUTFIYAT (null: the
 //     gross price is not changed),:ESKI_MIKTAR,:ESKI_BRUTFIYAT,:ESKI_ISK1..:ESKI_ISK6 (the line
 //     as the caller saw it),:KULLANICI
-//   Both recompute the order's totals in the same transaction. A corrected gross price marks
-//   the line with the change code 'TE1', the caller and the time.
+//   Both recompute the order's line amounts and totals in the same transaction. A corrected
+//   gross price marks the line with the change code 'TE1', the caller and the time. A new gross
+//   price or new rates give the line a new net price (gross price after the rates, to the
+//   kuruş); a new quantity alone keeps its net price.
 // ---------------------------------------------------------------------------------------------
 
 #include "server/procedures_tracking.h"
 
+#include "common/line_amounts.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -129,49 +133,44 @@ OrderState orderState(sqlite3* db, qint64 no) {
 // An order staff may change: waiting or failed, and not locked.
 const char* const kEditable = "onaylanmis IN ('H', 'X') AND kilitli = 'H'";
 
-// Totals of the header from its lines: the line discounts d, the general discounts f.
+// The amounts of every line of an order and the header's totals as their sums, after a line
+// was corrected or deleted: each line's gross and net from its quantity and its gross and net
+// prices, the general discounts on each line's net, VAT on what is left (common/line_amounts.h).
 void recalculateTotals(sqlite3* db, qint64 no) {
-    Stmt h(db,
-           "SELECT cari_kodu, genel_isk1o, genel_isk2o, genel_isk3o FROM tb_siparis WHERE siparis_no = :N",
+    Stmt h(db, "SELECT genel_isk1o, genel_isk2o, genel_isk3o FROM tb_siparis WHERE siparis_no = :N",
            Stmt::Cached);
     h.bind(":N", no);
     if (!h.step())
         return;
-    const QString cari = h.text(0);
-    const double o1 = h.number(1), o2 = h.number(2), o3 = h.number(3);
+    const std::array<double, 3> general = {h.number(0), h.number(1), h.number(2)};
     h.reset();
-    const double f = (1 - o1 / 100) * (1 - o2 / 100) * (1 - o3 / 100);
     Stmt l(db,
-           "SELECT miktar, brutfiyat, kdv_orani, isk1, isk2, isk3, isk4, isk5, isk6 FROM tb_siparisdetay "
-           "WHERE cari_kodu = :K AND siparis_no = :N",
+           "SELECT inckeyno, miktar, brutfiyat, netfiyat, kdv_orani FROM tb_siparisdetay "
+           "WHERE siparis_no = :N",
            Stmt::Cached);
-    l.bind(":K", cari).bind(":N", no);
-    double brut = 0, iskonto = 0, kdv = 0, satirIskonto = 0;
+    l.bind(":N", no);
+    Stmt store(db,
+               "UPDATE tb_siparisdetay SET tutar = :T, iskonto_yapilmis_tutar = :NET, kdv_tutar = :KDV "
+               "WHERE inckeyno = :K",
+               Stmt::Cached);
+    OrderTotals totals;
     while (l.step()) {
-        const double miktar = l.number(0), fiyat = l.number(1), kdvOrani = l.number(2);
-        double d = 1;
-        for (int i = 3; i <= 8; ++i)
-            d *= 1 - l.number(i) / 100;
-        brut += fiyat * miktar;
-        iskonto += miktar * fiyat * (1 - f * d);
-        kdv += miktar * fiyat * f * d * kdvOrani / 100;
-        satirIskonto += miktar * fiyat * (1 - d);
+        const LineAmounts a = lineAmounts(l.number(1), l.number(2), l.number(3), l.number(4), general);
+        totals.add(a);
+        store.bind(":T", a.gross).bind(":NET", a.net).bind(":KDV", a.vat).bind(":K", l.integer(0));
+        store.run();
     }
-    const double n = brut - satirIskonto;
-    const double t1 = o1 / 100 * n;
-    const double t2 = o2 / 100 * (n - t1);
-    const double t3 = o3 / 100 * (n - t1 - t2);
     Stmt u(db,
            "UPDATE tb_siparis SET brut_toplam = :B, kdv = :KDV, genel_toplam = :G, iskonto = :I, "
            "genel_isk1t = :T1, genel_isk2t = :T2, genel_isk3t = :T3 WHERE siparis_no = :N",
            Stmt::Cached);
-    u.bind(":B", brut)
-        .bind(":KDV", kdv)
-        .bind(":G", brut - iskonto + kdv)
-        .bind(":I", iskonto)
-        .bind(":T1", t1)
-        .bind(":T2", t2)
-        .bind(":T3", t3)
+    u.bind(":B", totals.gross)
+        .bind(":KDV", totals.vat)
+        .bind(":G", totals.grandTotal())
+        .bind(":I", totals.discount)
+        .bind(":T1", totals.generalDiscount[0])
+        .bind(":T2", totals.generalDiscount[1])
+        .bind(":T3", totals.generalDiscount[2])
         .bind(":N", no);
     u.run();
 }
@@ -188,8 +187,8 @@ ProcResult apSiparis(sqlite3* db, const ProcArgs& args) {
 ProcResult apSiparisDetay(sqlite3* db, const ProcArgs& args) {
     Stmt st(db,
             "SELECT d.siparis_no, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS stok_adi, s.URETICI_KODU AS "
-            "URETICI_KODU, d.miktar, d.netfiyat AS net_fiat, d.netfiyat * d.miktar AS nettutar, "
-            "d.netfiyat * d.miktar * (1 + d.kdv_orani / 100) AS kdvnettutar, d.kayit_id AS KAYIT_ID, "
+            "URETICI_KODU, d.miktar, d.netfiyat AS net_fiat, d.iskonto_yapilmis_tutar AS nettutar, "
+            "d.iskonto_yapilmis_tutar + d.kdv_tutar AS kdvnettutar, d.kayit_id AS KAYIT_ID, "
             "d.gonderen_id AS GONDEREN_ID FROM tb_siparis h JOIN tb_siparisdetay d ON d.siparis_no = "
             "h.siparis_no LEFT JOIN TB_STOKSABIT s ON s.STOK_KODU = d.stok_kodu WHERE h.cari_kodu = :K AND "
             "h.onaylanmis = :O ORDER BY d.siparis_no DESC, stok_adi");
@@ -251,24 +250,25 @@ ProcResult apBekleyenSiparis(sqlite3* db, const ProcArgs& args) {
 
 ProcResult apSiparisBaslik(sqlite3* db, const ProcArgs& args) {
     requireSupport(db, args);
-    Stmt st(db,
-            "SELECT CASE WHEN COALESCE(c.KOSUL_KODU, '') = '' THEN 0 ELSE 1 END AS ISKOSUL, h.siparis_no, "
-            "h.cari_kodu, c.CARI_ISIM AS cari_isim, h.tarih, h.plasiyermi, h.plasiyer_kodu, h.muhasebe_onay, "
-            "h.kosul_kodu, h.ISNAKLIYE, c.PLASIYER_KODU AS kart_plasiyer_kodu, h.siparis_not, h.brut_toplam, "
-            "h.iskonto, h.SUBE_KODU, h.DEPO_KODU, h.NAKLIYE_TUTAR, c.ADRES1, c.IL, c.ILCE, "
-            "(h.iskonto - h.genel_isk1t - h.genel_isk2t - h.genel_isk3t) AS satir_isk, "
-            "(h.brut_toplam - h.iskonto) AS aratoplam, h.kdv, h.genel_toplam, h.vade, h.genel_isk1t, "
-            "h.genel_isk2t, h.genel_isk3t, h.genel_isk1o, h.genel_isk2o, h.genel_isk3o, h.kayit_carikodu, "
-            "h.SEVKTIPI, h.SEVKFIRMA, h.onaylanmis, h.kilitli, "
-            "(SELECT CASE WHEN SUM(BORC) > 0 THEN SUM(BORC) ELSE 0 END FROM TBLCAHAR WHERE CARI_KOD = "
-            "h.kayit_carikodu) AS TBORC, "
-            "(SELECT CASE WHEN SUM(ALACAK) > 0 THEN SUM(ALACAK) ELSE 0 END FROM TBLCAHAR WHERE CARI_KOD = "
-            "h.kayit_carikodu) AS TALACAK, "
-            "(SELECT COALESCE(SUM(d.netfiyat * d.miktar), 0) FROM tb_siparisdetay d JOIN TB_STOKSABIT s ON "
-            "s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = h.siparis_no) AS nettoplam, "
-            "(SELECT COALESCE(SUM(s.ALIS_FIAT1 * d.miktar), 0) FROM tb_siparisdetay d JOIN TB_STOKSABIT s ON "
-            "s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = h.siparis_no) AS alistoplam "
-            "FROM tb_siparis h JOIN tb_carisabit c ON c.CARI_KOD = h.cari_kodu WHERE h.siparis_no = :N");
+    Stmt st(
+        db,
+        "SELECT CASE WHEN COALESCE(c.KOSUL_KODU, '') = '' THEN 0 ELSE 1 END AS ISKOSUL, h.siparis_no, "
+        "h.cari_kodu, c.CARI_ISIM AS cari_isim, h.tarih, h.plasiyermi, h.plasiyer_kodu, h.muhasebe_onay, "
+        "h.kosul_kodu, h.ISNAKLIYE, c.PLASIYER_KODU AS kart_plasiyer_kodu, h.siparis_not, h.brut_toplam, "
+        "h.iskonto, h.SUBE_KODU, h.DEPO_KODU, h.NAKLIYE_TUTAR, c.ADRES1, c.IL, c.ILCE, "
+        "(h.iskonto - h.genel_isk1t - h.genel_isk2t - h.genel_isk3t) AS satir_isk, "
+        "(h.brut_toplam - h.iskonto) AS aratoplam, h.kdv, h.genel_toplam, h.vade, h.genel_isk1t, "
+        "h.genel_isk2t, h.genel_isk3t, h.genel_isk1o, h.genel_isk2o, h.genel_isk3o, h.kayit_carikodu, "
+        "h.SEVKTIPI, h.SEVKFIRMA, h.onaylanmis, h.kilitli, "
+        "(SELECT CASE WHEN SUM(BORC) > 0 THEN SUM(BORC) ELSE 0 END FROM TBLCAHAR WHERE CARI_KOD = "
+        "h.kayit_carikodu) AS TBORC, "
+        "(SELECT CASE WHEN SUM(ALACAK) > 0 THEN SUM(ALACAK) ELSE 0 END FROM TBLCAHAR WHERE CARI_KOD = "
+        "h.kayit_carikodu) AS TALACAK, "
+        "(SELECT COALESCE(SUM(d.iskonto_yapilmis_tutar), 0) FROM tb_siparisdetay d JOIN TB_STOKSABIT s ON "
+        "s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = h.siparis_no) AS nettoplam, "
+        "(SELECT COALESCE(SUM(s.ALIS_FIAT1 * d.miktar), 0) FROM tb_siparisdetay d JOIN TB_STOKSABIT s ON "
+        "s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = h.siparis_no) AS alistoplam "
+        "FROM tb_siparis h JOIN tb_carisabit c ON c.CARI_KOD = h.cari_kodu WHERE h.siparis_no = :N");
     st.bind(":N", args.integer(QStringLiteral("SIPARIS_NO")));
     return st.fetchAll();
 }
@@ -280,11 +280,10 @@ ProcResult apSiparisDetayKalem(sqlite3* db, const ProcArgs& args) {
         "SELECT ROW_NUMBER() OVER (ORDER BY d.inckeyno) AS SIRA, d.stok_kodu, COALESCE(s.STOK_ADI, '') AS "
         "stok_adi, d.sp_not, s.MARKA AS marka, s.URETICI_KODU, s.RAF_KODU, d.brutfiyat, d.miktar, "
         "d.genel_isk1, d.genel_isk2, d.genel_isk3, d.isk1, d.isk2, d.isk3, d.isk4, d.isk5, d.isk6, "
-        "d.netfiyat, d.netfiyat * d.miktar AS nettoplam, COALESCE((SELECT b.BAKIYE FROM TB_STOKBAKIYE b "
+        "d.netfiyat, d.iskonto_yapilmis_tutar AS nettoplam, COALESCE((SELECT b.BAKIYE FROM TB_STOKBAKIYE b "
         "WHERE b.STOK_KODU = d.stok_kodu AND b.DEPO_KODU = h.DEPO_KODU), 0) AS stok_bakiye, d.inckeyno, "
         "COALESCE(s.BR1_PAYDA, 1) AS br1_payda, h.DEPO_KODU, d.kdv_orani AS KDV_ORANI, d.DEGISIKLIK_KODU, "
-        "d.brutfiyat * d.miktar AS tutar, d.netfiyat * d.miktar AS iskonto_yapilmis_tutar, "
-        "d.netfiyat * d.miktar * d.kdv_orani / 100 AS kdv_tutar "
+        "d.tutar, d.iskonto_yapilmis_tutar, d.kdv_tutar "
         "FROM tb_siparisdetay d JOIN tb_siparis h ON h.siparis_no = d.siparis_no LEFT JOIN TB_STOKSABIT s "
         "ON s.STOK_KODU = d.stok_kodu WHERE d.siparis_no = :N ORDER BY d.inckeyno");
     st.bind(":N", args.integer(QStringLiteral("SIPARIS_NO")));
@@ -432,10 +431,14 @@ ProcResult apSiparisSatirGuncelle(sqlite3* db, const ProcArgs& args) {
     if (priceChanged)
         sql += QStringLiteral(", brutfiyat = :BRUTFIYAT, DEGISIKLIK_KODU = 'TE1', DEGISTIREN_KODU = :U, "
                               "DEGISIM_TARIH = strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
-    sql +=
-        QStringLiteral(", netfiyat = %1 * (1 - :ISK1 / 100.0) * (1 - :ISK2 / 100.0) * (1 - :ISK3 / 100.0) * "
-                       "(1 - :ISK4 / 100.0) * (1 - :ISK5 / 100.0) * (1 - :ISK6 / 100.0)")
-            .arg(priceChanged ? QStringLiteral(":BRUTFIYAT") : QStringLiteral("brutfiyat"));
+    // A new gross price or new rates make a new net price; a quantity alone keeps the line's
+    // price (a special price or a campaign price is not worked out again from its rate).
+    bool ratesChanged = false;
+    for (int i = 0; i < 6; ++i)
+        ratesChanged = ratesChanged || isk[i] != args.number(QStringLiteral("ESKI_ISK%1").arg(i + 1));
+    const bool newNet = priceChanged || ratesChanged;
+    if (newNet)
+        sql += QStringLiteral(", netfiyat = :NETFIYAT");
     // The line must still be as the caller saw it.
     sql += QStringLiteral(
         " WHERE inckeyno = :K AND siparis_no = :N AND miktar = :E_MIKTAR AND brutfiyat = "
@@ -450,6 +453,10 @@ ProcResult apSiparisSatirGuncelle(sqlite3* db, const ProcArgs& args) {
     }
     if (priceChanged)
         st.bind(":BRUTFIYAT", brut.toDouble()).bind(":U", argText(args, "KULLANICI"));
+    if (newNet) {
+        const double gross = priceChanged ? brut.toDouble() : args.number(QStringLiteral("ESKI_BRUTFIYAT"));
+        st.bind(":NETFIYAT", netUnitPrice(gross, {isk[0], isk[1], isk[2], isk[3], isk[4], isk[5]}));
+    }
     st.bind(":K", key)
         .bind(":N", no)
         .bind(":E_MIKTAR", args.number(QStringLiteral("ESKI_MIKTAR")))

@@ -558,6 +558,7 @@ const QList<Migration>& migrations() {
         {11, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
         {12, "Stock, note, campaign and basket summary of every product", migrationStockSummary},
         {13, "Claims of the orders being transferred into the ERP", migrationTransferClaims},
+        {14, "Order lines keep their gross, net and VAT amounts", migrationOrderLineAmounts},
     };
     return all;
 }

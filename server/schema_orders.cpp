@@ -11,9 +11,15 @@
 //
 // tb_odemeistek: payment requests of the orders that are paid before they are written (the
 // virtual POS page reads them by ODEME_NO).
+//
+// A later migration gives every order line its amounts as the basket showed them (tutar,
+// iskonto_yapilmis_tutar, kdv_tutar): the detail window, the order pages and the header's
+// totals read those, never an amount worked out again from prices and rates.
 
 #include "server/schema_orders.h"
 
+#include "common/line_amounts.h"
+#include "server/procedures_tracking.h"
 #include "server/sqlite_util.h"
 
 namespace kvserver {
@@ -149,6 +155,31 @@ ALTER TABLE tb_carisabit ADD COLUMN ONODEME BIT NOT NULL DEFAULT 0;
 
 void migrationOrders(sqlite3* db) {
     execScript(db, QString::fromUtf8(kTables));
+}
+
+void migrationOrderLineAmounts(sqlite3* db) {
+    execScript(db,
+               QStringLiteral("ALTER TABLE tb_siparisdetay ADD COLUMN tutar FLOAT NOT NULL DEFAULT 0;"
+                              "ALTER TABLE tb_siparisdetay ADD COLUMN iskonto_yapilmis_tutar FLOAT NOT NULL "
+                              "DEFAULT 0;"
+                              "ALTER TABLE tb_siparisdetay ADD COLUMN kdv_tutar FLOAT NOT NULL DEFAULT 0;"));
+    // Every line gets its amounts from its stored quantity and prices. Orders that may still
+    // be corrected or transferred get their totals again as the sums of those amounts; a
+    // transferred or deleted order keeps the totals it was transferred or deleted with.
+    Stmt lines(db, "SELECT d.inckeyno, d.miktar, d.brutfiyat, d.netfiyat, d.kdv_orani, h.genel_isk1o, "
+                   "h.genel_isk2o, h.genel_isk3o FROM tb_siparisdetay d JOIN tb_siparis h ON "
+                   "h.siparis_no = d.siparis_no");
+    Stmt store(db, "UPDATE tb_siparisdetay SET tutar = :T, iskonto_yapilmis_tutar = :NET, kdv_tutar = :KDV "
+                   "WHERE inckeyno = :K");
+    while (lines.step()) {
+        const LineAmounts a = lineAmounts(lines.number(1), lines.number(2), lines.number(3), lines.number(4),
+                                          {lines.number(5), lines.number(6), lines.number(7)});
+        store.bind(":T", a.gross).bind(":NET", a.net).bind(":KDV", a.vat).bind(":K", lines.integer(0));
+        store.run();
+    }
+    Stmt waiting(db, "SELECT siparis_no FROM tb_siparis WHERE onaylanmis IN ('H', 'X')");
+    while (waiting.step())
+        recalculateOrderTotals(db, waiting.integer(0));
 }
 
 } // namespace kvserver

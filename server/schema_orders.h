@@ -12,6 +12,9 @@ namespace kvserver {
 // Migration: the order header and lines, the shipping-type list, the payment requests of
 // customers who pay before their order is written, and the customers' pay-first flag.
 void migrationOrders(sqlite3* db);
+// Migration: every order line keeps its gross, net and VAT amounts; open orders' totals become
+// the sums of them.
+void migrationOrderLineAmounts(sqlite3* db);
 
 // Registers ap_SiparisKaydetDepo, ap_OdemeyeYonlendir, ap_OdemeIstekKaydet and
 // ap_CariSepetSevkTipiGetir.

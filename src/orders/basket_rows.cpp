@@ -1,5 +1,6 @@
 #include "orders/basket_rows.h"
 
+#include "common/line_amounts.h"
 #include "session/program_user.h"
 
 namespace {
@@ -119,9 +120,9 @@ BasketTotals BasketTotals::fromOutputs(double brut, double toplamIsk, double kdv
     BasketTotals t;
     t.BrutTutar = brut;
     t.Iskonto = toplamIsk;
-    t.AraToplam = brut - toplamIsk;
+    t.AraToplam = roundKurus(brut - toplamIsk);
     t.KDV = kdv;
-    t.GenelToplam = brut - toplamIsk + kdv;
+    t.GenelToplam = roundKurus(t.AraToplam + kdv);
     t.SatirIskTutar = satirIsk;
     return t;
 }
@@ -152,6 +153,6 @@ std::optional<SuppliableTotals> suppliableTotals(Connection& db, const BasketWri
     SuppliableTotals t;
     t.Toplam = rs.value(QStringLiteral("TOPLAMTUTAR")).toDouble();
     t.Kdv = rs.value(QStringLiteral("KDVTUTAR")).toDouble();
-    t.GenelToplam = t.Toplam + t.Kdv;
+    t.GenelToplam = roundKurus(t.Toplam + t.Kdv);
     return t;
 }

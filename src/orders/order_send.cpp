@@ -40,6 +40,10 @@ QString warehouseOf(const BasketSendState& b) {
     return b.placeValue.isEmpty() ? QString() : QString::number(b.placeTag);
 }
 
+const QString kBasketChangedMessage =
+    QStringLiteral("Sepetiniz siz sipariş gönderirken değişti; sepet yenilendi. Lütfen tutarları kontrol "
+                   "edip siparişi yeniden gönderiniz.");
+
 bool isLostLink(const DbError& e) {
     return e.kind() == DbError::Kind::ConnectionLost || isConnectionLossMessage(e.message());
 }
@@ -115,8 +119,16 @@ SendOutcome OrderSender::actHemenSiparis() {
     const TProperties* p = c_.properties ? c_.properties() : nullptr;
     if (!u || !p || !c_.basket)
         return SendOutcome::Refused;
-    const BasketSendState basket = c_.basket();
-    const double total = basket.genelToplam;
+    BasketSendState basket = c_.basket();
+    // The limit, freight, empty-selection and payment checks go by the server's total of the
+    // lines the order takes (the selected lines of the scope), read now: the page shows its
+    // last refresh, and other users of the customer may have changed the basket since. When
+    // the two differ the page is refreshed, so the user sees what is sent.
+    const double total = serverTotal(basket.scope);
+    if (total != basket.genelToplam && c_.refreshBasket) {
+        c_.refreshBasket();
+        basket = c_.basket();
+    }
 
     if (!u->SiparisGecebilme) {
         MesajGoster(
@@ -157,7 +169,11 @@ SendOutcome OrderSender::actHemenSiparis() {
         return requestPayment(basket, nakliye, pay.amount);
     if (!basket.open || basket.lineCount == 0)
         return SendOutcome::Refused;
-    return sendOrder(basket, nakliye);
+    return sendOrder(basket, nakliye, total);
+}
+
+double OrderSender::serverTotal(BasketScope scope) {
+    return openBasket(db(), BasketWriter::of(*c_.user()), scope).totals.GenelToplam;
 }
 
 SendOutcome OrderSender::requestPayment(const BasketSendState& basket, bool nakliye, double amount) {
@@ -194,12 +210,22 @@ SendOutcome OrderSender::requestPayment(const BasketSendState& basket, bool nakl
     return SendOutcome::PaymentRequested;
 }
 
-SendOutcome OrderSender::sendOrder(const BasketSendState& basket, bool nakliye) {
+SendOutcome OrderSender::sendOrder(const BasketSendState& basket, bool nakliye, double checkedTotal) {
     if (!c_.siparisBilgiSor)
         return SendOutcome::Cancelled;
     const std::optional<ShippingInfo> info = c_.siparisBilgiSor();
     if (!info)
         return SendOutcome::Cancelled;
+    // The dialog may have stood open a while: the checks above hold only for the lines they
+    // were made on. (A selection emptied meanwhile is left to the server, which refuses it in
+    // its own words.)
+    const double now = serverTotal(basket.scope);
+    if (now != checkedTotal && now != 0) {
+        MesajGoster(kBasketChangedMessage, ikonDikkat);
+        if (c_.refreshBasket)
+            c_.refreshBasket();
+        return SendOutcome::Refused;
+    }
     const TProgramUser& u = *c_.user();
     Params p = scopeParams(u, basket);
     p.add(text("SEVKTIPI", info->bakiyeTakibi))

@@ -7,9 +7,11 @@
 // dialog, the customer reload and the browser come in as functions.
 //
 // The server builds the order from the selected lines of the scope and takes them out of the
-// basket in the same transaction; the client deletes no line itself. A send whose link broke
-// before the answer came cannot know whether the order was written: it reconnects, refreshes
-// the basket and looks whether its lines went into an order.
+// basket in the same transaction; the client deletes no line itself. The checks that go by the
+// grand total read it from the server at the send (not from the page's last refresh), and again
+// after the order information dialog: a basket changed meanwhile is refreshed, not sent. A send whose link
+// broke before the answer came cannot know whether the order was written: it reconnects, refreshes the basket
+// and looks whether its lines went into an order.
 //
 //   OrderSender send(context);
 //   send.setOverdueCheck([&] { return vade.VadeKontrol(); });
@@ -38,7 +40,7 @@ struct ShippingInfo {
 struct BasketSendState {
     bool open = false;      // the basket view was opened (a refresh ran)
     int lineCount = 0;      // rows in the view
-    double genelToplam = 0; // numGenelToplam: the selected lines with VAT
+    double genelToplam = 0; // numGenelToplam: the selected lines with VAT at the last refresh
     BasketScope scope = BasketScope::TumSepet;
     QString note;         // edtNot
     QString placeCaption; // the chosen "Sevkiyat Yeri": caption, value (branch code followed
@@ -111,7 +113,10 @@ public:
 
 private:
     Connection& db() const;
-    SendOutcome sendOrder(const BasketSendState& basket, bool nakliye);
+    // GenelToplam of the selected lines of the scope as the server has them now (ap_Sepet).
+    // Raises DbError.
+    double serverTotal(BasketScope scope);
+    SendOutcome sendOrder(const BasketSendState& basket, bool nakliye, double checkedTotal);
     SendOutcome requestPayment(const BasketSendState& basket, bool nakliye, double amount);
     SendOutcome afterLostLink(const BasketSendState& sent, const QString& reason);
 

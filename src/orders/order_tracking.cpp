@@ -290,9 +290,13 @@ bool OrderDetail::updateLine(int row, const LineCorrection& change) {
              {QStringLiteral("ESKI_BRUTFIYAT"), old("brutfiyat")},
              {QStringLiteral("KULLANICI"), userCode()}};
     for (int i = 0; i < 6; ++i) {
-        p.add({QStringLiteral("ISK%1").arg(i + 1), change.isk[i]});
-        p.add({QStringLiteral("ESKI_ISK%1").arg(i + 1),
-               old(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData())});
+        const double was = old(QStringLiteral("isk%1").arg(i + 1).toLatin1().constData());
+        // The window edits whole rates: a rate shown rounded and left as it was stays the rate
+        // the line has (7.85, or the 11.23 of a special price), so a quantity alone does not
+        // reprice the line.
+        const double rate = change.isk[i] == double(std::lround(was)) ? was : change.isk[i];
+        p.add({QStringLiteral("ISK%1").arg(i + 1), rate});
+        p.add({QStringLiteral("ESKI_ISK%1").arg(i + 1), was});
     }
     p.add(change.brutChanged ? Param(QStringLiteral("BRUTFIYAT"), change.brutFiyat)
                              : Param::null(QStringLiteral("BRUTFIYAT"), ParamType::Float));

@@ -1,7 +1,8 @@
 // "Sipariş Gönder" on the basket page of a demo database: the checks in their order and what
 // each refusal shows (the basket untouched), the freight and delivery-place questions, the
 // overdue hook, the order written with its message, the note cleared and the basket refreshed,
-// failures that leave basket and note, the payment-first path in the system's browser; on the
+// failures that leave basket and note, the payment-first path in the system's browser; the
+// checks going by the server's total when the basket changed after the page's refresh; on the
 // SQL Server path (the recording fake) the parameters as sent and a link lost mid-send; on the
 // real engine a link lost after the order was written, where sending again cannot double it.
 
@@ -32,6 +33,12 @@ const char* const kFixture[] = {
     "values ('OL-1', 'Fren Diski', 'BKM', 'AD', 1, 1, 20, 100), ('OL-2', 'Balata', 'BKM', 'AD', 1, 1, 20, "
     "50)",
 };
+
+// ap_Sepet as the server answers it for selected lines that come to this grand total.
+ResultSet serverBasket(double genelToplam) {
+    return ResultSet({"stok_kodu"}, {{"OL-1"}},
+                     {{"BRUTTUTAR", genelToplam}, {"SATIRISK", 0.0}, {"TOPLAMISK", 0.0}, {"KDV", 0.0}});
+}
 
 // A connection whose link breaks on the way back from the order call: the server has written
 // the order, the client hears only that the link is gone.
@@ -383,6 +390,105 @@ private slots:
         QCOMPARE(number(QStringLiteral("select count(*) from tb_sepet where cari_kodu = 'TST04'")), 1.0);
     }
 
+    // Another user of the customer changes the basket after the page's last refresh: the order
+    // limit, the freight question and the order go by the server's total of the lines the order
+    // takes, not by the figure the page still shows.
+    void checksUseTheServersTotal_data() {
+        QTest::addColumn<bool>("orderLimit");
+        QTest::addColumn<bool>("freightLimit");
+        QTest::addColumn<double>("shown");    // quantity of the page's last refresh (120 TL a piece)
+        QTest::addColumn<double>("current");  // quantity in the basket at the send
+        QTest::addColumn<QString>("message"); // the first message (a prefix); empty: none
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<int>("nakliye"); // ISNAKLIYE of the order; -1: no order
+        const QString sent = QStringLiteral("Sipariş Başarıyla Kaydedildi .");
+        const QString limit = QStringLiteral("Minimum sipariş tutarı 500 TL'dir.");
+        const QString freight = QStringLiteral("Kargo ücreti alıcıya aittir. Devam edilsin mi?");
+        QTest::newRow("shown below the order limit, now above")
+            << true << false << 2.0 << 5.0 << sent << QStringList() << 0;
+        QTest::newRow("shown above the order limit, now below")
+            << true << false << 5.0 << 2.0 << limit << QStringList() << -1;
+        QTest::newRow("shown below the freight limit, now above")
+            << false << true << 2.0 << 25.0 << sent << QStringList() << 0;
+        QTest::newRow("shown above the freight limit, now below")
+            << false << true << 25.0 << 2.0 << sent << QStringList{freight} << 1;
+    }
+    void checksUseTheServersTotal() {
+        QFETCH(bool, orderLimit);
+        QFETCH(bool, freightLimit);
+        QFETCH(double, shown);
+        QFETCH(double, current);
+        QFETCH(QString, message);
+        QFETCH(QStringList, questions);
+        QFETCH(int, nakliye);
+        props_.SiparisLimitAktif = orderLimit;
+        user_.KargoLimitAktif = freightLimit;
+        addLine("OL-1", shown);
+        page_->actSepetOpen();
+        QCOMPARE(page_->totals().GenelToplam, shown * 120);
+        db_->exec(QStringLiteral("update tb_sepet set miktar = :M where cari_kodu = 'TST01'"),
+                  {{"M", current}});
+        OrderSender sender(context());
+        sender.setOverdueCheck([] { return true; });
+        ScriptedPresenter presenter{{true}};
+        sender.actHemenSiparis();
+        QCOMPARE(presenter.messages().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(presenter.messages().first().startsWith(message),
+                     qPrintable(presenter.messages().first()));
+        QCOMPARE(presenter.questions(), questions);
+        QCOMPARE(orders(), nakliye < 0 ? 0.0 : 1.0);
+        if (nakliye >= 0) {
+            QCOMPARE(number(QStringLiteral("select ISNAKLIYE from tb_siparis where cari_kodu = 'TST01'")),
+                     double(nakliye));
+            QCOMPARE(number(QStringLiteral("select genel_toplam from tb_siparis where cari_kodu = 'TST01'")),
+                     current * 120);
+        }
+        // The page shows what the send went by.
+        if (nakliye < 0)
+            QCOMPARE(page_->totals().GenelToplam, current * 120);
+    }
+
+    // The amount a pay-first customer is sent to pay is the server's total of the basket.
+    void paymentAmountIsTheServersTotal() {
+        user_.CariKodu = QStringLiteral("TST04");
+        addLine("OL-1", 5);
+        page_->actSepetOpen();
+        db_->exec(QStringLiteral("update tb_sepet set miktar = 7 where cari_kodu = 'TST04'"));
+        OrderSender sender(context());
+        ScriptedPresenter presenter;
+        QCOMPARE(sender.actHemenSiparis(), SendOutcome::PaymentRequested);
+        QCOMPARE(
+            number(QStringLiteral("select TUTAR from tb_odemeistek where ODEME_NO = (select max(ODEME_NO) "
+                                  "from tb_odemeistek)")),
+            840.0);
+    }
+
+    // The basket changes while the order information dialog stands open: nothing is sent, the
+    // page is refreshed and the user is told.
+    void basketChangedWhileTheDialogWasOpen() {
+        props_.SiparisLimitAktif = true;
+        addLine("OL-1", 5);
+        page_->actSepetOpen();
+        OrderSendContext c = context();
+        c.siparisBilgiSor = [this]() -> std::optional<ShippingInfo> {
+            ++dialogs_;
+            db_->exec(QStringLiteral("update tb_sepet set miktar = 3 where cari_kodu = 'TST01'"));
+            return info_;
+        };
+        OrderSender sender(c);
+        ScriptedPresenter presenter;
+        QCOMPARE(sender.actHemenSiparis(), SendOutcome::Refused);
+        QCOMPARE(
+            presenter.messages(),
+            QStringList{QStringLiteral("Sepetiniz siz sipariş gönderirken değişti; sepet yenilendi. Lütfen "
+                                       "tutarları kontrol edip siparişi yeniden gönderiniz.")});
+        QCOMPARE(dialogs_, 1);
+        QCOMPARE(orders(), 0.0);
+        QCOMPARE(page_->totals().GenelToplam, 360.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from tb_sepet where cari_kodu = 'TST01'")), 1.0);
+    }
+
     void paymentAddress_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("address"); // empty: not opened
@@ -412,6 +518,7 @@ private slots:
         user_.PlasiyerKodu = QStringLiteral("P01");
         user_.KargoLimitAktif = true;
         fake.setResult(QStringLiteral("ap_OdemeyeYonlendir"), ResultSet({"YONLENDIR", "TUTAR"}, {{0, 0.0}}));
+        fake.setResult(QStringLiteral("ap_Sepet"), serverBasket(120));
         BasketSendState state;
         state.open = true;
         state.lineCount = 2;
@@ -469,6 +576,7 @@ private slots:
         fake.setResult(
             QStringLiteral("select siparis_no from tb_siparisdetay where sepet_inckeyno=:inckeyno"),
             ResultSet({"siparis_no"}, {{77}}));
+        fake.setResult(QStringLiteral("ap_Sepet"), serverBasket(700));
         BasketSendState state;
         state.open = true;
         state.lineCount = 2;
@@ -505,6 +613,7 @@ private slots:
             QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini bekliyor "
                            "(database is locked)."),
             DbError::Kind::Timeout);
+        fake.setResult(QStringLiteral("ap_Sepet"), serverBasket(700));
         BasketSendState state;
         state.open = true;
         state.lineCount = 1;

@@ -1,7 +1,8 @@
 // Order tracking on a demo database: who may read and change the waiting orders, the state and
 // lock rules of every staff action, two staff members on one order, the lock passwords, the
 // approval list's refresh and its new-order alert, the detail window's totals after corrections
-// and deletions (hand-computed), the margin grade, and a customer's re-add to the basket.
+// and deletions (hand-computed), a quantity correction that keeps the line's price, the margin
+// grade, and a customer's re-add to the basket.
 
 #include "database/sqliteconnection.h"
 #include "orders/order_tracking.h"
@@ -10,6 +11,7 @@
 #include "support/scripted_presenter.h"
 
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -460,6 +462,55 @@ private slots:
         checkTotals(no, 240, 45.6, 38.88, 233.28, 21.6);
         QCOMPARE(d.lines().rowCount(), 1);
         QVERIFY(qAbs(d.headerValue(QStringLiteral("genel_toplam")).toDouble() - 233.28) < 1e-9);
+    }
+
+    // The correction window edits whole rates. A quantity corrected alone keeps the line's net
+    // price and exact rates (a special price of 917.35 reads as 11.23 %, shown as 11); the line's
+    // amounts and the order's totals follow the new quantity, to the kuruş. A rate changed in
+    // the window prices the line from its gross price and rates.
+    void quantityCorrectionKeepsTheNetPrice() {
+        db_->exec(QStringLiteral("INSERT INTO tb_siparis (cari_kodu, kayit_carikodu, onaylanmis, kilitli) "
+                                 "VALUES (:K, :K, 'H', 'H')"),
+                  {{QStringLiteral("K"), kDemoCustomerCode}});
+        const qint64 no = db_->query(QStringLiteral("SELECT MAX(siparis_no) AS N FROM tb_siparis"))
+                              .value(0, QStringLiteral("N"))
+                              .toLongLong();
+        db_->exec(
+            QStringLiteral("INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, "
+                           "brutfiyat, netfiyat, kdv_orani, isk5) VALUES (:N, :K, :S, 5, 1033.37, 917.35, "
+                           "10, 11.23)"),
+            {{QStringLiteral("N"), no},
+             {QStringLiteral("K"), kDemoCustomerCode},
+             {QStringLiteral("S"), product1_}});
+        ScriptedPresenter presenter({true});
+        OrderDetail d(contextFor(db_.get(), &destek_), no);
+        QVERIFY(d.open());
+        const auto asTheWindowGivesIt = [&d] {
+            LineCorrection c;
+            c.inckeyno = d.lineValue(0, QStringLiteral("inckeyno")).toLongLong();
+            c.miktar = d.lineValue(0, QStringLiteral("miktar")).toDouble();
+            for (int i = 0; i < 6; ++i)
+                c.isk[i] = double(std::lround(d.lineValue(0, QStringLiteral("isk%1").arg(i + 1)).toDouble()));
+            return c;
+        };
+        LineCorrection c = asTheWindowGivesIt();
+        c.miktar = 6;
+        QVERIFY(d.satirGuncelle(0, c));
+        QCOMPARE(d.lineValue(0, QStringLiteral("netfiyat")).toDouble(), 917.35);
+        QCOMPARE(d.lineValue(0, QStringLiteral("isk5")).toDouble(), 11.23);
+        // 6 x 1,033.37 = 6,200.22; 6 x 917.35 = 5,504.10; VAT 550.41.
+        QCOMPARE(d.lineValue(0, QStringLiteral("tutar")).toDouble(), 6200.22);
+        QCOMPARE(d.lineValue(0, QStringLiteral("iskonto_yapilmis_tutar")).toDouble(), 5504.10);
+        QCOMPARE(d.lineValue(0, QStringLiteral("kdv_tutar")).toDouble(), 550.41);
+        checkTotals(no, 6200.22, 696.12, 550.41, 6054.51, 0);
+
+        c = asTheWindowGivesIt();
+        c.isk[0] = 5;
+        QVERIFY(d.satirGuncelle(0, c));
+        // 1,033.37 less 5 % and 11.23 % = 871.4605...: 871.46.
+        QCOMPARE(d.lineValue(0, QStringLiteral("netfiyat")).toDouble(), 871.46);
+        QCOMPARE(d.lineValue(0, QStringLiteral("isk5")).toDouble(), 11.23);
+        checkTotals(no, 6200.22, 971.46, 522.88, 5751.64, 0);
     }
 
     void grade_data() {

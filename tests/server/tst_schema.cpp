@@ -66,6 +66,50 @@ private slots:
         QCOMPARE(st.integer(0), 1);
     }
 
+    // Orders written before their lines kept amounts get them from their stored quantities and
+    // prices; an order still open gets its totals as the sums of them, a transferred one keeps
+    // the totals it was transferred with.
+    void orderLinesGetTheirAmounts() {
+        sqlite3* old = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &old), SQLITE_OK);
+        QList<Migration> before;
+        for (const Migration& m : migrations()) {
+            if (QLatin1String(m.name).startsWith(QLatin1String("Order lines keep")))
+                break;
+            before << m;
+        }
+        QVERIFY(before.size() < migrations().size());
+        createOrMigrate(old, before);
+        // Totals as they were written: VAT from the VAT-included unit price (7 x 41.47 - 241.92).
+        execScript(
+            old, QStringLiteral(
+                     "INSERT INTO tb_siparis (siparis_no, cari_kodu, onaylanmis, brut_toplam, iskonto, kdv, "
+                     "genel_toplam) VALUES (1, 'C1', 'H', 291.69, 49.77, 48.37, 290.29), "
+                     "(2, 'C1', 'E', 291.69, 49.77, 48.37, 290.29);"
+                     "INSERT INTO tb_siparisdetay (siparis_no, cari_kodu, stok_kodu, miktar, brutfiyat, "
+                     "netfiyat, kdv_orani) VALUES (1, 'C1', 'P', 7, 41.67, 34.56, 20), "
+                     "(2, 'C1', 'P', 7, 41.67, 34.56, 20);"));
+        createOrMigrate(old);
+        Stmt lines(old, QStringLiteral("SELECT tutar, iskonto_yapilmis_tutar, kdv_tutar FROM tb_siparisdetay "
+                                       "ORDER BY siparis_no"));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(lines.step());
+            QCOMPARE(lines.number(0), 291.69);
+            QCOMPARE(lines.number(1), 241.92);
+            QCOMPARE(lines.number(2), 48.38);
+        }
+        lines.reset();
+        Stmt orders(old, QStringLiteral("SELECT kdv, genel_toplam FROM tb_siparis ORDER BY siparis_no"));
+        QVERIFY(orders.step());
+        QCOMPARE(orders.number(0), 48.38);
+        QCOMPARE(orders.number(1), 290.30);
+        QVERIFY(orders.step());
+        QCOMPARE(orders.number(0), 48.37);
+        QCOMPARE(orders.number(1), 290.29);
+        orders.reset();
+        sqlite3_close(old);
+    }
+
     void everyViewCompiles() {
         Stmt views(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
         int n = 0;

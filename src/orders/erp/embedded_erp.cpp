@@ -1,5 +1,6 @@
 #include "erp/embedded_erp.h"
 
+#include "common/line_amounts.h"
 #include "database/sqldialect.h"
 #include "ui/print_preview.h"
 
@@ -196,7 +197,9 @@ public:
                                        .arg(source, twin.text(QStringLiteral("FATIRS_NO"))));
             }
 
-            double brut = 0, net = 0, kdv = 0;
+            // The document's totals are the sums of its lines' rounded amounts, by the program's
+            // one rule (common/line_amounts.h).
+            OrderTotals totals;
             int sira = 0;
             for (const auto& l : lines_) {
                 if (!checkedCodes_.contains(l->stokKodu) &&
@@ -204,13 +207,10 @@ public:
                              {{QStringLiteral("K"), l->stokKodu}})
                         .isEmpty())
                     throw ErpError(QStringLiteral("Stok kartı bulunamadı: %1").arg(l->stokKodu));
-                double factor = 1;
-                for (double isk : l->iskonto)
-                    factor *= 1 - isk / 100.0;
-                const double netFiyat = l->netFiyat != 0 ? l->netFiyat : l->brutFiyat * factor;
-                brut += l->brutFiyat * l->miktar;
-                net += netFiyat * l->miktar;
-                kdv += netFiyat * l->miktar * l->kdvOrani / 100.0;
+                // A line given without its net price is priced from its gross price and rates.
+                const double netFiyat =
+                    l->netFiyat != 0 ? l->netFiyat : netUnitPrice(l->brutFiyat, l->iskonto);
+                totals.add(lineAmounts(l->miktar, l->brutFiyat, netFiyat, l->kdvOrani));
                 Params p{{QStringLiteral("STOK"), l->stokKodu},
                          {QStringLiteral("NO"), no},
                          {QStringLiteral("F"), kOrder},
@@ -265,10 +265,10 @@ public:
                      dateParam(QStringLiteral("SIPT"), header_.siparisTarihi),
                      dateParam(QStringLiteral("FYT"), header_.fiyatTarihi),
                      dateParam(QStringLiteral("TES"), header_.teslimTarihi),
-                     {QStringLiteral("BRUT"), brut},
-                     {QStringLiteral("ISK"), brut - net},
-                     {QStringLiteral("KDV"), kdv},
-                     {QStringLiteral("GEN"), net + kdv + header_.nakliyeTutar},
+                     {QStringLiteral("BRUT"), totals.gross},
+                     {QStringLiteral("ISK"), totals.discount},
+                     {QStringLiteral("KDV"), totals.vat},
+                     {QStringLiteral("GEN"), roundKurus(totals.grandTotal() + header_.nakliyeTutar)},
                      {QStringLiteral("KUL"), company_.login().erpUser},
                      {QStringLiteral("EK"), header_.ekAlan}};
             db.exec(QStringLiteral(
@@ -410,14 +410,11 @@ private:
             line.brutFiyat = l.value(QStringLiteral("BF")).toDouble();
             line.netFiyat = l.value(QStringLiteral("NF")).toDouble();
             line.kdvOrani = l.value(QStringLiteral("KDV")).toDouble();
-            line.tutar = line.netFiyat * line.miktar;
-            QStringList rates;
-            for (int i = 1; i <= 6; ++i) {
-                const double r = l.value(QStringLiteral("I%1").arg(i)).toDouble();
-                if (r != 0)
-                    rates << QString::number(r);
-            }
-            line.iskontolar = rates.join(QStringLiteral(" + "));
+            line.tutar = lineAmounts(line.miktar, line.brutFiyat, line.netFiyat, line.kdvOrani).net;
+            std::array<double, 6> rates{};
+            for (int i = 1; i <= 6; ++i)
+                rates[size_t(i - 1)] = l.value(QStringLiteral("I%1").arg(i)).toDouble();
+            line.iskontolar = discountRatesText(rates);
             o.lines.append(line);
         }
         return o;

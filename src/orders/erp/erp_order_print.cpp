@@ -1,5 +1,6 @@
 #include "erp/erp_order_print.h"
 
+#include "common/line_amounts.h"
 #include "ui/print_sheet.h"
 
 #include <QLocale>
@@ -69,6 +70,23 @@ int drawHeader(QPainter& p, const PrintedOrder& o, int page, int pages) {
 
 } // namespace
 
+QString discountRatesText(const std::array<double, 6>& rates) {
+    const QLocale turkish(QLocale::Turkish);
+    QStringList parts;
+    for (double r : rates) {
+        if (r == 0)
+            continue;
+        // Rates are kept to four decimals at most (two rates of two decimals make one of four).
+        QString text = turkish.toString(r, 'f', 4);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(turkish.decimalPoint()))
+            text.chop(turkish.decimalPoint().size());
+        parts << text;
+    }
+    return parts.join(QStringLiteral(" + "));
+}
+
 PaintDocument paintCustomerOrder(PrintedOrder order) {
     return [order = std::move(order)](QPagedPaintDevice& device, const PageProgress& progress) -> int {
         QPainter p;
@@ -112,7 +130,7 @@ PaintDocument paintCustomerOrder(PrintedOrder order) {
                 };
                 total(QStringLiteral("Brüt Tutar:"), order.brut);
                 total(QStringLiteral("İskonto:"), order.iskonto);
-                total(QStringLiteral("Ara Toplam:"), order.brut - order.iskonto);
+                total(QStringLiteral("Ara Toplam:"), roundKurus(order.brut - order.iskonto));
                 if (order.nakliye > 0)
                     total(QStringLiteral("Nakliye:"), order.nakliye);
                 total(QStringLiteral("KDV:"), order.kdv);

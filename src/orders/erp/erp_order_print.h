@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QPagedPaintDevice;
@@ -28,6 +29,10 @@ struct PrintedOrder {
     QList<PrintedOrderLine> lines;
     double brut = 0, iskonto = 0, kdv = 0, genelToplam = 0, nakliye = 0;
 };
+
+// The line's discount rates as the print reads them: the rates that are not 0, joined by
+// " + ", each as the figure it is ("10 + 5 + 7,85", "20"), never with a binary tail.
+QString discountRatesText(const std::array<double, 6>& rates);
 
 // The document's drawing, for the preview and for the PDF writer.
 PaintDocument paintCustomerOrder(PrintedOrder order);

@@ -114,6 +114,9 @@ void buildDocument(ErpDocument& document, const TransferHeader& h, const QList<T
         line.kdvOrani = l.KDV_ORANI;
         line.iskonto = l.isk;
         line.brutFiyat = l.brutfiyat;
+        // The rates describe the line; its price is the order's stored net price, so the
+        // document's amounts are the order's and are not worked out again from the rates.
+        line.netFiyat = l.netfiyat;
         if (kosul) {
             line.odemeGun = reader.odemeGun;
             line.vadeTarihi = reader.vadeTarihi;
@@ -178,6 +181,7 @@ QList<TransferLine> OrderTransfer::loadLines(qint64 siparisNo) {
         for (int i = 0; i < 6; ++i)
             l.isk[size_t(i)] = rs.value(QStringLiteral("isk%1").arg(i + 1)).toDouble();
         l.brutfiyat = rs.value(QStringLiteral("brutfiyat")).toDouble();
+        l.netfiyat = rs.value(QStringLiteral("netfiyat")).toDouble();
         l.DEGISIKLIK_KODU = rs.value(QStringLiteral("DEGISIKLIK_KODU"));
         l.sp_not = rs.text(QStringLiteral("sp_not"));
         lines.append(l);

@@ -59,6 +59,7 @@ struct TransferLine {
     double KDV_ORANI = 0;
     std::array<double, 6> isk{};
     double brutfiyat = 0;
+    double netfiyat = 0;      // the order's net price: the document's line costs what the order says
     QVariant DEGISIKLIK_KODU; // null when the gross price was not changed after sending
     QString sp_not;
 };
