@@ -557,6 +557,8 @@ const QList<Migration>& migrations() {
          migrationErp},
         {11, "Search row cap of 2,000 rows by default", migrationSearchRowCap},
         {12, "Stock, note, campaign and basket summary of every product", migrationStockSummary},
+        {13, "Basket: a new line is selected unless its writer says otherwise",
+         migrationNewBasketLinesSelected},
     };
     return all;
 }
