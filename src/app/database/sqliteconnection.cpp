@@ -66,6 +66,12 @@ std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path,
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 zaten var; yeni veritabanı oluşturulmadı.").arg(path),
                       DbError::Kind::Open);
+    try {
+        kvserver::reserveDatabaseFile(path);
+    } catch (const std::exception& e) {
+        throw DbError(QString::fromUtf8(e.what()) + QStringLiteral(" Yeni veritabanı oluşturulmadı."),
+                      DbError::Kind::Open);
+    }
     auto c = std::make_unique<SqliteConnection>();
     c->openFile(path, applicationName, true);
     return c;
