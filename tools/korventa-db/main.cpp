@@ -77,6 +77,7 @@ sqlite3* createDatabase(const QString& path) {
         SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
+        QFile::remove(path);
         throw std::runtime_error(
             QStringLiteral("%1: %2").arg(path, QString::fromStdString(msg)).toStdString());
     }

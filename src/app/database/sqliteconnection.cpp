@@ -4,6 +4,7 @@
 #include "server/sqlite_util.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
@@ -73,7 +74,15 @@ std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path,
                       DbError::Kind::Open);
     }
     auto c = std::make_unique<SqliteConnection>();
-    c->openFile(path, applicationName, true);
+    try {
+        c->openFile(path, applicationName, true);
+    } catch (...) {
+        // The empty file made above is nobody's database; one SQLite began to write stays, as
+        // before.
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path);
+        throw;
+    }
     return c;
 }
 
