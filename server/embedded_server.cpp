@@ -11,6 +11,13 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace kvserver {
 
 namespace {
@@ -155,6 +162,25 @@ FileState inspectFile(const QString& path, int expectedVersion, QString* message
     if (message)
         message->clear();
     return version == expectedVersion ? FileState::Ready : FileState::NeedsUpgrade;
+}
+
+void reserveDatabaseFile(const QString& path) {
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        throw ServerError(QStringLiteral("%1 zaten var.").arg(path).toStdString());
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw ServerError(QStringLiteral("%1 oluşturulamadı: %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                              .toStdString());
+    ::close(fd);
+#else
+    // Windows keeps access in the folder's ACL; the file is only made here, never over another.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw ServerError(
+            QStringLiteral("%1 oluşturulamadı: %2").arg(path, file.errorString()).toStdString());
+#endif
 }
 
 void createOrMigrate(sqlite3* db) {

@@ -66,6 +66,12 @@ int schemaVersion();
 // message receives the one clear sentence to show.
 FileState inspectFile(const QString& path, QString* message = nullptr);
 
+// Makes the empty file a new database is then created in by SQLite, readable and writable by
+// its owner alone; SQLite gives the database's -wal and -shm files the same mode. Made before
+// SQLite has the file open, and never over an existing file. Raises ServerError (the file
+// exists, or cannot be made).
+void reserveDatabaseFile(const QString& path);
+
 // Creates the schema on an empty database or applies the missing forward migrations,
 // each in its own transaction. Raises ServerError.
 void createOrMigrate(sqlite3* db);

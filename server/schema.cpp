@@ -559,6 +559,8 @@ const QList<Migration>& migrations() {
         {12, "Stock, note, campaign and basket summary of every product", migrationStockSummary},
         {13, "Claims of the orders being transferred into the ERP", migrationTransferClaims},
         {14, "Order lines keep their gross, net and VAT amounts", migrationOrderLineAmounts},
+        {15, "Basket: a new line is selected unless its writer says otherwise",
+         migrationNewBasketLinesSelected},
     };
     return all;
 }

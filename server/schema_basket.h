@@ -8,6 +8,9 @@ namespace kvserver {
 // Migration: one basket line per customer and product, kept by a unique index. Lines that
 // an older file holds twice are merged into the oldest first (quantities added).
 void migrationBasketLines(sqlite3* db);
+// Migration: a basket line is selected (sp_onay 1) unless its writer says otherwise. The table
+// is made anew with the new default, keeping its rows, indexes, triggers and key counter.
+void migrationNewBasketLinesSelected(sqlite3* db);
 
 // Registers ap_Sepet, ap_SepetKarsilanabilirTutar, ap_SepetDelete, ap_SepetDeleteID,
 // ap_SepetCariDegisim and ap_StokSepetListesi.

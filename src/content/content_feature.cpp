@@ -4,6 +4,7 @@
 #include "content/campaign_page.h"
 #include "content/content_messages.h"
 #include "content/marquee_status.h"
+#include "content/picture_place.h"
 #include "content/strip_loader.h"
 #include "content/tfrmbildirim.h"
 #include "content/ticker_cycle.h"
@@ -138,7 +139,7 @@ ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, Program
                 for (StripView* v : {&d->left, &d->right, &d->footer})
                     if (const BannerRow* row = v->strip.current();
                         row && row->RESIM_ADRES == address && v->picture) {
-                        v->picture->setPixmap(d->pictures.value(address));
+                        v->picture->setPixmap(pictureForPlace(d->pictures.value(address), *v->picture));
                         v->shownAddress = address;
                     }
             });
@@ -321,11 +322,11 @@ struct StripOps {
         if (!row || !v.picture)
             return;
         if (!row->RESIM.isNull()) {
-            v.picture->setPixmap(QPixmap::fromImage(row->RESIM));
+            v.picture->setPixmap(pictureForPlace(row->RESIM, *v.picture));
             v.shownAddress.clear();
         } else if (!row->RESIM_ADRES.isEmpty()) {
             if (d.pictures.contains(row->RESIM_ADRES)) {
-                v.picture->setPixmap(d.pictures.value(row->RESIM_ADRES));
+                v.picture->setPixmap(pictureForPlace(d.pictures.value(row->RESIM_ADRES), *v.picture));
                 v.shownAddress = row->RESIM_ADRES;
             } else if (!d.failed.contains(row->RESIM_ADRES)) {
                 d.fetcher->fetchPicture(row->RESIM_ADRES); // shown when it arrives

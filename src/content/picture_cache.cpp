@@ -3,18 +3,34 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnlyFile))
         return false;
     f.write(bytes);
     return f.commit();
+}
+
+// The folder of the copies, readable by its owner alone: which pages and pictures the
+// distributor showed this user is nobody else's business.
+bool ownerOnlyFolder(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+    const QFileInfo info(folder);
+    return (info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)) ==
+               kOwnerOnlyFolder ||
+           QFile::setPermissions(folder, kOwnerOnlyFolder);
 }
 
 } // namespace
@@ -48,7 +64,7 @@ std::optional<PictureCache::Entry> PictureCache::find(const QString& address) co
 
 bool PictureCache::store(const QString& address, const QByteArray& bytes, const QString& etag,
                          const QString& lastModified) {
-    if (!QDir().mkpath(folder_))
+    if (!ownerOnlyFolder(folder_))
         return false;
     const QDir dir(folder_);
     const QString key = keyOf(address);

@@ -35,7 +35,8 @@ QList<BannerRow> loadStripRows(Connection& db, const QString& konum) {
                 BannerRow r;
                 r.INCKEYNO = rs.value(QStringLiteral("INCKEYNO")).toLongLong();
                 r.RESIM = WebFetcher::decodePicture(rs.value(QStringLiteral("RESIM")).toByteArray(),
-                                                    WebFetcher::Limits{}.maxPixels);
+                                                    WebFetcher::Limits{}.maxPixels,
+                                                    WebFetcher::Limits{}.pictureBox);
                 if (hasAddress)
                     r.RESIM_ADRES = rs.text(QStringLiteral("RESIM_ADRES")).trimmed();
                 r.ARAMATEXT = rs.text(QStringLiteral("ARAMATEXT"));

@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+#include <memory>
+
 // Lives on the fetcher's thread: its network manager, its cache and the transfers under way.
 class WebFetchWorker final : public QObject {
     Q_OBJECT
@@ -27,8 +30,8 @@ signals:
     void failed(const QString& address, bool picture, const QString& reason);
 
 private:
-    void finish(QNetworkReply* reply, const QString& address, bool picture, bool haveCopy,
-                const QByteArray& cachedBytes);
+    void finish(QNetworkReply* reply, const QByteArray& body, const QString& address, bool picture,
+                bool haveCopy, const QByteArray& cachedBytes);
 
     PictureCache cache_;
     WebFetcher::Limits limits_;
@@ -37,6 +40,9 @@ private:
 };
 
 namespace {
+
+// What a reply may hold of a body before the fetcher has taken it.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 QString transferKey(const QString& address, bool picture) {
     return (picture ? QStringLiteral("p:") : QStringLiteral("w:")) + address;
@@ -59,7 +65,9 @@ void WebFetchWorker::fetch(const QString& address, bool picture) {
     QByteArray cachedBytes;
     QNetworkRequest request(url);
     if (auto copy = cache_.find(address)) {
-        const QImage image = picture ? WebFetcher::decodePicture(copy->bytes, limits_.maxPixels) : QImage();
+        const QImage image =
+            picture ? WebFetcher::decodePicture(copy->bytes, limits_.maxPixels, limits_.pictureBox)
+                    : QImage();
         if (!picture || !image.isNull()) {
             haveCopy = true;
             cachedBytes = copy->bytes;
@@ -80,27 +88,38 @@ void WebFetchWorker::fetch(const QString& address, bool picture) {
     request.setTransferTimeout(limits_.timeoutMs);
     QNetworkReply* reply = network_->get(request);
     underWay_.insert(key, reply);
+    // The body is taken out of the reply as it arrives, and the reply may hold no more than its
+    // read buffer: the network stops reading from the server while the buffer is full. Past the
+    // limit the transfer ends right here, so a server that never stops sending costs the limit.
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto body = std::make_shared<QByteArray>();
     const qint64 maxBytes = limits_.maxBytes;
-    const auto tooLarge = [reply, maxBytes](qint64 received) {
-        if (received > maxBytes && !reply->property("tooLarge").toBool()) {
+    const auto tooLarge = [reply] {
+        if (!reply->property("tooLarge").toBool()) {
             reply->setProperty("tooLarge", true);
             reply->abort();
         }
     };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooLarge] {
-        tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, maxBytes, tooLarge] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            tooLarge();
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [tooLarge](qint64 received, qint64) { tooLarge(received); });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body, maxBytes, tooLarge] {
+        while (reply->bytesAvailable() > 0 && !reply->property("tooLarge").toBool()) {
+            body->append(reply->read(std::min<qint64>(reply->bytesAvailable(), maxBytes + 1 - body->size())));
+            if (body->size() > maxBytes)
+                tooLarge();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         underWay_.remove(key);
-        finish(reply, address, picture, haveCopy, cachedBytes);
+        finish(reply, *body, address, picture, haveCopy, cachedBytes);
         reply->deleteLater();
     });
 }
 
-void WebFetchWorker::finish(QNetworkReply* reply, const QString& address, bool picture, bool haveCopy,
-                            const QByteArray& cachedBytes) {
+void WebFetchWorker::finish(QNetworkReply* reply, const QByteArray& body, const QString& address,
+                            bool picture, bool haveCopy, const QByteArray& cachedBytes) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QString problem;
     QByteArray bytes;
@@ -114,10 +133,11 @@ void WebFetchWorker::finish(QNetworkReply* reply, const QString& address, bool p
     else if (status != 200)
         problem = QStringLiteral("HTTP status %1").arg(status);
     else {
-        bytes = reply->readAll();
+        bytes = body + reply->read(limits_.maxBytes + 1 - body.size());
         if (bytes.size() > limits_.maxBytes)
             problem = QStringLiteral("larger than %1 bytes").arg(limits_.maxBytes);
-        else if (picture && (image = WebFetcher::decodePicture(bytes, limits_.maxPixels)).isNull())
+        else if (picture &&
+                 (image = WebFetcher::decodePicture(bytes, limits_.maxPixels, limits_.pictureBox)).isNull())
             problem = QStringLiteral("not a readable picture");
     }
     if (!problem.isEmpty()) {
@@ -186,7 +206,7 @@ void WebFetcher::fetchPage(const QString& address) {
                               Q_ARG(bool, false));
 }
 
-QImage WebFetcher::decodePicture(const QByteArray& bytes, qint64 maxPixels) {
+QImage WebFetcher::decodePicture(const QByteArray& bytes, qint64 maxPixels, QSize box) {
     if (bytes.isEmpty())
         return {};
     QBuffer buffer;
@@ -196,6 +216,10 @@ QImage WebFetcher::decodePicture(const QByteArray& bytes, qint64 maxPixels) {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
         return {};
+    // Each side on its own: the strips stretch a picture to their place, so a side longer than
+    // any place could be is never seen. A JPEG is decoded at the smaller size directly.
+    if (box.isValid() && (size.width() > box.width() || size.height() > box.height()))
+        reader.setScaledSize(size.boundedTo(box));
     return reader.read();
 }
 

@@ -3,7 +3,9 @@
 // disk cache: a cached copy is handed out at once, then the server is asked with the copy's
 // ETag / Last-Modified whether it changed, and only a changed copy is handed out again. A
 // missing, slow, oversized or undecodable picture is reported as failed (or, with a cached copy
-// already shown, only logged); nothing of it ever blocks the window that asked.
+// already shown, only logged); nothing of it ever blocks the window that asked. A body is read a
+// buffer at a time and the transfer ends as soon as it passes the size limit, so a server that
+// never stops sending costs no more than the limit.
 //
 //   WebFetcher fetcher(cacheFolder);
 //   connect(&fetcher, &WebFetcher::pictureReady, this, [](const QString& address, const QImage& image)
@@ -15,6 +17,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 class QThread;
@@ -27,6 +30,10 @@ public:
         int timeoutMs = 15000;              // no byte for this long ends the transfer
         qint64 maxBytes = 4 * 1024 * 1024;  // a larger answer is cut off and refused
         qint64 maxPixels = 4096LL * 4096LL; // a larger picture is not decoded
+        // Pictures are shown in the banner and footer strips, stretched to their place; a
+        // picture wider or taller than any such place is decoded at this size (each side on its
+        // own), so it never holds more memory than the place can show.
+        QSize pictureBox = QSize(2560, 240);
     };
 
     explicit WebFetcher(const QString& cacheFolder, QObject* parent = nullptr);
@@ -37,8 +44,8 @@ public:
     void fetchPage(const QString& address);
 
     // Decodes picture bytes as the fetcher does: a null image when they are not a picture or
-    // larger than maxPixels.
-    static QImage decodePicture(const QByteArray& bytes, qint64 maxPixels);
+    // larger than maxPixels; a side longer than box's (when valid) is scaled down to it.
+    static QImage decodePicture(const QByteArray& bytes, qint64 maxPixels, QSize box = QSize());
 
 signals:
     // fromCache: the copy kept on disk, shown before the server answered.

@@ -2,8 +2,7 @@
 
 #include <QApplication>
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtMath>
@@ -35,26 +34,35 @@ QByteArray alertChimeWav(int sampleRate) {
     return wav;
 }
 
-AlertSound::AlertSound() {
-    file_ = QDir(QDir::tempPath()).filePath(QStringLiteral("korventa-ses.wav"));
-    QFile f(file_);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(alertChimeWav());
+AlertSound::AlertSound(const QString& player)
+    : chime_(alertChimeWav()), player_(player), players_(std::make_unique<QObject>()) {
     for (const char* name : {"aplay", "paplay"}) {
-        player_ = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!player_.isEmpty())
             break;
+        player_ = QStandardPaths::findExecutable(QString::fromLatin1(name));
     }
 }
 
-void AlertSound::play() const {
-    if (player_.isEmpty() || !QFile::exists(file_)) {
+AlertSound::~AlertSound() = default;
+
+void AlertSound::play() {
+    if (player_.isEmpty()) {
         QApplication::beep();
         return;
     }
-    QStringList args;
-    if (player_.endsWith(QLatin1String("aplay")))
-        args << QStringLiteral("-q");
-    args << file_;
-    QProcess::startDetached(player_, args);
+    auto* process = new QProcess(players_.get());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    // Both players read the sound from their standard input when given no file.
+    const QStringList args = QFileInfo(player_).fileName() == QLatin1String("aplay")
+                                 ? QStringList{QStringLiteral("-q")}
+                                 : QStringList();
+    process->start(player_, args);
+    process->write(chime_);
+    process->closeWriteChannel();
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,8 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- the preview as a table ----
@@ -260,11 +263,64 @@ PartListDialog::PartListDialog(Connection& db, BasketWriter writer, PartListSour
 PartListDialog::~PartListDialog() = default;
 
 bool PartListDialog::loadFile(const QString& path) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    table_ = readPartListFile(path);
-    QApplication::restoreOverrideCursor();
+    // Read on a thread of its own: a large or hostile file keeps the window answering, shows how
+    // far it is and stops at "İptal".
+    auto reading = std::make_shared<PartListReading>();
+    auto result = std::make_shared<PartListTable>();
+    QThread* thread = QThread::create([path, reading, result] {
+        try {
+            *result = readPartListFile(path, reading.get());
+        } catch (const std::exception& e) {
+            result->rows.clear();
+            result->error = QStringLiteral("Dosya okunamadı: ") + QString::fromUtf8(e.what());
+        }
+    });
+    thread->setObjectName(QStringLiteral("part list reader"));
+    std::function<bool(int)> report = readProgress;
+    std::unique_ptr<QProgressDialog> window;
+    if (!report) {
+        window =
+            std::make_unique<QProgressDialog>(QStringLiteral("Dosya okunuyor..."), QStringLiteral("İptal"), 0,
+                                              1000, parentWidget() ? parentWidget() : this);
+        window->setObjectName(QStringLiteral("frmDosyaOkunuyor"));
+        window->setWindowModality(Qt::WindowModal);
+        window->setMinimumDuration(400);
+        window->setAutoReset(false);
+        window->setAutoClose(false);
+        connect(window.get(), &QProgressDialog::canceled, this, [reading] { reading->cancel = true; });
+        report = [w = window.get()](int permille) {
+            w->setValue(permille);
+            return !w->wasCanceled();
+        };
+    }
+    const auto ask = [&] {
+        if (!report(reading->permille.load()))
+            reading->cancel = true;
+    };
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(100);
+    connect(&tick, &QTimer::timeout, &loop, ask);
+    thread->start();
+    ask();
+    tick.start();
+    if (!thread->isFinished())
+        loop.exec();
+    thread->wait();
+    delete thread;
+    tick.stop();
+    // An "İptal" up to here still counts, even when the reading had already ended.
+    ask();
+    window.reset();
+    if (reading->cancel) {
+        MesajGoster(QStringLiteral("Dosya okuma durduruldu; sepete bir şey eklenmedi."), ikonDikkat);
+        return false;
+    }
+    table_ = std::move(*result);
     if (!table_.error.isEmpty()) {
         MesajGoster(table_.error, ikonDikkat);
+        table_ = PartListTable();
         return false;
     }
     if (table_.rows.isEmpty()) {
@@ -282,9 +338,10 @@ bool PartListDialog::loadFile(const QString& path) {
     }
     fillColumnChoices();
     if (cmbKodSutunu_)
-        cmbKodSutunu_->setCurrentIndex(guess.code);
+        cmbKodSutunu_->setCurrentIndex(std::max(0, int(table_.columns.indexOf(guess.code))));
     if (cmbMiktarSutunu_)
-        cmbMiktarSutunu_->setCurrentIndex(guess.quantity + 1);
+        cmbMiktarSutunu_->setCurrentIndex(
+            guess.quantity < 0 ? 0 : int(table_.columns.indexOf(guess.quantity)) + 1);
     for (const QString& w : table_.warnings)
         MesajGoster(w, ikonDikkat);
     return true;
@@ -294,11 +351,11 @@ void PartListDialog::fillColumnChoices() {
     if (!cmbKodSutunu_ || !cmbMiktarSutunu_)
         return;
     const int code = cmbKodSutunu_->currentIndex(), quantity = cmbMiktarSutunu_->currentIndex();
-    const QStringList first = table_.rows.value(0);
     const bool header = chkBaslik_ && chkBaslik_->isChecked();
+    // Only the columns that hold something are offered.
     QStringList names;
-    for (int c = 0; c < table_.columnCount(); ++c) {
-        const QString title = header ? first.value(c) : QString();
+    for (const int c : table_.columns) {
+        const QString title = header ? table_.cell(0, c) : QString();
         names << (title.isEmpty() ? columnName(c) : columnName(c) + QStringLiteral(" - ") + title.left(30));
     }
     cmbKodSutunu_->clear();
@@ -319,8 +376,9 @@ QList<PartListLine> PartListDialog::currentLines() const {
     if (source_ == PartListSource::Paste)
         return parsePastedList(edtListe_->toPlainText());
     PartListColumns c;
-    c.code = std::max(0, cmbKodSutunu_->currentIndex());
-    c.quantity = cmbMiktarSutunu_->currentIndex() - 1;
+    c.code = table_.columns.value(std::max(0, cmbKodSutunu_->currentIndex()), 0);
+    const int quantity = cmbMiktarSutunu_->currentIndex() - 1;
+    c.quantity = quantity >= 0 ? table_.columns.value(quantity, -1) : -1;
     c.header = chkBaslik_->isChecked();
     return linesFromTable(table_, c);
 }

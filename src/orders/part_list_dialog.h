@@ -30,8 +30,9 @@ public:
     PartListDialog(Connection& db, BasketWriter writer, PartListSource source, QWidget* parent = nullptr);
     ~PartListDialog() override;
 
-    // A file to import: read, columns guessed. An unreadable file shows its message and
-    // answers false.
+    // A file to import: read on a thread of its own behind a progress window with "İptal",
+    // columns guessed. An unreadable file shows its message and answers false, as does a
+    // reading stopped by the user; the basket is not touched either way.
     bool loadFile(const QString& path);
     // The pasted text (the list box's contents).
     void setPastedText(const QString& text);
@@ -50,6 +51,10 @@ public:
 
     // Reports progress while matching; answering false stops it. Unset: a progress window.
     std::function<bool(qsizetype done, qsizetype total)> progress;
+    // Reports how far a file's reading is (per mille), at its start, while it runs and once
+    // more when it has ended; answering false stops it and drops what was read. Unset: a
+    // progress window with "İptal".
+    std::function<bool(int permille)> readProgress;
 
 private:
     QList<PartListLine> currentLines() const;

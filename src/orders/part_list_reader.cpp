@@ -4,12 +4,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,7 +52,8 @@ bool isQuantityHeader(const QString& cell) {
     return hasAnyOf(cell, {"miktar", "adet", "qty", "quantity", "sipariş", "siparis", "amount"});
 }
 
-QStringList splitDelimited(const QString& line, QChar delimiter);
+// maxFields > 0: stops once it has that many fields (a line of more is refused by the caller).
+QStringList splitDelimited(const QString& line, QChar delimiter, qsizetype maxFields = 0);
 
 // One pasted line split into code and quantity (see parsePastedList).
 PartListLine splitLine(const QString& raw) {
@@ -79,7 +86,7 @@ PartListLine splitLine(const QString& raw) {
 }
 
 // One CSV line split at the delimiter, with quoted fields.
-QStringList splitDelimited(const QString& line, QChar delimiter) {
+QStringList splitDelimited(const QString& line, QChar delimiter, qsizetype maxFields) {
     QStringList fields;
     QString field;
     bool quoted = false;
@@ -102,12 +109,104 @@ QStringList splitDelimited(const QString& line, QChar delimiter) {
         } else if (ch == delimiter) {
             fields << field.trimmed();
             field.clear();
+            if (maxFields > 0 && fields.size() >= maxFields)
+                return fields;
         } else {
             field += ch;
         }
     }
     fields << field.trimmed();
     return fields;
+}
+
+// ---- the table as it is filled ----
+
+QString countText(qint64 n) {
+    return QLocale(QLocale::Turkish).toString(n);
+}
+
+// Fills a table row by row, keeping only cells with text, and refuses to go past the limits.
+class TableBuilder {
+public:
+    TableBuilder(PartListTable& table, const PartListLimits& limits)
+        : table_(table), limits_(limits), used_(size_t(kMaxSheetColumns), false) {}
+
+    // Cells that follow belong to this row (numbers ascending).
+    void beginRow(qsizetype number) {
+        rowNumber_ = number;
+        rowOpen_ = false;
+    }
+    // False, with the table's error set, when the table would pass a limit.
+    bool addCell(int column, QString text, bool ownText) {
+        if (text.isEmpty())
+            return true;
+        if (ownText) {
+            ownChars_ += text.size();
+            if (ownChars_ > limits_.maxTextChars)
+                return refuse(
+                    QStringLiteral("Dosyadaki metinler okunamayacak kadar uzun (en çok %1 karakter).")
+                        .arg(countText(limits_.maxTextChars)));
+        }
+        bool grew = false;
+        if (!rowOpen_) {
+            table_.rows.append(PartListRow{rowNumber_, {}});
+            rowOpen_ = grew = true;
+        }
+        if (!used_[size_t(column)]) {
+            used_[size_t(column)] = true;
+            ++columnsUsed_;
+            grew = true;
+        }
+        if (grew && qint64(table_.rows.size()) * columnsUsed_ > limits_.maxCells)
+            return refuse(
+                QStringLiteral("Dosya okunamayacak kadar çok hücre içeriyor: %1 satır, %2 sütun (en çok %3 "
+                               "hücre okunur). Dosyada yalnız kod ve miktar sütunlarını bırakıp yeniden "
+                               "deneyiniz.")
+                    .arg(countText(table_.rows.size()), countText(columnsUsed_),
+                         countText(limits_.maxCells)));
+        QList<PartListCell>& cells = table_.rows.last().cells;
+        // Cells come in column order; one out of order finds its place, a repeated one replaces.
+        auto at = cells.end();
+        if (!cells.isEmpty() && cells.last().column >= column)
+            at = std::lower_bound(cells.begin(), cells.end(), column,
+                                  [](const PartListCell& c, int col) { return c.column < col; });
+        if (at != cells.end() && at->column == column)
+            at->text = std::move(text);
+        else
+            cells.insert(at, PartListCell{column, std::move(text)});
+        return true;
+    }
+    void finish() {
+        for (int c = 0; c < kMaxSheetColumns; ++c)
+            if (used_[size_t(c)])
+                table_.columns << c;
+    }
+    bool refuse(const QString& message) {
+        if (table_.error.isEmpty())
+            table_.error = message;
+        return false;
+    }
+
+private:
+    PartListTable& table_;
+    const PartListLimits& limits_;
+    std::vector<bool> used_;
+    qint64 columnsUsed_ = 0;
+    qint64 ownChars_ = 0;
+    qsizetype rowNumber_ = 0;
+    bool rowOpen_ = false;
+};
+
+const QString kCancelled = QStringLiteral("Dosya okuma durduruldu; sepete bir şey eklenmedi.");
+
+bool cancelled(PartListReading* reading) {
+    return reading && reading->cancel.load(std::memory_order_relaxed);
+}
+
+void report(PartListReading* reading, qint64 done, qint64 total) {
+    if (reading && total > 0)
+        reading->permille.store(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)),
+                                std::memory_order_relaxed);
 }
 
 // ---- XLSX ----
@@ -117,39 +216,120 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-// An entry's bytes; empty with *missing set when the archive has no such entry.
-QByteArray zipEntry(zip_t* zip, const QString& name, bool* missing, QString* error) {
+// An entry of the archive as a device that unpacks as it is read, so that the XML reader holds
+// one buffer of it at a time. It stops past maxBytes, and at a stretch of more than maxRun
+// bytes without a '<': no cell or string of a part list is that long, and the XML reader would
+// take such a text into memory whole.
+class ZipEntryDevice final : public QIODevice {
+public:
+    enum Problem { None, TooLarge, TooLong, Broken };
+
+    ZipEntryDevice(zip_file_t* file, qint64 maxBytes, qint64 maxRun)
+        : file_(file), maxBytes_(maxBytes), maxRun_(maxRun) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~ZipEntryDevice() override { zip_fclose(file_); }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return end_ || problem_ != None; }
+    Problem problem() const { return problem_; }
+    qint64 unpacked() const { return total_; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (problem_ != None)
+            return -1;
+        if (end_)
+            return 0;
+        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(max));
+        if (got < 0) {
+            problem_ = Broken;
+            return -1;
+        }
+        if (got == 0) {
+            end_ = true;
+            return 0;
+        }
+        total_ += got;
+        if (total_ > maxBytes_) {
+            problem_ = TooLarge;
+            return -1;
+        }
+        for (const char *p = data, *stop = data + got; p < stop;) {
+            const auto* open = static_cast<const char*>(std::memchr(p, '<', size_t(stop - p)));
+            run_ += (open ? open : stop) - p;
+            if (run_ > maxRun_) {
+                problem_ = TooLong;
+                return -1;
+            }
+            if (!open)
+                break;
+            run_ = 0;
+            p = open + 1;
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    qint64 maxBytes_, maxRun_;
+    qint64 total_ = 0, run_ = 0;
+    bool end_ = false;
+    Problem problem_ = None;
+};
+
+// An entry opened for reading; null with *missing set when the archive has no such entry.
+std::unique_ptr<ZipEntryDevice> openEntry(zip_t* zip, const QString& name, qint64 maxBytes, qint64 maxRun,
+                                          bool* missing, qint64* size, QString* error) {
     *missing = false;
     const QByteArray n = name.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(zip, n.constData(), 0, &st) != 0) {
         *missing = true;
-        return {};
+        return nullptr;
     }
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartListFileBytes)) {
-        *error = QStringLiteral("Excel dosyasının sayfası okunamayacak kadar büyük.");
-        return {};
-    }
+    if (size)
+        *size = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, quint64(maxBytes))) : 0;
     zip_file_t* f = zip_fopen(zip, n.constData(), 0);
     if (!f) {
         *error = QStringLiteral("Excel dosyası bozuk; sayfası açılamadı.");
+        return nullptr;
+    }
+    return std::make_unique<ZipEntryDevice>(f, maxBytes, maxRun);
+}
+
+// The message for an entry the device stopped reading; empty when it did not.
+QString entryProblem(const ZipEntryDevice& device, const PartListLimits& limits) {
+    switch (device.problem()) {
+    case ZipEntryDevice::TooLarge:
+        return QStringLiteral(
+                   "Excel dosyasının sayfası okunamayacak kadar büyük (açılmış hali en çok %1 MB).")
+            .arg(limits.maxSheetBytes / (1024 * 1024));
+    case ZipEntryDevice::TooLong:
+        return QStringLiteral("Excel dosyasında okunamayacak kadar uzun bir hücre var (en çok %1 karakter).")
+            .arg(countText(limits.maxXmlRun));
+    case ZipEntryDevice::Broken:
+        return QStringLiteral("Excel dosyası bozuk; sayfası okunamadı.");
+    case ZipEntryDevice::None:
+        break;
+    }
+    return {};
+}
+
+// A small part of the archive (the workbook and its relations) whole.
+QByteArray smallEntry(zip_t* zip, const QString& name, bool* missing, QString* error) {
+    constexpr qint64 kMaxSmallEntry = 16 * 1024 * 1024;
+    std::unique_ptr<ZipEntryDevice> device =
+        openEntry(zip, name, kMaxSmallEntry, kMaxSmallEntry, missing, nullptr, error);
+    if (!device)
         return {};
-    }
-    QByteArray out;
-    char buffer[65536];
-    zip_int64_t got = 0;
-    while ((got = zip_fread(f, buffer, sizeof buffer)) > 0) {
-        out.append(buffer, qsizetype(got));
-        if (out.size() > kMaxPartListFileBytes) {
-            zip_fclose(f);
-            *error = QStringLiteral("Excel dosyasının sayfası okunamayacak kadar büyük.");
-            return {};
-        }
-    }
-    zip_fclose(f);
-    if (got < 0) {
-        *error = QStringLiteral("Excel dosyası bozuk; sayfası okunamadı.");
+    QByteArray out = device->readAll();
+    if (device->problem() != ZipEntryDevice::None) {
+        *error = device->problem() == ZipEntryDevice::Broken
+                     ? QStringLiteral("Excel dosyası bozuk; sayfası okunamadı.")
+                     : QStringLiteral("Excel dosyasının çalışma kitabı okunamayacak kadar büyük.");
         return {};
     }
     return out;
@@ -158,7 +338,7 @@ QByteArray zipEntry(zip_t* zip, const QString& name, bool* missing, QString* err
 // The first worksheet's path inside the archive, from the workbook and its relations.
 QString firstSheetPath(zip_t* zip, QString* error) {
     bool missing = false;
-    const QByteArray workbook = zipEntry(zip, QStringLiteral("xl/workbook.xml"), &missing, error);
+    const QByteArray workbook = smallEntry(zip, QStringLiteral("xl/workbook.xml"), &missing, error);
     QString relId;
     if (!missing && error->isEmpty()) {
         QXmlStreamReader x(workbook);
@@ -169,7 +349,8 @@ QString firstSheetPath(zip_t* zip, QString* error) {
                         relId = a.value().toString();
     }
     if (!relId.isEmpty()) {
-        const QByteArray rels = zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &missing, error);
+        const QByteArray rels =
+            smallEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &missing, error);
         QXmlStreamReader x(rels);
         while (!missing && !x.atEnd())
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship") &&
@@ -183,33 +364,58 @@ QString firstSheetPath(zip_t* zip, QString* error) {
     return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
-QStringList sharedStrings(zip_t* zip, QString* error) {
-    bool missing = false;
-    const QByteArray bytes = zipEntry(zip, QStringLiteral("xl/sharedStrings.xml"), &missing, error);
+// Reads the shared-strings table, each string trimmed once (cells share it as it is). Counted
+// as it is read: a table of more strings or characters than the limits is refused there.
+QStringList sharedStrings(ZipEntryDevice& device, const PartListLimits& limits, PartListReading* reading,
+                          const std::function<void()>& progress, QString* error) {
     QStringList strings;
-    if (missing || !error->isEmpty())
-        return strings;
-    QXmlStreamReader x(bytes);
+    QXmlStreamReader x(&device);
     QString current;
+    qint64 chars = 0;
     int phonetic = 0;
-    while (!x.atEnd()) {
+    const QString tooLong =
+        QStringLiteral("Excel dosyasının metin tablosu okunamayacak kadar büyük (en çok %1 "
+                       "metin, toplam %2 karakter).")
+            .arg(countText(limits.maxSharedStrings), countText(limits.maxTextChars));
+    for (qint64 tokens = 0; !x.atEnd(); ++tokens) {
+        if ((tokens & 1023) == 0) {
+            if (cancelled(reading)) {
+                *error = kCancelled;
+                return {};
+            }
+            progress();
+        }
         const auto token = x.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (x.name() == QLatin1String("si"))
+            if (x.name() == QLatin1String("si")) {
                 current.clear();
-            else if (x.name() == QLatin1String("rPh"))
+            } else if (x.name() == QLatin1String("rPh")) {
                 ++phonetic;
-            else if (x.name() == QLatin1String("t") && phonetic == 0)
+            } else if (x.name() == QLatin1String("t") && phonetic == 0) {
                 current += x.readElementText();
+                if (chars + current.size() > limits.maxTextChars) {
+                    *error = tooLong;
+                    return {};
+                }
+            }
         } else if (token == QXmlStreamReader::EndElement) {
-            if (x.name() == QLatin1String("si"))
-                strings << current;
-            else if (x.name() == QLatin1String("rPh"))
+            if (x.name() == QLatin1String("si")) {
+                if (strings.size() >= limits.maxSharedStrings) {
+                    *error = tooLong;
+                    return {};
+                }
+                chars += current.size();
+                strings << current.trimmed();
+            } else if (x.name() == QLatin1String("rPh")) {
                 --phonetic;
+            }
         }
     }
-    if (x.hasError())
-        *error = QStringLiteral("Excel dosyasının metin tablosu bozuk.");
+    if (x.hasError()) {
+        const QString problem = entryProblem(device, limits);
+        *error = !problem.isEmpty() ? problem : QStringLiteral("Excel dosyasının metin tablosu bozuk.");
+        return {};
+    }
     return strings;
 }
 
@@ -225,12 +431,159 @@ int columnOfReference(QStringView ref) {
     return i == 0 ? -1 : column - 1;
 }
 
+PartListTable readXlsx(zip_t* zip, PartListReading* reading, const PartListLimits& limits) {
+    PartListTable table;
+    const QString sheetPath = firstSheetPath(zip, &table.error);
+    if (!table.error.isEmpty())
+        return table;
+
+    bool missing = false;
+    qint64 stringsSize = 0, sheetSize = 0;
+    std::unique_ptr<ZipEntryDevice> stringsEntry =
+        openEntry(zip, QStringLiteral("xl/sharedStrings.xml"), limits.maxSheetBytes, limits.maxXmlRun,
+                  &missing, &stringsSize, &table.error);
+    if (!table.error.isEmpty())
+        return table;
+    std::unique_ptr<ZipEntryDevice> sheet =
+        openEntry(zip, sheetPath, limits.maxSheetBytes, limits.maxXmlRun, &missing, &sheetSize, &table.error);
+    if (table.error.isEmpty() && missing)
+        table.error = QStringLiteral("Excel dosyasında çalışma sayfası bulunamadı.");
+    if (!table.error.isEmpty())
+        return table;
+    const auto progress = [&] {
+        report(reading, (stringsEntry ? stringsEntry->unpacked() : 0) + sheet->unpacked(),
+               stringsSize + sheetSize);
+    };
+    const QStringList strings =
+        stringsEntry ? sharedStrings(*stringsEntry, limits, reading, progress, &table.error) : QStringList();
+    stringsEntry.reset();
+    if (!table.error.isEmpty()) {
+        table.cancelled = table.error == kCancelled;
+        return table;
+    }
+
+    TableBuilder builder(table, limits);
+    QXmlStreamReader x(sheet.get());
+    bool inRow = false;
+    qsizetype lastRow = 0;
+    int column = 0, formulasWithoutValue = 0;
+    QString type, value;
+    bool hasFormula = false, hasValue = false;
+    for (qint64 tokens = 0; !x.atEnd(); ++tokens) {
+        if ((tokens & 1023) == 0) {
+            if (cancelled(reading)) {
+                table.error = kCancelled;
+                table.cancelled = true;
+                break;
+            }
+            progress();
+        }
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = x.name();
+            if (name == QLatin1String("row")) {
+                bool ok = false;
+                const qsizetype r = x.attributes().value(QLatin1String("r")).toLongLong(&ok);
+                const qsizetype at = ok ? r : lastRow + 1;
+                if (at <= lastRow || at > kMaxSheetRows) {
+                    table.error = QStringLiteral("Excel dosyasının sayfası bozuk (satır numaraları).");
+                    break;
+                }
+                lastRow = at;
+                builder.beginRow(at);
+                inRow = true;
+                column = 0;
+            } else if (name == QLatin1String("c") && inRow) {
+                const auto ref = x.attributes().value(QLatin1String("r"));
+                const int c = ref.isEmpty() ? column : columnOfReference(ref);
+                if (c < 0 || c >= kMaxSheetColumns) {
+                    table.error = QStringLiteral("Excel dosyasının sayfası bozuk (hücre adresleri).");
+                    break;
+                }
+                column = c;
+                type = x.attributes().value(QLatin1String("t")).toString();
+                value.clear();
+                hasFormula = hasValue = false;
+            } else if (name == QLatin1String("f")) {
+                hasFormula = true;
+            } else if (name == QLatin1String("v")) {
+                value = x.readElementText();
+                hasValue = !value.isEmpty();
+            } else if (name == QLatin1String("t") && type == QLatin1String("inlineStr")) {
+                value += x.readElementText();
+                hasValue = true;
+                if (value.size() > limits.maxTextChars) {
+                    builder.refuse(
+                        QStringLiteral("Dosyadaki metinler okunamayacak kadar uzun (en çok %1 karakter).")
+                            .arg(countText(limits.maxTextChars)));
+                    break;
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (x.name() == QLatin1String("row")) {
+                inRow = false;
+            } else if (x.name() == QLatin1String("c") && inRow) {
+                bool added = true;
+                if (hasValue) {
+                    if (type == QLatin1String("s")) {
+                        bool ok = false;
+                        const int i = value.toInt(&ok);
+                        if (ok && i >= 0 && i < strings.size())
+                            added = builder.addCell(column, strings.at(i), false);
+                    } else if (type != QLatin1String("e")) {
+                        added = builder.addCell(column, value.trimmed(), true);
+                    }
+                } else if (hasFormula) {
+                    ++formulasWithoutValue;
+                }
+                if (!added)
+                    break;
+                ++column;
+            }
+        }
+    }
+    if (table.error.isEmpty() && x.hasError()) {
+        const QString problem = entryProblem(*sheet, limits);
+        table.error = !problem.isEmpty()
+                          ? problem
+                          : QStringLiteral("Excel dosyasının sayfası bozuk: ") + x.errorString();
+    }
+    if (!table.error.isEmpty()) {
+        table.rows.clear();
+        return table;
+    }
+    builder.finish();
+    report(reading, 1, 1);
+    if (formulasWithoutValue > 0)
+        table.warnings << QStringLiteral(
+                              "%1 hücrede hesaplanmamış formül var; bu hücreler boş okundu. Dosyayı "
+                              "Excel'de açıp kaydettikten sonra yeniden deneyiniz.")
+                              .arg(formulasWithoutValue);
+    return table;
+}
+
+PartListTable notAnXlsx() {
+    PartListTable table;
+    table.error = QStringLiteral("Dosya geçerli bir Excel (XLSX) dosyası değil. Eski Excel (XLS) dosyalarını "
+                                 "Excel'de XLSX veya CSV olarak kaydedip yeniden deneyiniz.");
+    return table;
+}
+
 } // namespace
 
-int PartListTable::columnCount() const {
-    int n = 0;
-    for (const QStringList& r : rows)
-        n = std::max(n, int(r.size()));
+QString PartListTable::cell(qsizetype row, int column) const {
+    if (row < 0 || row >= rows.size())
+        return {};
+    const QList<PartListCell>& cells = rows.at(row).cells;
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const PartListCell& c, int col) { return c.column < col; });
+    return at != cells.end() && at->column == column ? at->text : QString();
+}
+
+qsizetype PartListTable::cellCount() const {
+    qsizetype n = 0;
+    for (const PartListRow& r : rows)
+        n += r.cells.size();
     return n;
 }
 
@@ -285,47 +638,89 @@ QString decodePartListText(const QByteArray& bytes, QString* error) {
     return fromWindows1254(bytes);
 }
 
-PartListTable readPartListText(const QByteArray& bytes) {
+PartListTable readPartListText(const QByteArray& bytes, PartListReading* reading,
+                               const PartListLimits& limits) {
     PartListTable table;
+    if (bytes.size() > limits.maxTextFileBytes) {
+        table.error = QStringLiteral("Dosya okunamayacak kadar büyük (en çok %1 MB).")
+                          .arg(limits.maxTextFileBytes / (1024 * 1024));
+        return table;
+    }
     const QString text = decodePartListText(bytes, &table.error);
     if (!table.error.isEmpty())
         return table;
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(breaks);
+    // Lines are taken one at a time from the text; a list of them all would double it.
+    const auto lines = [&text](auto&& each) {
+        qsizetype number = 0;
+        for (qsizetype at = 0; at <= text.size();) {
+            qsizetype end = at;
+            while (end < text.size() && text.at(end) != QLatin1Char('\n') &&
+                   text.at(end) != QLatin1Char('\r'))
+                ++end;
+            if (!each(++number, QStringView(text).mid(at, end - at), end))
+                return;
+            if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size() &&
+                text.at(end + 1) == QLatin1Char('\n'))
+                ++end;
+            at = end + 1;
+        }
+    };
     // The delimiter is the one most of the first lines carry.
     int counts[3] = {0, 0, 0};
     const QChar delimiters[3] = {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')};
     int looked = 0;
-    for (const QString& l : lines) {
+    lines([&](qsizetype, QStringView l, qsizetype) {
         if (l.trimmed().isEmpty())
-            continue;
+            return true;
         for (int d = 0; d < 3; ++d)
             counts[d] += l.contains(delimiters[d]) ? 1 : 0;
-        if (++looked == 20)
-            break;
-    }
+        return ++looked < 20;
+    });
     int best = -1;
     for (int d = 0; d < 3; ++d)
         if (counts[d] > 0 && (best < 0 || counts[d] > counts[best]))
             best = d;
-    table.rows.reserve(lines.size());
-    for (const QString& l : lines) {
+    TableBuilder builder(table, limits);
+    lines([&](qsizetype number, QStringView l, qsizetype end) {
+        if ((number & 1023) == 1) {
+            if (cancelled(reading)) {
+                table.error = kCancelled;
+                table.cancelled = true;
+                return false;
+            }
+            report(reading, end, text.size());
+        }
+        builder.beginRow(number);
+        QStringList fields;
         if (best >= 0) {
-            table.rows << splitDelimited(l, delimiters[best]);
+            fields = splitDelimited(l.toString(), delimiters[best], kMaxSheetColumns + 1);
         } else {
             // Blanks alone between code and quantity: split as a pasted line is.
-            const PartListLine p = splitLine(l);
-            table.rows << (p.quantityText.isEmpty() ? QStringList{p.code}
-                                                    : QStringList{p.code, p.quantityText});
+            const PartListLine p = splitLine(l.toString());
+            fields = p.quantityText.isEmpty() ? QStringList{p.code} : QStringList{p.code, p.quantityText};
         }
+        if (fields.size() > kMaxSheetColumns)
+            return builder.refuse(
+                QStringLiteral("Dosyanın %1. satırında okunamayacak kadar çok sütun var (en "
+                               "çok %2).")
+                    .arg(number)
+                    .arg(kMaxSheetColumns));
+        for (int c = 0; c < fields.size(); ++c)
+            if (!builder.addCell(c, fields.at(c), true))
+                return false;
+        return true;
+    });
+    if (!table.error.isEmpty()) {
+        table.rows.clear();
+        return table;
     }
-    while (!table.rows.isEmpty() && table.rows.last().join(QString()).trimmed().isEmpty())
-        table.rows.removeLast();
+    builder.finish();
+    report(reading, 1, 1);
     return table;
 }
 
-PartListTable readPartListXlsx(const QByteArray& bytes) {
-    PartListTable table;
+PartListTable readPartListXlsx(const QByteArray& bytes, PartListReading* reading,
+                               const PartListLimits& limits) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zerr);
@@ -334,141 +729,62 @@ PartListTable readPartListXlsx(const QByteArray& bytes) {
     if (!zip) {
         if (source)
             zip_source_free(source);
-        table.error =
-            QStringLiteral("Dosya geçerli bir Excel (XLSX) dosyası değil. Eski Excel (XLS) dosyalarını "
-                           "Excel'de XLSX veya CSV olarak kaydedip yeniden deneyiniz.");
-        return table;
+        return notAnXlsx();
     }
-    const QString sheetPath = firstSheetPath(zip.get(), &table.error);
-    const QStringList strings =
-        table.error.isEmpty() ? sharedStrings(zip.get(), &table.error) : QStringList();
-    bool missing = false;
-    const QByteArray sheet =
-        table.error.isEmpty() ? zipEntry(zip.get(), sheetPath, &missing, &table.error) : QByteArray();
-    if (table.error.isEmpty() && missing)
-        table.error = QStringLiteral("Excel dosyasında çalışma sayfası bulunamadı.");
-    if (!table.error.isEmpty())
-        return table;
-
-    QXmlStreamReader x(sheet);
-    QStringList* row = nullptr;
-    int column = 0, formulasWithoutValue = 0;
-    QString type, value;
-    bool hasFormula = false, hasValue = false;
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const auto name = x.name();
-            if (name == QLatin1String("row")) {
-                bool ok = false;
-                const qsizetype r = x.attributes().value(QLatin1String("r")).toLongLong(&ok);
-                const qsizetype at = ok ? r - 1 : table.rows.size();
-                if (at < table.rows.size() || at >= kMaxSheetRows) {
-                    table.error = QStringLiteral("Excel dosyasının sayfası bozuk (satır numaraları).");
-                    break;
-                }
-                while (table.rows.size() <= at)
-                    table.rows.append(QStringList());
-                row = &table.rows.last();
-                column = 0;
-            } else if (name == QLatin1String("c") && row) {
-                const auto ref = x.attributes().value(QLatin1String("r"));
-                const int c = ref.isEmpty() ? column : columnOfReference(ref);
-                if (c < 0) {
-                    table.error = QStringLiteral("Excel dosyasının sayfası bozuk (hücre adresleri).");
-                    break;
-                }
-                column = c;
-                type = x.attributes().value(QLatin1String("t")).toString();
-                value.clear();
-                hasFormula = hasValue = false;
-            } else if (name == QLatin1String("f")) {
-                hasFormula = true;
-            } else if (name == QLatin1String("v")) {
-                value = x.readElementText();
-                hasValue = !value.isEmpty();
-            } else if (name == QLatin1String("t") && type == QLatin1String("inlineStr")) {
-                value += x.readElementText();
-                hasValue = true;
-            }
-        } else if (token == QXmlStreamReader::EndElement && x.name() == QLatin1String("c") && row) {
-            QString cell;
-            if (hasValue) {
-                if (type == QLatin1String("s")) {
-                    bool ok = false;
-                    const int i = value.toInt(&ok);
-                    cell = ok && i >= 0 && i < strings.size() ? strings.at(i) : QString();
-                } else if (type != QLatin1String("e")) {
-                    cell = value;
-                }
-            } else if (hasFormula) {
-                ++formulasWithoutValue;
-            }
-            while (row->size() <= column)
-                row->append(QString());
-            (*row)[column] = cell.trimmed();
-            ++column;
-        }
-    }
-    if (table.error.isEmpty() && x.hasError())
-        table.error = QStringLiteral("Excel dosyasının sayfası bozuk: ") + x.errorString();
-    if (!table.error.isEmpty()) {
-        table.rows.clear();
-        return table;
-    }
-    if (formulasWithoutValue > 0)
-        table.warnings << QStringLiteral(
-                              "%1 hücrede hesaplanmamış formül var; bu hücreler boş okundu. Dosyayı "
-                              "Excel'de açıp kaydettikten sonra yeniden deneyiniz.")
-                              .arg(formulasWithoutValue);
-    return table;
+    return readXlsx(zip.get(), reading, limits);
 }
 
-PartListTable readPartListFile(const QString& path) {
+PartListTable readPartListFile(const QString& path, PartListReading* reading, const PartListLimits& limits) {
     PartListTable table;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         table.error = QStringLiteral("Dosya açılamadı: ") + file.errorString();
         return table;
     }
-    if (file.size() > kMaxPartListFileBytes) {
-        table.error = QStringLiteral("Dosya okunamayacak kadar büyük (en çok 256 MB).");
+    // A zip is an XLSX whatever its name says; an .xlsx that is no zip gets the XLSX message.
+    const bool xlsx = file.peek(4) == QByteArray("PK\x03\x04") ||
+                      QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+    const qint64 limit = xlsx ? limits.maxXlsxFileBytes : limits.maxTextFileBytes;
+    if (file.size() > limit) {
+        table.error =
+            QStringLiteral("Dosya okunamayacak kadar büyük (en çok %1 MB).").arg(limit / (1024 * 1024));
         return table;
     }
-    const QByteArray bytes = file.readAll();
-    // A zip is an XLSX whatever its name says; an .xlsx that is no zip gets the XLSX message.
-    if (bytes.startsWith("PK\x03\x04") ||
-        QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return readPartListXlsx(bytes);
-    return readPartListText(bytes);
+    if (!xlsx)
+        return readPartListText(file.readAll(), reading, limits);
+    file.close();
+    // The archive is read from the file as its parts are needed, never loaded whole.
+    int code = 0;
+    ZipPtr zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!zip)
+        return notAnXlsx();
+    return readXlsx(zip.get(), reading, limits);
 }
 
 PartListColumns guessPartListColumns(const PartListTable& table) {
     PartListColumns c;
     if (table.rows.isEmpty())
         return c;
-    const QStringList& first = table.rows.first();
     int codeHeader = -1, quantityHeader = -1;
-    for (int i = 0; i < first.size(); ++i) {
-        if (quantityHeader < 0 && isQuantityHeader(first[i]))
-            quantityHeader = i;
-        else if (codeHeader < 0 && isCodeHeader(first[i]))
-            codeHeader = i;
+    for (const PartListCell& cell : table.rows.first().cells) {
+        if (quantityHeader < 0 && isQuantityHeader(cell.text))
+            quantityHeader = cell.column;
+        else if (codeHeader < 0 && isCodeHeader(cell.text))
+            codeHeader = cell.column;
     }
     c.header = codeHeader >= 0 || quantityHeader >= 0;
-    c.code = codeHeader >= 0 ? codeHeader : 0;
+    c.code = codeHeader >= 0 ? codeHeader : table.columns.value(0, 0);
     if (quantityHeader >= 0 && quantityHeader != c.code) {
         c.quantity = quantityHeader;
         return c;
     }
     // The first column after the code whose first values are all numbers.
-    const int columns = table.columnCount();
-    for (int col = 0; col < columns; ++col) {
+    for (const int col : table.columns) {
         if (col == c.code)
             continue;
         int numbers = 0, others = 0;
         for (qsizetype r = c.header ? 1 : 0; r < table.rows.size() && numbers + others < 20; ++r) {
-            const QString v = table.rows[r].value(col).trimmed();
+            const QString v = table.cell(r, col);
             if (v.isEmpty())
                 continue;
             (looksLikeNumber(v) ? numbers : others)++;
@@ -484,14 +800,13 @@ PartListColumns guessPartListColumns(const PartListTable& table) {
 QList<PartListLine> linesFromTable(const PartListTable& table, const PartListColumns& columns) {
     QList<PartListLine> lines;
     for (qsizetype r = columns.header ? 1 : 0; r < table.rows.size(); ++r) {
-        const QStringList& row = table.rows[r];
         PartListLine line;
-        line.source = r + 1;
-        line.code = row.value(columns.code).trimmed();
+        line.source = table.rows.at(r).number;
+        line.code = table.cell(r, columns.code);
         if (line.code.isEmpty())
             continue;
         if (columns.quantity >= 0)
-            line.quantityText = row.value(columns.quantity).trimmed();
+            line.quantityText = table.cell(r, columns.quantity);
         lines << line;
     }
     return lines;

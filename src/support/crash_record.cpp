@@ -19,6 +19,7 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -108,8 +109,12 @@ void putUtcTime(int fd, time_t now) {
 
 void onFatalSignal(int sig) {
     if (!handling.exchange(true)) {
-        const int fd = ::open(recordPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // Owner-only, as the program's other files: the backtrace and the window name are the
+        // user's own business. A record left by an older build gets the same mode. A link
+        // planted under the record's name is not followed.
+        const int fd = ::open(recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            ::fchmod(fd, 0600);
             put(fd, "Korventa crash record\ntime: ");
             putUtcTime(fd, ::time(nullptr));
             put(fd, "\nversion: ");

@@ -66,8 +66,16 @@ bool ErrorLog::append(const QString& line) const {
         QFile::remove(olderCopyPath());
         QFile::rename(path_, olderCopyPath());
     }
+    // Owner-only, as the settings files: the log names the user's customers and what failed.
+    // A log left by an older build gets the same mode at its next line.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
         return false;
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
+        file.setPermissions(ownerOnly);
     return file.write(bytes) == bytes.size();
 }

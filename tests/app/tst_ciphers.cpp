@@ -70,6 +70,7 @@ private slots:
     void passPhraseDependsOnEveryInput();
     void demoSecretsAreStable();
     void secretsFileRoundTrip();
+    void clearPosKeyOfAnOlderFile();
     void secretsFileRefusals_data();
     void secretsFileRefusals();
 };
@@ -270,6 +271,34 @@ void TestCiphers::secretsFileRoundTrip() {
     IniDocument doc;
     QVERIFY(doc.load(dir.filePath(BuildSecrets::fileName())));
     QCOMPARE(doc.value(QStringLiteral("Kurulum"), QStringLiteral("Not")), QStringLiteral("kept"));
+    // The POS key is kept enciphered like the other secrets; the file never shows it in clear.
+    const QString stored = doc.value(QStringLiteral("Program"), QStringLiteral("POSKey"));
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(demo.posKey));
+    QCOMPARE(demo.decipherDes(stored), demo.posKey);
+    QFile raw(dir.filePath(BuildSecrets::fileName()));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains(demo.posKey.toLatin1()));
+}
+
+// A file written before the POS key was enciphered carries it in clear: it is still read, and
+// the next save enciphers it.
+void TestCiphers::clearPosKeyOfAnOlderFile() {
+    QTemporaryDir dir;
+    const BuildSecrets demo = BuildSecrets::demo();
+    QFile f(dir.filePath(BuildSecrets::fileName()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Program]\r\nProgramKey=" + demo.programKey.toLatin1() +
+            "\r\nKeyMix=" + demo.keyMix.toHex().toUpper() + "\r\nKeyDate=" + demo.keyDate.toLatin1() +
+            "\r\nPOSKey=" + demo.posKey.toLatin1() + "\r\n");
+    f.close();
+    BuildSecrets loaded = BuildSecrets::load(dir.path());
+    QCOMPARE(loaded.posKey, demo.posKey);
+    QVERIFY(loaded.save(dir.path()));
+    IniDocument doc;
+    QVERIFY(doc.load(dir.filePath(BuildSecrets::fileName())));
+    QVERIFY(doc.value(QStringLiteral("Program"), QStringLiteral("POSKey")) != demo.posKey);
+    QCOMPARE(BuildSecrets::load(dir.path()).posKey, demo.posKey);
 }
 
 void TestCiphers::secretsFileRefusals_data() {

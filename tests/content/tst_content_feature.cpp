@@ -8,7 +8,9 @@
 #include "content/tfrmbildirim.h"
 #include "content/web_fetcher.h"
 #include "session/data_module.h"
+#include "session/first_showing.h"
 #include "session/program_objects.h"
+#include "session/shell_session.h"
 #include "settings/settings_reader.h"
 #include "shell/tfrmlistemain.h"
 #include "support/loopback_http_server.h"
@@ -187,6 +189,41 @@ private slots:
         QCOMPARE(strip.currentIndex(), 1);
         QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // A picture far larger than the footer: put into the label no larger than the label, and
+    // the window keeps its width.
+    void hugePictureFitsItsPlace() {
+        Shell s;
+        LoopbackHttpServer http;
+        const QByteArray huge = pngOf(Qt::green, QSize(4096, 4096));
+        http.set(QStringLiteral("/huge.png"),
+                 LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) { r.body = huge; }));
+        auto* footer = s.main.findChild<QLabel*>(QStringLiteral("imgFooter"));
+        QVERIFY(footer);
+        footer->parentWidget()->show();
+        s.main.firstShowing().add(ShowStep::Login, QStringLiteral("test"),
+                                  [&s] { s.main.session().GirisBasarili = true; });
+        s.main.resize(900, 700);
+        s.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.main));
+        const int width = s.main.width();
+        BannerRow row;
+        row.RESIM_ADRES = http.url(QStringLiteral("/huge.png"));
+        s.content.strip(ContentFeature::Strip::Footer).finishLoad({row});
+        s.content.btnFooterPriorClick();
+        QTRY_VERIFY(!footer->pixmap().isNull());
+        const QSize place = (QSizeF(footer->size()) * footer->devicePixelRatioF()).toSize();
+        QVERIFY2(footer->pixmap().width() <= place.width() && footer->pixmap().height() <= place.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(footer->pixmap().width())
+                                .arg(footer->pixmap().height())
+                                .arg(place.width())
+                                .arg(place.height())));
+        QCOMPARE(footer->pixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
+        QVERIFY(s.main.minimumSizeHint().width() < 4096);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.main.width(), width);
     }
 
     void alertCycle() {

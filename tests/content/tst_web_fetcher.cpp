@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +40,11 @@ struct WarningLog {
     }
 };
 
+// What may lie between the server and the fetcher besides the limit: the reply's read buffer
+// (64 KB), the test server's small send buffer and the receiving side's socket buffer. A fetcher
+// that reads on while its limit is checked elsewhere takes megabytes here.
+constexpr qint64 kSocketSlack = 1024 * 1024;
+
 struct Spies {
     QSignalSpy ready, failed;
     explicit Spies(WebFetcher& f)
@@ -46,6 +52,9 @@ struct Spies {
 };
 
 } // namespace
+
+// Declared before the first test table names it: a Release build refuses the type otherwise.
+Q_DECLARE_METATYPE(LoopbackHttpServer::Response)
 
 class WebFetcherTest : public QObject {
     Q_OBJECT
@@ -70,6 +79,33 @@ private slots:
         QCOMPARE(copy->etag, QStringLiteral("\"v1\""));
         QCOMPARE(copy->lastModified, QStringLiteral("Mon, 01 Jan 2024 10:00:00 GMT"));
         QCOMPARE(copy->bytes, pngOf(Qt::red));
+    }
+
+    // The copies are the user's alone, whatever the umask: the folder 0700, its files 0600.
+    void cacheIsOwnerOnly() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("cache/content"));
+        LoopbackHttpServer http;
+        http.set(QStringLiteral("/a.png"), LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::red);
+                 }));
+        const mode_t previous = ::umask(022);
+        {
+            WebFetcher fetcher(folder);
+            QSignalSpy ready(&fetcher, &WebFetcher::pictureReady);
+            fetcher.fetchPicture(http.url(QStringLiteral("/a.png")));
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        ::umask(previous);
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(folder), 0700);
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        for (const QFileInfo& f : files)
+            QCOMPARE(mode(f.filePath()), 0600);
     }
 
     // A restart: the copy at once, then one conditional request; 304 hands out nothing more.
@@ -233,6 +269,58 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("picture http://127.0.0.1")));
     }
 
+    // A server that never stops sending: the transfer ends once the limit is passed, with no
+    // more taken from the server than the limit, the reply's read buffer and what the two
+    // systems' socket buffers held; nothing is kept.
+    void endlessBodyEndsAtTheLimit() {
+        QTemporaryDir cache;
+        LoopbackHttpServer http;
+        http.set(QStringLiteral("/sonsuz.png"),
+                 LoopbackHttpServer::answer([](LoopbackHttpServer::Response& r) { r.endless = true; }));
+        WebFetcher::Limits limits;
+        limits.maxBytes = 256 * 1024;
+        WarningLog log;
+        WebFetcher fetcher(cache.path(), limits);
+        Spies spy(fetcher);
+        fetcher.fetchPicture(http.url(QStringLiteral("/sonsuz.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.failed.size(), 1, 20000);
+        QVERIFY2(spy.failed[0][1].toString().contains(QStringLiteral("larger than")),
+                 qPrintable(spy.failed[0][1].toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!http.endlessRunning(), 20000);
+        const qint64 sent = http.bytesSent(QStringLiteral("/sonsuz.png"));
+        QVERIFY2(sent < limits.maxBytes + kSocketSlack, qPrintable(QString::number(sent)));
+        QCOMPARE(spy.ready.size(), 0);
+        QVERIFY(!PictureCache(cache.path()).find(http.url(QStringLiteral("/sonsuz.png"))));
+    }
+
+    // A picture far larger than any strip is decoded at the strips' largest size, each side on
+    // its own; one that fits stays as it is.
+    void largePictureDecodedAtTheStripsSize_data() {
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("4096 x 4096") << QSize(4096, 4096) << WebFetcher::Limits{}.pictureBox;
+        QTest::newRow("wide and low") << QSize(3000, 100) << QSize(2560, 100);
+        QTest::newRow("fits") << QSize(345, 80) << QSize(345, 80);
+    }
+    void largePictureDecodedAtTheStripsSize() {
+        QFETCH(QSize, sent);
+        QFETCH(QSize, shown);
+        QTemporaryDir cache;
+        LoopbackHttpServer http;
+        const QByteArray png = pngOf(Qt::green, sent);
+        http.set(QStringLiteral("/b.png"),
+                 LoopbackHttpServer::answer([&](LoopbackHttpServer::Response& r) { r.body = png; }));
+        WebFetcher fetcher(cache.path());
+        Spies spy(fetcher);
+        fetcher.fetchPicture(http.url(QStringLiteral("/b.png")));
+        QTRY_COMPARE(spy.ready.size(), 1);
+        const QImage image = spy.ready[0][1].value<QImage>();
+        QCOMPARE(image.size(), shown);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::green));
+        // The copy on disk is the picture as the server sent it.
+        QCOMPARE(PictureCache(cache.path()).find(http.url(QStringLiteral("/b.png")))->bytes, png);
+    }
+
     void brokenUpdateKeepsTheGoodCopy() {
         QTemporaryDir cache;
         LoopbackHttpServer http;
@@ -295,8 +383,6 @@ private slots:
         QCOMPARE(ready[0][1].toByteArray(), QByteArray("<h1>Kampanyalar</h1>"));
     }
 };
-
-Q_DECLARE_METATYPE(LoopbackHttpServer::Response)
 
 QTEST_GUILESS_MAIN(WebFetcherTest)
 #include "tst_web_fetcher.moc"

@@ -10,6 +10,10 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Runs statements on a file below the seam, the way another program would.
@@ -88,6 +92,7 @@ private slots:
     void connectionListedWhileOpen();
     void userApplicationNameFormat();
     void embeddedEngineLoadsNoSecondSqlite();
+    void newDatabaseFilesAreOwnerOnly();
     void fileCutShortWhileOpenGivesAnError();
 
 private:
@@ -331,6 +336,29 @@ void TestDatabaseFiles::embeddedEngineLoadsNoSecondSqlite() {
         QSKIP("the process's mapped libraries cannot be read on this system");
     const QByteArray mapped = maps.readAll();
     QVERIFY2(!mapped.contains("libqsqlite"), "Qt's SQLite driver was loaded");
+}
+
+// A new database, its write-ahead log and its shared-memory file are the user's alone, whatever
+// the umask would let others read.
+void TestDatabaseFiles::newDatabaseFilesAreOwnerOnly() {
+#ifdef Q_OS_UNIX
+    const mode_t previous = ::umask(022);
+    const QString path = dir_.filePath(QStringLiteral("yalniz-sahibi.db"));
+    auto c = SqliteConnection::create(path, QStringLiteral("deneme"));
+    c->exec(QStringLiteral("INSERT INTO TB_MARKA (MARKA) VALUES ('Korvane')"));
+    ::umask(previous);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        QVERIFY2(::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) == 0, suffix);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+    c.reset();
+    // And an existing file is never taken over.
+    const DbError e = expectDbError([&] { SqliteConnection::create(path, "kurulum"); });
+    QCOMPARE(e.kind(), DbError::Kind::Open);
+#else
+    QSKIP("POSIX file modes");
+#endif
 }
 
 #include "tst_database_files.moc"

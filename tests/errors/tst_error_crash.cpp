@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestErrorCrash : public QObject {
     Q_OBJECT
@@ -76,6 +77,35 @@ private slots:
         QVERIFY(QFile::exists(record + QStringLiteral(".old")));
         QVERIFY(!offerCrashRecord(handler, record));
         QCOMPARE(handler.lastResult(), int(TfrmHata::Devam));
+    }
+
+    // The record is the user's alone, whatever the umask; a record an older build left readable
+    // by others is made owner-only when it is written again.
+    void recordIsOwnerOnly() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("korventa.crash"));
+        QFile old(record);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older record");
+        old.close();
+        QVERIFY(QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::ReadOther));
+        const mode_t previous = ::umask(022);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/error_crash_helper"),
+                    {record, QStringLiteral("SIGSEGV"), QStringLiteral("TfrmSepet")});
+        const bool finished = child.waitForFinished(60000);
+        ::umask(previous);
+        QVERIFY(finished);
+        QVERIFY(readCrashRecord(record));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(record).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void aFileThatIsNoRecordIsNotOffered() {

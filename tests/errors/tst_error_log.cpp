@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,29 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].contains(QStringLiteral("<td>Şişli\\r\\nçığ</td>\\n<td>")));
         QVERIFY(lines[1].endsWith(QStringLiteral(" : sonraki")));
+    }
+
+    // The log is the user's alone, whatever the umask; a log an older build left readable by
+    // others is made owner-only at its next line.
+    void logIsOwnerOnly() {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("yeni.log"));
+        const QString older = dir.filePath(QStringLiteral("eski.log"));
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                 QFile::ReadOther));
+        const mode_t previous = ::umask(022);
+        const bool written =
+            ErrorLog(fresh).append(QStringLiteral("bir")) && ErrorLog(older).append(QStringLiteral("iki"));
+        ::umask(previous);
+        QVERIFY(written);
+        for (const QString& path : {fresh, older}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+        }
     }
 
     void capKeepsOneOlderCopy() {

@@ -190,6 +190,22 @@ private slots:
                  QStringLiteral("OL-1"));
     }
 
+    // A line written by the order-line insert (which names no sp_onay) is selected: it counts in
+    // the totals at once, as the ticked "Tümünü Seç" says, and goes with the next order.
+    void newLineCountsAtOnce() {
+        auto p = page();
+        p->actSepetOpen();
+        QVERIFY(p->findChild<QCheckBox*>(QStringLiteral("chkSepetOnay"))->isChecked());
+        add("OL-2", 2, BasketWriter::of(user_));
+        p->actSepetOpen();
+        QCOMPARE(p->lineCount(), 1);
+        QCOMPARE(p->grdSepetView()->gridModel()->value(0, QStringLiteral("sp_onay")).toInt(), 1);
+        // 2 x 50 with 20 % VAT.
+        QCOMPARE(totalBox(*p, "numBrutTutar"), 100.0);
+        QCOMPARE(totalBox(*p, "numKDV"), 20.0);
+        QCOMPARE(totalBox(*p, "numGenelToplam"), 120.0);
+    }
+
     void deletingAndSepetDoluMu() {
         add("OL-1", 2, BasketWriter::of(user_));
         add("OL-2", 1, BasketWriter::of(user_));

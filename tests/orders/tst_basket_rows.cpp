@@ -200,6 +200,8 @@ private slots:
             codes << view.rows.text(QStringLiteral("stok_kodu"));
         QCOMPARE(codes, seen);
 
+        // New lines come selected: cleared first, so that the selection shows what it touched.
+        db_->exec(QStringLiteral("update tb_sepet set sp_onay = 0 where cari_kodu = 'TST01'"));
         selectAllBasketLines(*db_, writer, s, true);
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01' and sp_onay = 1")), int(seen.size()));
         selectAllBasketLines(*db_, writer, s, false);

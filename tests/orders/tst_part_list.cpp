@@ -18,6 +18,8 @@
 #include <QtTest>
 #include <zip.h>
 
+#include <functional>
+
 namespace {
 
 // Products whose numbers the cases below look for; the demo's own products have hexadecimal
@@ -63,7 +65,53 @@ QByteArray sheet(const QByteArray& rows) {
            rows + "</sheetData></worksheet>";
 }
 
+// The table as rows of cells from column A, rows and cells in between empty: the shape the
+// cases below are written in.
+QList<QStringList> dense(const PartListTable& t) {
+    QList<QStringList> rows;
+    for (const PartListRow& r : t.rows) {
+        while (rows.size() < r.number)
+            rows.append(QStringList());
+        QStringList& cells = rows.last();
+        for (const PartListCell& c : r.cells) {
+            while (cells.size() <= c.column)
+                cells.append(QString());
+            cells[c.column] = c.text;
+        }
+    }
+    return rows;
+}
+
+QByteArray csv(const QList<QStringList>& rows) {
+    QStringList lines;
+    for (const QStringList& r : rows)
+        lines << r.join(QLatin1Char(';'));
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+// A worksheet of `rows` rows, each with the cells `cell(row)` gives.
+QByteArray rowsOf(int rows, const std::function<QByteArray(int)>& cell) {
+    QByteArray xml;
+    for (int r = 1; r <= rows; ++r)
+        xml += "<row r=\"" + QByteArray::number(r) + "\">" + cell(r) + "</row>";
+    return sheet(xml);
+}
+
+QByteArray inlineCell(const QByteArray& ref, const QByteArray& text) {
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// A shared-strings table of the given strings.
+QByteArray sharedStringsOf(qsizetype count, const std::function<QByteArray(qsizetype)>& text) {
+    QByteArray xml = "<sst>";
+    for (qsizetype i = 0; i < count; ++i)
+        xml += "<si><t>" + text(i) + "</t></si>";
+    return xml + "</sst>";
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PartListLimits)
 
 class PartListTest : public QObject {
     Q_OBJECT
@@ -155,7 +203,7 @@ private slots:
         const PartListTable t = readPartListText(bytes);
         QCOMPARE(!t.error.isEmpty(), error);
         if (!error)
-            QCOMPARE(t.rows.value(0).value(0), firstCell);
+            QCOMPARE(t.cell(0, 0), firstCell);
     }
 
     void xlsx_data() {
@@ -180,7 +228,7 @@ private slots:
                                "<c r=\"B1\"><f>2*5</f><v>10</v></c></row>"
                                "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>PL-300</t></is></c>"
                                "<c r=\"B2\"><f>B1*2</f></c></row>")}})
-            << QList<QStringList>{{"OLD-200", "10"}, {"PL-300", ""}} << 1 << false;
+            << QList<QStringList>{{"OLD-200", "10"}, {"PL-300"}} << 1 << false;
         QTest::newRow("sheet named by the workbook")
             << makeZip(
                    {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"L\" r:id=\"rId7\"/>"
@@ -206,7 +254,7 @@ private slots:
         QFETCH(bool, error);
         const PartListTable t = readPartListXlsx(bytes);
         QCOMPARE(!t.error.isEmpty(), error);
-        QCOMPARE(t.rows, rows);
+        QCOMPARE(dense(t), rows);
         QCOMPARE(int(t.warnings.size()), warnings);
     }
 
@@ -223,12 +271,147 @@ private slots:
     }
     void columnsGuessed() {
         QFETCH(QList<QStringList>, rows);
-        PartListTable t;
-        t.rows = rows;
-        const PartListColumns c = guessPartListColumns(t);
+        const PartListColumns c = guessPartListColumns(readPartListText(csv(rows)));
         QTEST(c.code, "code");
         QTEST(c.quantity, "quantity");
         QTEST(c.header, "header");
+    }
+
+    // One cell far to the right in every row, as a probe of the program sent: the table holds
+    // the cells there are, not the columns before them, and only that column is offered.
+    void farColumnCostsItsCellsOnly() {
+        const QByteArray file = makeZip({{"xl/worksheets/sheet1.xml", rowsOf(3000, [](int r) {
+                                              return inlineCell("XFD" + QByteArray::number(r), "PL-100");
+                                          })}});
+        QVERIFY(file.size() < 32 * 1024);
+        const PartListTable t = readPartListXlsx(file);
+        QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+        QCOMPARE(t.rows.size(), 3000);
+        QCOMPARE(t.cellCount(), 3000);
+        QCOMPARE(t.columns, QList<int>{16383});
+        const PartListColumns c = guessPartListColumns(t);
+        QCOMPARE(c.code, 16383);
+        const QList<PartListLine> lines = linesFromTable(t, c);
+        QCOMPARE(lines.size(), 3000);
+        QCOMPARE(lines.last().code, QStringLiteral("PL-100"));
+        QCOMPARE(lines.last().source, 3000);
+    }
+
+    // Files past the limits are refused while they are read, with a message that says why;
+    // a file at the limits is read.
+    void limits_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("xlsx");
+        QTest::addColumn<PartListLimits>("limits");
+        QTest::addColumn<QString>("message"); // empty: read
+        PartListLimits small;
+        small.maxCells = 100;
+        small.maxSharedStrings = 10;
+        small.maxTextChars = 1000;
+        small.maxXmlRun = 2000;
+        small.maxSheetBytes = 50000;
+        small.maxTextFileBytes = 20000;
+        const auto square = [](int rows, int columns) {
+            return rowsOf(rows, [columns](int r) {
+                QByteArray cells;
+                for (int c = 0; c < columns; ++c)
+                    cells += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r) + "\"><v>" +
+                             QByteArray::number(c) + "</v></c>";
+                return cells;
+            });
+        };
+        QTest::newRow("cells at the limit")
+            << makeZip({{"xl/worksheets/sheet1.xml", square(10, 10)}}) << true << small << "";
+        QTest::newRow("cells over the limit")
+            << makeZip({{"xl/worksheets/sheet1.xml", square(11, 10)}}) << true << small << "çok hücre";
+        // Eleven cells, but eleven rows over eleven columns: the table they make is counted.
+        QTest::newRow("a cell per row, each in a column of its own")
+            << makeZip({{"xl/worksheets/sheet1.xml", rowsOf(11,
+                                                            [](int r) {
+                                                                return "<c r=\"" +
+                                                                       QByteArray(1, char('A' + r - 1)) +
+                                                                       QByteArray::number(r) +
+                                                                       "\"><v>1</v></c>";
+                                                            })}})
+            << true << small << "çok hücre";
+        QTest::newRow("shared strings: too many")
+            << makeZip({{"xl/sharedStrings.xml", sharedStringsOf(11, [](qsizetype) { return "x"; })},
+                        {"xl/worksheets/sheet1.xml", square(1, 1)}})
+            << true << small << "metin tablosu";
+        QTest::newRow("shared strings: too long together")
+            << makeZip({{"xl/sharedStrings.xml",
+                         sharedStringsOf(3, [](qsizetype) { return QByteArray(400, 'x'); })},
+                        {"xl/worksheets/sheet1.xml", square(1, 1)}})
+            << true << small << "metin tablosu";
+        QTest::newRow("one text longer than a cell can be")
+            << makeZip({{"xl/worksheets/sheet1.xml",
+                         sheet("<row r=\"1\">" + inlineCell("A1", QByteArray(3000, 'x')) + "</row>")}})
+            << true << small << "uzun bir hücre";
+        QTest::newRow("inline texts too long together")
+            << makeZip({{"xl/worksheets/sheet1.xml", rowsOf(5,
+                                                            [](int r) {
+                                                                return inlineCell("A" + QByteArray::number(r),
+                                                                                  QByteArray(300, 'x'));
+                                                            })}})
+            << true << small << "metinler";
+        QTest::newRow("sheet larger than it may unpack")
+            << makeZip({{"xl/worksheets/sheet1.xml",
+                         sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
+                               QByteArray("<!--" + QByteArray(1000, 'x') + "-->").repeated(60))}})
+            << true << small << "büyük";
+        // The probe's shared-strings table, at this program's own limits: refused once the
+        // strings pass them, not after they were all read.
+        QTest::newRow("probe's shared strings, default limits")
+            << makeZip({{"xl/sharedStrings.xml",
+                         sharedStringsOf(17, [](qsizetype) { return QByteArray(1000000, 'x'); })},
+                        {"xl/worksheets/sheet1.xml", square(1, 1)}})
+            << true << PartListLimits() << "metin tablosu";
+        QTest::newRow("a million and one strings, default limits")
+            << makeZip({{"xl/sharedStrings.xml", sharedStringsOf(1000001, [](qsizetype) { return "x"; })},
+                        {"xl/worksheets/sheet1.xml", square(1, 1)}})
+            << true << PartListLimits() << "metin tablosu";
+        QByteArray wide = "PL-100";
+        wide += QByteArray(20000, ';');
+        QTest::newRow("text line with more columns than a sheet")
+            << wide << false << PartListLimits() << "çok sütun";
+        QByteArray lines;
+        for (int i = 0; i < 51; ++i)
+            lines += "PL-100;1\n";
+        QTest::newRow("text rows over the limit") << lines << false << small << "çok hücre";
+        QTest::newRow("text file too large") << QByteArray(20001, 'x') << false << small << "büyük";
+    }
+    void limits() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, xlsx);
+        QFETCH(PartListLimits, limits);
+        QFETCH(QString, message);
+        const PartListTable t =
+            xlsx ? readPartListXlsx(file, nullptr, limits) : readPartListText(file, nullptr, limits);
+        if (message.isEmpty()) {
+            QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+            QVERIFY(!t.rows.isEmpty());
+        } else {
+            QVERIFY2(t.error.contains(message), qPrintable(t.error));
+            QVERIFY(t.rows.isEmpty());
+        }
+    }
+
+    // The reading reports how far it is and stops at "İptal", keeping nothing.
+    void readingReportsAndStops() {
+        const QByteArray file =
+            makeZip({{"xl/worksheets/sheet1.xml",
+                      rowsOf(50, [](int r) { return inlineCell("A" + QByteArray::number(r), "PL-100"); })}});
+        PartListReading done;
+        QVERIFY(readPartListXlsx(file, &done).error.isEmpty());
+        QCOMPARE(done.permille.load(), 1000);
+        for (const bool xlsx : {true, false}) {
+            PartListReading stopped;
+            stopped.cancel = true;
+            const PartListTable t =
+                xlsx ? readPartListXlsx(file, &stopped) : readPartListText("PL-100;1\n", &stopped);
+            QVERIFY(t.cancelled);
+            QVERIFY(t.rows.isEmpty());
+        }
     }
 
     // ---- matching ----
@@ -404,6 +587,48 @@ private slots:
         PartListDialog file(*db_, writer(), PartListSource::File);
         QVERIFY(!file.loadFile(fake.fileName()));
         QVERIFY(presenter.messages().last().contains(QStringLiteral("XLSX")));
+    }
+
+    // A file read on the window's reading thread: far columns offered as they are; "İptal"
+    // leaves the window without a table, and nothing reaches the basket.
+    void fileReadOrStopped() {
+        ScriptedPresenter presenter({true});
+        QTemporaryDir dir;
+        QFile far(dir.filePath(QStringLiteral("uzak.xlsx")));
+        QVERIFY(far.open(QIODevice::WriteOnly));
+        far.write(makeZip({{"xl/worksheets/sheet1.xml", rowsOf(300, [](int r) {
+                                return inlineCell("XFC" + QByteArray::number(r), "PL-100") +
+                                       (r == 1 ? QByteArray()
+                                               : "<c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c>");
+                            })}}));
+        far.close();
+
+        PartListDialog stopped(*db_, writer(), PartListSource::File);
+        QList<int> seen;
+        stopped.readProgress = [&](int permille) {
+            seen << permille;
+            return false;
+        };
+        QVERIFY(!stopped.loadFile(far.fileName()));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(presenter.messages().last(),
+                 QStringLiteral("Dosya okuma durduruldu; sepete bir şey eklenmedi."));
+        QCOMPARE(stopped.findChild<QComboBox*>(QStringLiteral("cmbKodSutunu"))->count(), 0);
+
+        PartListDialog dialog(*db_, writer(), PartListSource::File);
+        dialog.readProgress = [](int) { return true; };
+        dialog.progress = [](qsizetype, qsizetype) { return true; };
+        QVERIFY(dialog.loadFile(far.fileName()));
+        auto* code = dialog.findChild<QComboBox*>(QStringLiteral("cmbKodSutunu"));
+        QCOMPARE(code->count(), 2);
+        QCOMPARE(code->currentText(), QStringLiteral("XFC"));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cmbMiktarSutunu"))->currentText(),
+                 QStringLiteral("XFD"));
+        QVERIFY(dialog.preview());
+        QCOMPARE(dialog.currentPreview()->counts().found, 300);
+        QCOMPARE(basketQuantity("PL-100"), -1.0);
+        QVERIFY(dialog.addToBasket());
+        QCOMPARE(basketQuantity("PL-100"), 300.0); // the first row without a quantity: one
     }
 
     void fileColumnsChosenFromCsv() {

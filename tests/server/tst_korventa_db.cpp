@@ -3,6 +3,7 @@
 #include "server/demo_generator.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 class KorventaDbTest : public QObject {
     Q_OBJECT
@@ -67,6 +68,24 @@ private slots:
         r = run({QStringLiteral("demo"), demo_, QStringLiteral("--products"), QStringLiteral("5")});
         QVERIFY(r.code != 0);
         QCOMPARE(QFileInfo(demo_).size(), size);
+    }
+
+    // The tool's databases are their owner's alone, whatever the umask.
+    void databasesAreOwnerOnly() {
+        const mode_t previous = ::umask(022);
+        const QString made = dir_.filePath(QStringLiteral("sahibi.db"));
+        const QString demo = dir_.filePath(QStringLiteral("sahibi-demo.db"));
+        const Run created = run({QStringLiteral("create"), made});
+        const Run demoed =
+            run({QStringLiteral("demo"), demo, QStringLiteral("--products"), QStringLiteral("20")});
+        ::umask(previous);
+        QVERIFY2(created.code == 0, qPrintable(created.err));
+        QVERIFY2(demoed.code == 0, qPrintable(demoed.err));
+        for (const QString& path : {made, demo}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+        }
     }
 
     void demoWritesInstallationAndPrintsLogins() {

@@ -3,6 +3,7 @@
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -343,6 +344,78 @@ private slots:
         st.bind(":K", QStringLiteral("6178-4b40-40b2"));
         QVERIFY(st.step());
         QCOMPARE(st.integer(0), 1);
+    }
+
+    // A file of the schema before basket lines were selected by default: the step keeps every
+    // line with its own selection, the table's indexes and triggers, its key counter and the
+    // views over it; a line the order-line insert writes (no sp_onay named) is selected.
+    void basketDefaultStepOnAnOlderFile() {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("eski.db")));
+        sqlite3* old = nullptr;
+        QCOMPARE(sqlite3_open(path.constData(), &old), SQLITE_OK);
+        const auto all = [](sqlite3* db, const char* sql) {
+            Stmt st(db, sql);
+            QStringList rows;
+            while (st.step()) {
+                QStringList cells;
+                for (int i = 0; i < st.columnCount(); ++i)
+                    cells << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
+                rows << cells.join(QLatin1Char('|'));
+            }
+            return rows;
+        };
+        const char* const lines = "SELECT * FROM tb_sepet ORDER BY inckeyno";
+        const char* const dependants =
+            "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'tb_sepet' "
+            "AND type IN ('index', 'trigger') ORDER BY type, name";
+        const char* const orderLineInsert =
+            "insert into tb_sepet (cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,"
+            "kayit_id,sp_not,OZELFIYAT) values ('C1','MG-1',2,'H','',1,0,'C1','',0)";
+        QStringList before, shapeBefore;
+        {
+            execScript(old, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"));
+            const QList<Migration>& list = migrations();
+            QVERIFY(list.size() > 12);
+            createOrMigrate(old, list.mid(0, 12));
+            execScript(
+                old,
+                QStringLiteral(
+                    "INSERT INTO TB_STOKSABIT (STOK_KODU, STOK_ADI, LISTE_FIAT) VALUES ('MG-1', 'a', 10), "
+                    "('MG-2', 'b', 20), ('MG-3', 'c', 30);"
+                    "INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar, sp_onay) VALUES ('C1', 'MG-2', 1, "
+                    "1), "
+                    "('C1', 'MG-3', 4, 0), ('C2', 'MG-2', 5, 1);"
+                    "DELETE FROM tb_sepet WHERE cari_kodu = 'C2';"));
+            before = all(old, lines);
+            shapeBefore = all(old, dependants);
+            QCOMPARE(before.size(), 2);
+            QVERIFY(shapeBefore.size() >= 4); // the unique line index and the summary's triggers
+        }
+        sqlite3_close(old);
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        execScript(db, QStringLiteral("PRAGMA foreign_keys=ON;"));
+        createOrMigrate(db);
+        QCOMPARE(all(db, lines), before);
+        QCOMPARE(all(db, dependants), shapeBefore);
+        QCOMPARE(all(db, "SELECT dflt_value FROM pragma_table_info('tb_sepet') WHERE name = 'sp_onay'"),
+                 QStringList{"1"});
+
+        execScript(db, QString::fromLatin1(orderLineInsert));
+        // The key of the line that went away is not handed out again; the line is selected; the
+        // product summary's trigger counted it; the views over the table still read it.
+        QCOMPARE(all(db, "SELECT inckeyno, sp_onay FROM tb_sepet WHERE stok_kodu = 'MG-1'"),
+                 QStringList{"4|1"});
+        QCOMPARE(all(db, "SELECT SEPET_SAYISI FROM TB_STOKOZET WHERE STOK_KODU = 'MG-1'"), QStringList{"1"});
+        QCOMPARE(all(db, "SELECT COUNT(*) FROM vw_stokozet_hesap WHERE SEPET_SAYISI > 0"), QStringList{"3"});
+        QCOMPARE(all(db, "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(all(db, "PRAGMA foreign_key_check"), QStringList{});
+        QVERIFY_THROWS_EXCEPTION(ServerError,
+                                 execScript(db, QStringLiteral("INSERT INTO tb_sepet (cari_kodu, stok_kodu) "
+                                                               "VALUES ('C1', 'mg-2')")));
+        sqlite3_close(db);
     }
 };
 

@@ -20,6 +20,7 @@ DemoDatabase::DemoDatabase(qint64 products) {
     path_ = QDir(dir_.path()).filePath(QStringLiteral("demo.db"));
     // The file is made below the seam, as the database tool makes one: the demo generator is
     // server code working on a handle of its own.
+    kvserver::reserveDatabaseFile(path_);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {

@@ -85,9 +85,37 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
         head += "Last-Modified: " + r.lastModified + "\r\n";
     const QByteArray body = notModified ? QByteArray() : r.body;
     head += "Content-Type: " + r.contentType + "\r\n";
+    if (r.endless && !notModified) {
+        socket->write(head + "Connection: close\r\n\r\n");
+        sendEndless(socket, request.path, body.isEmpty() ? QByteArray(256 * 1024, 'x') : body);
+        return;
+    }
     head += "Content-Length: " +
             QByteArray::number(r.claimedLength >= 0 && !notModified ? r.claimedLength : body.size()) +
             "\r\nConnection: close\r\n\r\n";
     socket->write(head + body);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::sendEndless(QTcpSocket* socket, const QByteArray& path, const QByteArray& chunk) {
+    // A small send buffer, so that what is counted as sent is what the client's side took, not
+    // what waits in this side's buffers; counted as the system takes it.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+    ++endless_;
+    const qint64 head = socket->bytesToWrite();
+    const auto more = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+            socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this,
+            [this, path, more, counted = head](qint64 bytes) mutable {
+                // The response's head goes first; only the body is counted.
+                const qint64 skip = std::min(counted, bytes);
+                counted -= skip;
+                sent_[path] += bytes - skip;
+                more();
+            });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --endless_; });
+    connect(socket, &QAbstractSocket::errorOccurred, socket, [socket] { socket->abort(); });
+    more();
 }

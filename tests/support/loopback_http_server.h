@@ -30,6 +30,8 @@ public:
         int delayMs = 0;             // waits this long before answering
         bool dropConnection = false; // closes the connection without an answer
         qint64 claimedLength = -1;   // a Content-Length other than the body's
+        bool endless = false;        // no Content-Length, and the body sent again and again until
+                                     // the client hangs up, as fast as it takes it
     };
     struct Request {
         QByteArray path;
@@ -50,14 +52,21 @@ public:
     QString url(const QString& path) const;
     void set(const QString& path, const Response& response);
     int hits(const QString& path) const { return hits_.value(path.toUtf8()); }
+    // Bytes of endless bodies the server got written to its sockets for that path, and whether
+    // the client has hung up on all of them.
+    qint64 bytesSent(const QString& path) const { return sent_.value(path.toUtf8()); }
+    bool endlessRunning() const { return endless_ > 0; }
     const QList<Request>& requests() const { return requests_; }
 
 private:
     void serve(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    void sendEndless(QTcpSocket* socket, const QByteArray& path, const QByteArray& chunk);
 
     QTcpServer* server_;
     QHash<QByteArray, Response> responses_;
     QHash<QByteArray, int> hits_;
+    QHash<QByteArray, qint64> sent_;
+    int endless_ = 0;
     QList<Request> requests_;
 };

@@ -69,12 +69,15 @@ sqlite3* createDatabase(const QString& path) {
         throw std::runtime_error(QStringLiteral("%1 already exists; korventa-db never overwrites a database.")
                                      .arg(path)
                                      .toStdString());
+    // Owner-only from the start, with its -wal and -shm: the file holds every customer's data.
+    kvserver::reserveDatabaseFile(path);
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
+        QFile::remove(path);
         throw std::runtime_error(
             QStringLiteral("%1: %2").arg(path, QString::fromStdString(msg)).toStdString());
     }

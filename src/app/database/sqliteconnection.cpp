@@ -4,6 +4,7 @@
 #include "server/sqlite_util.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
@@ -66,8 +67,22 @@ std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path,
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 zaten var; yeni veritabanı oluşturulmadı.").arg(path),
                       DbError::Kind::Open);
+    try {
+        kvserver::reserveDatabaseFile(path);
+    } catch (const std::exception& e) {
+        throw DbError(QString::fromUtf8(e.what()) + QStringLiteral(" Yeni veritabanı oluşturulmadı."),
+                      DbError::Kind::Open);
+    }
     auto c = std::make_unique<SqliteConnection>();
-    c->openFile(path, applicationName, true);
+    try {
+        c->openFile(path, applicationName, true);
+    } catch (...) {
+        // The empty file made above is nobody's database; one SQLite began to write stays, as
+        // before.
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path);
+        throw;
+    }
     return c;
 }
 

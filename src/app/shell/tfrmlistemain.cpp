@@ -287,6 +287,8 @@ TfrmListeMain::TfrmListeMain(QWidget* parent) : QMainWindow(parent), d(std::make
     auto* imgFooter = new QLabel(pnlFooter);
     imgFooter->setObjectName(QStringLiteral("imgFooter"));
     imgFooter->setAlignment(Qt::AlignCenter);
+    // The footer's width is the window's; its picture never asks the window for more.
+    imgFooter->setMinimumSize(1, 1);
     footerLayout->addWidget(imgFooter);
     layout->addWidget(pnlFooter);
     d->arrows.imgFooter = imgFooter;

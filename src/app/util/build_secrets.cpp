@@ -34,7 +34,7 @@ BuildSecrets BuildSecrets::load(const QString& dir) {
     s.password = doc.value(kSection, QStringLiteral("Password"));
     s.database = doc.value(kSection, QStringLiteral("Database"));
     s.emailPass = doc.value(kSection, QStringLiteral("EmailPass"));
-    s.posKey = doc.value(kSection, QStringLiteral("POSKey"));
+    const QString posKey = doc.value(kSection, QStringLiteral("POSKey"));
     s.keyMix = QByteArray::fromHex(doc.value(kSection, QStringLiteral("KeyMix")).toLatin1());
     s.keyDate = doc.value(kSection, QStringLiteral("KeyDate"));
 
@@ -45,6 +45,16 @@ BuildSecrets BuildSecrets::load(const QString& dir) {
         throw BuildSecretsError("Program settings file has no valid KeyMix (32 hexadecimal digits)");
     if (!isValidKeyDate(s.keyDate))
         throw BuildSecretsError("Program settings file has no valid KeyDate (yyyyMMdd)");
+    // Kept enciphered as the other secrets are. A file written before that carries the key in
+    // clear; its ten characters are never a cipher text (Base64 of whole 8-byte blocks), so it
+    // is taken as it stands and enciphered at the next save.
+    s.posKey = posKey;
+    if (!posKey.isEmpty()) {
+        try {
+            s.posKey = s.decipherDes(posKey);
+        } catch (const CipherError&) {
+        }
+    }
     return s;
 }
 
@@ -64,7 +74,7 @@ bool BuildSecrets::save(const QString& dir) const {
     doc.setValue(kSection, QStringLiteral("Password"), password);
     doc.setValue(kSection, QStringLiteral("Database"), database);
     doc.setValue(kSection, QStringLiteral("EmailPass"), emailPass);
-    doc.setValue(kSection, QStringLiteral("POSKey"), posKey);
+    doc.setValue(kSection, QStringLiteral("POSKey"), posKey.isEmpty() ? QString() : encipherDes(posKey));
     doc.setValue(kSection, QStringLiteral("KeyMix"), QString::fromLatin1(keyMix.toHex().toUpper()));
     doc.setValue(kSection, QStringLiteral("KeyDate"), keyDate);
     return doc.save(path);

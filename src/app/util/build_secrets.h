@@ -5,7 +5,8 @@
 //   ProgramKey  20-character Base64 program key, source of the run-time pass phrase
 //   UserName, Password, Database   database login, Triple-DES enciphered under the pass phrase
 //   EmailPass   password of the error-mail account, Triple-DES enciphered
-//   POSKey      10-character key, carried for the installations that use it
+//   POSKey      10-character key, carried for the installations that use it; Triple-DES
+//               enciphered in the file (a clear key of an older file is still read)
 //   KeyMix, KeyDate   the 16-byte constant (32 hex digits) and the date (yyyyMMdd) mixed into
 //                     the pass phrase
 //
@@ -26,7 +27,7 @@ struct BuildSecrets {
     QString password;  // enciphered
     QString database;  // enciphered
     QString emailPass; // enciphered
-    QString posKey;
+    QString posKey;    // deciphered (enciphered only in the file)
     QByteArray keyMix; // 16 bytes
     QString keyDate;   // yyyyMMdd
 
