@@ -140,8 +140,8 @@ private slots:
         int sent = 0;
         for (QProcess* p : running) {
             QVERIFY(p->waitForFinished(60000));
-            QCOMPARE(p->exitCode(), 0);
             const QString err = QString::fromUtf8(p->readAllStandardError());
+            QVERIFY2(p->exitCode() == 0, qPrintable(err));
             QVERIFY2(err.isEmpty(), qPrintable(err));
             const QStringList lines =
                 QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
