@@ -71,7 +71,9 @@ bool cartonProposal(double quantity, int koliAdedi) {
     if (koliAdedi < 2 || quantity == koliAdedi)
         return false;
     const auto whole = qint64(std::ceil(quantity));
-    return whole % koliAdedi != 0 && quantity / koliAdedi >= 0.5;
+    // A last carton that would pass the highest quantity a line takes is not proposed.
+    return whole % koliAdedi != 0 && quantity / koliAdedi >= 0.5 &&
+           std::ceil(quantity / koliAdedi) * koliAdedi <= kMaxOrderQuantity;
 }
 
 OrderLineEntry::OrderLineEntry(TStokBilgi& bilgi, OrderLineRights rights)
