@@ -42,7 +42,7 @@ public:
     // as "Hata : " and its text.
     void SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) override;
     // The equivalents window's line: inserted, or the quantity of the existing line replaced.
-    void MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
+    bool MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
 
     // The page, owned by the main window's work area and made on first use; null once the
     // window has freed it.

@@ -204,13 +204,10 @@ OrderLineEntry::Result OrderLineEntry::accept(Connection& db, const Input& input
             bilgi_.Yeni = false;
             bilgi_.KayitNumarasi = other->inckeyno;
             bilgi_.SiparisMiktar = other->miktar;
-            return stay(true, QStringLiteral("Bu ürün bu arada ") + other->kayit_id +
-                                  QStringLiteral(" kullanıcı tarafından ") + number(other->miktar) +
-                                  QStringLiteral(" adet olarak sepete eklendi. Sepet değiştirilmedi; satırı "
-                                                 "güncellemek için yeniden onaylayınız."));
+            return stay(true, basketLineAddedMeanwhileMessage(other->kayit_id, other->miktar));
         }
     } else if (!updateBasketLine(db, rights_.writer, bilgi_.KayitNumarasi, line)) {
-        MesajGoster(QStringLiteral("Bu sepet satırı artık bulunmuyor; sepet değiştirilmedi."), ikonDikkat);
+        MesajGoster(basketLineGoneMessage(), ikonDikkat);
         return Result::Refused;
     }
     written_ = line.miktar;
