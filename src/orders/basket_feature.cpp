@@ -221,9 +221,9 @@ OrderSender& BasketFeature::orderSender() const {
 
 void BasketFeature::setOverdueCheck(OverdueCheckPort* check) {
     if (check)
-        sender_->setOverdueCheck([check] { return check->VadeKontrol(); });
+        sender_->setOverdueWarning([check] { check->VadeKontrol(); });
     else
-        sender_->setOverdueCheck({});
+        sender_->setOverdueWarning({});
 }
 
 BasketFeature::~BasketFeature() {
