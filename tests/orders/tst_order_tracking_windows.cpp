@@ -375,13 +375,16 @@ private slots:
         s.SiparisDegisim = true;
         s.SeriNo = QStringLiteral("AB");
         s.IsPrintCheck = true;
+        // Today as the window takes it, between these two readings of the clock.
+        const QDate before = QDate::currentDate();
         TFrmSiparisDetay w(context(&destek_), no, s);
         w.FormShow();
+        const QDate after = QDate::currentDate();
         QCOMPARE(w.fieldText(QStringLiteral("siparis_no")), QString::number(no));
         QCOMPARE(w.fieldText(QStringLiteral("PUAN")).size(), 1);
         QCOMPARE(w.seriNo(), QStringLiteral("A"));
         QVERIFY(w.basim());
-        QCOMPARE(w.erpTarih(), QDate::currentDate());
+        QVERIFY(w.erpTarih() == before || w.erpTarih() == after);
         QVERIFY(w.cevap().isEmpty());
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnYaslandirma"))->isVisibleTo(&w));
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnNetsiseAktar"))->isVisibleTo(&w));
