@@ -54,8 +54,8 @@ EquivalentAddResult addEquivalentToBasket(Connection& db, OrderLinePort& port, c
     }
     if (miktar < 1)
         return EquivalentAddResult::NoQuantity;
-    port.MuadilSepeteYaz(stokKodu, miktar);
-    return EquivalentAddResult::Added;
+    return port.MuadilSepeteYaz(stokKodu, miktar) ? EquivalentAddResult::Added
+                                                  : EquivalentAddResult::NotWritten;
 }
 
 ResultSet searchEditorProducts(Connection& db, const QString& metin, const QString& marka,

@@ -41,12 +41,13 @@ enum class EquivalentAddResult {
     Declined,    // the pending-order question answered "Hayır"
     NoQuantity,  // below 1: focus the quantity, no message
     Added,       // the basket line written; the window closes
+    NotWritten,  // the basket line could not be written (the port said why): focus the quantity
 };
 
 // The steps of "Sepete Ekle": the multiple rule (a minimum of 0 or below sets none), the
 // pending-order question when siparisUyarisi, the quantity check, then the basket line through
-// the order-line port (which inserts it or replaces the quantity of the line already there).
-// Raises DbError.
+// the order-line port (which inserts it or replaces the quantity of the line already there, or
+// tells why it could not). Raises DbError.
 EquivalentAddResult addEquivalentToBasket(Connection& db, OrderLinePort& port, const TProgramUser& user,
                                           bool siparisUyarisi, const QString& stokKodu, int miktar,
                                           int minimum);

@@ -59,7 +59,9 @@ struct LiveSearch::Worker {
     }
     void submit(Job job, LiveSearch* owner) {
         {
+            // What ran for an older number was cancelled when that number went stale.
             const std::lock_guard lock(mutex);
+            latest = job.generation;
             pending = std::move(job);
         }
         wake.notify_one();
@@ -170,9 +172,8 @@ void LiveSearch::setEnabled(bool on) {
 }
 
 void LiveSearch::makeStale() {
-    ++generation_;
-    awaited_ = 0;
-    worker_->supersede(generation_);
+    requests_.dropAll();
+    worker_->supersede(requests_.latest());
 }
 
 void LiveSearch::textEdited(const QString& text) {
@@ -218,8 +219,8 @@ void LiveSearch::start(const QString& text) {
         worker_->opener = std::move(opener);
         hasOpener_ = true;
     }
-    awaited_ = generation_;
-    worker_->submit(Worker::Job{generation_, text, std::move(*query)}, this);
+    const quint64 ticket = requests_.start();
+    worker_->submit(Worker::Job{ticket, text, std::move(*query)}, this);
     emit searchStarted(text);
 }
 
@@ -233,9 +234,8 @@ void LiveSearch::deliver(const Outcome& outcome) {
             qWarning("Korventa: as-you-type search for \"%s\" failed: %s", qPrintable(outcome.text),
                      qPrintable(outcome.message));
     }
-    if (outcome.generation != awaited_)
+    if (!requests_.finish(outcome.generation))
         return;
-    awaited_ = 0;
     if (outcome.ok)
         emit rowsArrived(outcome.text, outcome.rows);
     else

@@ -12,6 +12,7 @@
 //   Bul -> live.cancel();                        live.rowsArrived(text, rows) -> the grid
 
 #include "database/connection.h"
+#include "util/newest_request.h"
 
 #include <QObject>
 #include <QString>
@@ -66,7 +67,7 @@ public:
 
     QTimer* pauseTimer() const { return pause_; }
     // A search started whose result has not arrived yet.
-    bool isSearching() const { return awaited_ != 0; }
+    bool isSearching() const { return requests_.isAwaited(); }
 
 signals:
     // The pause ended and the search of this text started.
@@ -91,7 +92,6 @@ private:
     bool pauseOpen_ = false; // edited since the last search started
     bool hasOpener_ = false; // the connection source gave what opens the connection
     QString editedText_;
-    quint64 generation_ = 1; // the latest text's number (also kept by the worker)
-    quint64 awaited_ = 0;    // the generation whose result is awaited, 0 when none
+    NewestRequest requests_; // the latest text's search (its number also kept by the worker)
     std::unique_ptr<Worker> worker_;
 };

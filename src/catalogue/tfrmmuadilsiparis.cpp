@@ -289,6 +289,7 @@ EquivalentAddResult TfrmMuadilSiparis::btnSepeteEkleClick(int row) {
     switch (result) {
     case EquivalentAddResult::NotMultiple:
     case EquivalentAddResult::NoQuantity:
+    case EquivalentAddResult::NotWritten:
         focusMiktar(row);
         break;
     case EquivalentAddResult::Declined:

@@ -2,7 +2,8 @@
 // TfrmMuadilSiparis: the equivalents order window of one equivalence group. The opener sets the
 // fields of EquivalentsWindowSetup (the group and how its grid shows the warehouses); showing
 // the window runs ap_MuadilStok and fills the grid row by row. A quantity and the row's
-// "Sepete Ekle" button put one equivalent into the basket and close the window.
+// "Sepete Ekle" button put one equivalent into the basket and close the window; a line that
+// could not be written keeps it open.
 
 #include "catalogue/equivalents.h"
 

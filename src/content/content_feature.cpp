@@ -22,6 +22,7 @@
 #include "shell/feature_host.h"
 #include "ui/desktop_alert.h"
 #include "util/messages.h"
+#include "util/newest_request.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +48,7 @@ struct StripView {
     QString konum;       // "L", "R", empty for the footer
     QString errorPrefix; // "Hata L: ", "Hata R: ", "Hata : "
     QPointer<QThread> loader;
+    NewestRequest loads;  // the newest load: only its rows reach the strip
     QString shownAddress; // the address of the picture on screen
 };
 
@@ -113,8 +115,9 @@ struct ContentFeature::Private {
     QHash<QString, QPixmap> pictures; // address -> the last picture fetched
     QSet<QString> failed;             // addresses that gave no picture in this run
     UrlOpener opener;
-    SettingsHooks* hooks = nullptr; // left when the feature goes
-    bool addressesKnown = false;    // the settings row gave the campaign page its addresses
+    StripLoader::ConnectionFactory stripConnection; // unset: the data module's banner connection
+    SettingsHooks* hooks = nullptr;                 // left when the feature goes
+    bool addressesKnown = false;                    // the settings row gave the campaign page its addresses
     std::function<void()> alertClicked;
 
     Private(FeatureHost& h, TDataListeModul& dm, ProgramObjects& o) : host(h), data(dm), objects(o) {}
@@ -295,6 +298,7 @@ int repeatCountOf(const TProperties* p, const QString& konum) {
 
 void ContentFeature::startBanners(int intervalMs) {
     for (StripView* v : {&d->left, &d->right}) {
+        v->loads.dropAll(); // a load still running brings the old strip's rows
         v->strip = BannerStrip(std::max(1, repeatCountOf(d->properties(), v->konum)));
         v->timer->setInterval(std::max(1000, intervalMs));
         v->timer->start();
@@ -308,6 +312,7 @@ void ContentFeature::startFooter(bool on, int intervalMs) {
         d->pnlFooter->setVisible(on);
     if (!on)
         return;
+    d->footer.loads.dropAll();
     d->footer.strip = BannerStrip(std::max(1, repeatCountOf(d->properties(), QString())));
     d->footer.timer->setInterval(std::max(1000, intervalMs));
     d->footer.timer->start();
@@ -338,22 +343,26 @@ struct StripOps {
     static void load(ContentFeature::Private& d, StripView& v, QObject* context) {
         v.timer->stop();
         v.strip.beginLoad();
-        const ConnectionTarget target = d.data.BannerConnection();
+        StripLoader::ConnectionFactory open = d.stripConnection;
+        if (!open)
+            open = [target = d.data.BannerConnection()] { return openConnection(target); };
         StripView* view = &v;
         ContentFeature::Private* pd = &d;
-        v.loader = StripLoader::start([target] { return openConnection(target); }, v.konum, context,
-                                      [pd, view](QList<BannerRow> rows) {
-                                          view->strip.finishLoad(std::move(rows));
-                                          // Every picture of the strip is asked for now, so that
-                                          // the rotation shows them without waiting.
-                                          pd->failed.clear();
-                                          for (const BannerRow& r : view->strip.rows())
-                                              if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() &&
-                                                  !pd->pictures.contains(r.RESIM_ADRES))
-                                                  pd->fetcher->fetchPicture(r.RESIM_ADRES);
-                                          show(*pd, *view);
-                                          view->timer->start();
-                                      });
+        const quint64 ticket = v.loads.start();
+        v.loader =
+            StripLoader::start(std::move(open), v.konum, context, [pd, view, ticket](QList<BannerRow> rows) {
+                if (!view->loads.finish(ticket))
+                    return; // a newer load has the strip
+                view->strip.finishLoad(std::move(rows));
+                // Every picture of the strip is asked for now, so that
+                // the rotation shows them without waiting.
+                pd->failed.clear();
+                for (const BannerRow& r : view->strip.rows())
+                    if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() && !pd->pictures.contains(r.RESIM_ADRES))
+                        pd->fetcher->fetchPicture(r.RESIM_ADRES);
+                show(*pd, *view);
+                view->timer->start();
+            });
     }
 
     static void tick(ContentFeature::Private& d, StripView& v, QObject* context) {
@@ -629,6 +638,10 @@ MarqueeStatus* ContentFeature::marquee() const {
 TKampanyaSayfasi* ContentFeature::campaignPage() {
     d->host.page(QStringLiteral("tabKampanya"));
     return d->campaign;
+}
+
+void ContentFeature::setStripConnection(std::function<std::unique_ptr<Connection>()> open) {
+    d->stripConnection = std::move(open);
 }
 
 void ContentFeature::setUrlOpener(UrlOpener opener) {

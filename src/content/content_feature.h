@@ -17,9 +17,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class BannerStrip;
+class Connection;
 class DesktopAlert;
 class MarqueeStatus;
 class ProgramObjects;
@@ -79,6 +81,9 @@ public:
     TKampanyaSayfasi* campaignPage();
     // Where web pages of banners go (the system browser unless replaced).
     void setUrlOpener(UrlOpener opener);
+    // Where the strips' loaders get their connection, asked on the loader's thread (the data
+    // module's banner connection unless replaced).
+    void setStripConnection(std::function<std::unique_ptr<Connection>()> open);
     // Waits until no strip loader thread runs any more (tests, closing).
     void waitForLoaders();
 

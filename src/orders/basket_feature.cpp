@@ -221,9 +221,9 @@ OrderSender& BasketFeature::orderSender() const {
 
 void BasketFeature::setOverdueCheck(OverdueCheckPort* check) {
     if (check)
-        sender_->setOverdueCheck([check] { return check->VadeKontrol(); });
+        sender_->setOverdueWarning([check] { check->VadeKontrol(); });
     else
-        sender_->setOverdueCheck({});
+        sender_->setOverdueWarning({});
 }
 
 BasketFeature::~BasketFeature() {
@@ -304,20 +304,13 @@ void BasketFeature::urunSepetListesi(const QString& stokKodu) {
     });
 }
 
-void BasketFeature::MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
+bool BasketFeature::MuadilSepeteYaz(const QString& sStokkodu, int miktar) {
     if (!objects_.hasUser())
         throw DbError(QStringLiteral("Oturum açılmadan sepete yazılamaz."));
     Connection& db = requireConnection([this] { return data_.connection(); });
-    const BasketWriter writer = BasketWriter::of(objects_.user());
-    BasketLineValues line;
-    line.stok_kodu = sStokkodu;
-    line.miktar = miktar;
-    if (const std::optional<ExistingBasketLine> there = findBasketLine(db, writer.CariKodu, sStokkodu)) {
-        line.cep_isk = there->cep_isk;
-        line.sp_not = there->sp_not;
-        line.OZELFIYAT = there->OZELFIYAT;
-        updateBasketLine(db, writer, there->inckeyno, line);
-    } else {
-        insertBasketLine(db, writer, line);
-    }
+    const QString refused = writeEquivalentLine(db, BasketWriter::of(objects_.user()), sStokkodu, miktar);
+    if (refused.isEmpty())
+        return true;
+    MesajGoster(refused, ikonDikkat);
+    return false;
 }

@@ -42,7 +42,7 @@ public:
     // as "Hata : " and its text.
     void SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) override;
     // The equivalents window's line: inserted, or the quantity of the existing line replaced.
-    void MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
+    bool MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;
 
     // The page, owned by the main window's work area and made on first use; null once the
     // window has freed it.
@@ -57,8 +57,8 @@ public:
 
     // "Sipariş Gönder": the send of the basket's selected lines.
     OrderSender& orderSender() const;
-    // VadeKontrol of the aging work, run by the send before its lock checks. Without one the
-    // send goes on.
+    // VadeKontrol of the aging work, the warning the send shows before its lock checks. It only
+    // informs: the send goes on after it, and without one.
     void setOverdueCheck(OverdueCheckPort* check);
 
     // Runs the basket's other modal windows (part lists, the product's baskets); exec() unless

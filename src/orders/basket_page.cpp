@@ -526,8 +526,9 @@ void TSepetSayfasi::toggleOnay(int row) {
     const KvGridModel* m = d->grdSepetView->gridModel();
     if (row < 0 || row >= m->totalRows())
         return;
-    setBasketLineSelected(db(), m->value(row, QStringLiteral("INCKEYNO")).toInt(),
-                          m->value(row, QStringLiteral("sp_onay")).toInt() != 1);
+    if (!setBasketLineSelected(db(), writer(), m->value(row, QStringLiteral("INCKEYNO")).toInt(),
+                               m->value(row, QStringLiteral("sp_onay")).toInt() != 1))
+        MesajGoster(basketLineGoneMessage(), ikonDikkat);
     actSepetOpen();
 }
 

@@ -103,9 +103,56 @@ void selectAllBasketLines(Connection& db, const BasketWriter& writer, BasketScop
     db.exec(sql, p);
 }
 
-void setBasketLineSelected(Connection& db, int inckeyno, bool onay) {
-    db.exec(QStringLiteral("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno"),
-            {Param(QStringLiteral("onay"), onay ? 1 : 0), Param(QStringLiteral("inckeyno"), inckeyno)});
+bool setBasketLineSelected(Connection& db, const BasketWriter& writer, int inckeyno, bool onay) {
+    // The key alone could name a line that has since gone to another customer's basket, whose
+    // next order it would change.
+    return db.exec(QStringLiteral("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno and "
+                                  "cari_kodu=:cari_kodu"),
+                   {Param(QStringLiteral("onay"), onay ? 1 : 0), Param(QStringLiteral("inckeyno"), inckeyno),
+                    text("cari_kodu", writer.CariKodu)}) > 0;
+}
+
+QString basketLineGoneMessage() {
+    return QStringLiteral("Bu sepet satırı artık bulunmuyor; sepet değiştirilmedi.");
+}
+
+QString basketLineAddedMeanwhileMessage(const QString& kayitId, double miktar) {
+    return QStringLiteral("Bu ürün bu arada ") + kayitId + QStringLiteral(" kullanıcı tarafından ") +
+           QString::number(miktar, 'g', 15) +
+           QStringLiteral(
+               " adet olarak sepete eklendi. Sepet değiştirilmedi; satırı güncellemek için yeniden "
+               "onaylayınız.");
+}
+
+QString writeEquivalentLine(Connection& db, const BasketWriter& writer, const QString& stokKodu,
+                            double miktar) {
+    BasketLineValues line;
+    line.stok_kodu = stokKodu;
+    line.miktar = miktar;
+    if (const std::optional<ExistingBasketLine> there = findBasketLine(db, writer.CariKodu, stokKodu)) {
+        line.cep_isk = there->cep_isk;
+        line.sp_not = there->sp_not;
+        line.OZELFIYAT = there->OZELFIYAT;
+        return updateBasketLine(db, writer, there->inckeyno, line) ? QString() : basketLineGoneMessage();
+    }
+    try {
+        insertBasketLine(db, writer, line);
+    } catch (const DbError& e) {
+        // The basket keeps one line per product: an insert refused because the product's line
+        // is there now was overtaken by another user of the customer. Anything else is reported
+        // as it is.
+        if (e.kind() != DbError::Kind::Statement)
+            throw;
+        std::optional<ExistingBasketLine> other;
+        try {
+            other = findBasketLine(db, writer.CariKodu, stokKodu);
+        } catch (const DbError&) {
+        }
+        if (!other)
+            throw;
+        return basketLineAddedMeanwhileMessage(other->kayit_id, other->miktar);
+    }
+    return QString();
 }
 
 void deleteBasket(Connection& db, const BasketWriter& writer, BasketScope scope) {

@@ -51,13 +51,28 @@ void insertBasketLine(Connection& db, const BasketWriter& writer, const BasketLi
 // current customer is touched. Answers whether the line was there to update. Raises DbError.
 bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno, const BasketLineValues& line);
 
+// What the user hears when a basket line could not be written as asked (the basket is left as
+// it was): the line went away after it was read, or another user of the customer put the
+// product in the basket after it was looked for (kayitId wrote it, miktar pieces).
+QString basketLineGoneMessage();
+QString basketLineAddedMeanwhileMessage(const QString& kayitId, double miktar);
+
+// An equivalent chosen in the equivalents window into the writer's current customer's basket: a
+// new line with this quantity, or the quantity of the customer's line of the product replaced
+// (its pocket discount, note and special price kept). Answers an empty text when the line was
+// written, otherwise the message why the basket was left as it was. Raises DbError for any
+// other failure.
+QString writeEquivalentLine(Connection& db, const BasketWriter& writer, const QString& stokKodu,
+                            double miktar);
+
 // The two scopes of the basket page (rdoSepet): the user's own lines or every line.
 enum class BasketScope { KullaniciSepeti = 0, TumSepet = 1 };
 
 // "Tümünü Seç" / "Tümünü Boşalt": sp_onay of every line of the scope. Raises DbError.
 void selectAllBasketLines(Connection& db, const BasketWriter& writer, BasketScope scope, bool onay);
-// The in-grid "Onay" of one line. Raises DbError.
-void setBasketLineSelected(Connection& db, int inckeyno, bool onay);
+// The in-grid "Onay" of one line; only a line of the writer's current customer is touched, as
+// in updateBasketLine. Answers whether the line was there to change. Raises DbError.
+bool setBasketLineSelected(Connection& db, const BasketWriter& writer, int inckeyno, bool onay);
 // ap_SepetDelete over the scope / ap_SepetDeleteID. Raise DbError.
 void deleteBasket(Connection& db, const BasketWriter& writer, BasketScope scope);
 void deleteBasketLine(Connection& db, int inckeyno);

@@ -268,6 +268,7 @@ void TSiparisOnaySayfasi::tmrSiparisTimer() {
         ResultSet rows;
     };
     auto outcome = std::make_shared<Outcome>();
+    const quint64 ticket = reads_.start();
     poll_ = QThread::create(
         [open = std::move(open), kilit = chkKilitliGelmesin->isChecked(), user = list_.kullanici(), outcome] {
             // Every error is swallowed, as the refresh's: the list keeps what it held.
@@ -280,9 +281,13 @@ void TSiparisOnaySayfasi::tmrSiparisTimer() {
             } catch (const std::exception&) {
             }
         });
-    connect(poll_, &QThread::finished, this, [this, outcome] {
+    connect(poll_, &QThread::finished, this, [this, outcome, ticket] {
         poll_->deleteLater();
         poll_ = nullptr;
+        // Read with "Kilitliler Gelmesin" as it was at the tick: a list opened since (Yenile, an
+        // action, the box changed) is newer and stays.
+        if (!reads_.finish(ticket))
+            return;
         if (outcome->ok) {
             list_.setRows(outcome->rows);
             showRows();
@@ -293,6 +298,7 @@ void TSiparisOnaySayfasi::tmrSiparisTimer() {
 }
 
 void TSiparisOnaySayfasi::Yenile() {
+    reads_.dropAll(); // a poll still reading is older than this
     if (list_.refresh(chkKilitliGelmesin->isChecked()))
         showRows();
     alertAfterOpening();

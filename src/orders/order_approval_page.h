@@ -10,6 +10,7 @@
 // the program active, and the transfer.
 
 #include "orders/order_tracking.h"
+#include "util/newest_request.h"
 
 #include <QWidget>
 #include <functional>
@@ -72,7 +73,8 @@ public:
     void Yenile();
     // The timer's tick: the refresh with its alert; with a reader connection the list is read
     // off the window's thread and shown when it arrives (a tick while one is running is left
-    // out).
+    // out). A Yenile, an action or a change of "Kilitliler Gelmesin" after the tick makes its
+    // rows stale: they are dropped when they arrive, with no alert.
     void tmrSiparisTimer();
     bool pollRunning() const { return poll_ != nullptr; }
     void btnSiparisAcClick();
@@ -93,4 +95,5 @@ private:
     QTimer* tmrSiparis = nullptr;
     QMenu* pmOnay = nullptr;
     QThread* poll_ = nullptr;
+    NewestRequest reads_; // the newest read of the list: only its rows are shown
 };

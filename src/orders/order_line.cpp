@@ -71,7 +71,9 @@ bool cartonProposal(double quantity, int koliAdedi) {
     if (koliAdedi < 2 || quantity == koliAdedi)
         return false;
     const auto whole = qint64(std::ceil(quantity));
-    return whole % koliAdedi != 0 && quantity / koliAdedi >= 0.5;
+    // A last carton that would pass the highest quantity a line takes is not proposed.
+    return whole % koliAdedi != 0 && quantity / koliAdedi >= 0.5 &&
+           std::ceil(quantity / koliAdedi) * koliAdedi <= kMaxOrderQuantity;
 }
 
 OrderLineEntry::OrderLineEntry(TStokBilgi& bilgi, OrderLineRights rights)
@@ -202,13 +204,10 @@ OrderLineEntry::Result OrderLineEntry::accept(Connection& db, const Input& input
             bilgi_.Yeni = false;
             bilgi_.KayitNumarasi = other->inckeyno;
             bilgi_.SiparisMiktar = other->miktar;
-            return stay(true, QStringLiteral("Bu ürün bu arada ") + other->kayit_id +
-                                  QStringLiteral(" kullanıcı tarafından ") + number(other->miktar) +
-                                  QStringLiteral(" adet olarak sepete eklendi. Sepet değiştirilmedi; satırı "
-                                                 "güncellemek için yeniden onaylayınız."));
+            return stay(true, basketLineAddedMeanwhileMessage(other->kayit_id, other->miktar));
         }
     } else if (!updateBasketLine(db, rights_.writer, bilgi_.KayitNumarasi, line)) {
-        MesajGoster(QStringLiteral("Bu sepet satırı artık bulunmuyor; sepet değiştirilmedi."), ikonDikkat);
+        MesajGoster(basketLineGoneMessage(), ikonDikkat);
         return Result::Refused;
     }
     written_ = line.miktar;

@@ -42,7 +42,8 @@ bool siparisEkleOnKontrol(TStokBilgi& bilgi, const OrderLineRights& rights, cons
 // Rounds to 2 decimals, halves to the even neighbour.
 double roundHalfEven2(double value);
 // Whether closing proposes to fill the last carton: a carton of 2 or more, a quantity that is
-// neither the carton nor a multiple of it, and at least half a carton.
+// neither the carton nor a multiple of it, at least half a carton, and the filled carton no
+// more than kMaxOrderQuantity.
 bool cartonProposal(double quantity, int koliAdedi);
 
 class OrderLineEntry {

@@ -69,8 +69,8 @@ void reloadCustomerState(Connection& db, TProgramUser& user) {
 
 OrderSender::OrderSender(OrderSendContext context) : c_(std::move(context)) {}
 
-void OrderSender::setOverdueCheck(std::function<bool()> check) {
-    overdueCheck_ = std::move(check);
+void OrderSender::setOverdueWarning(std::function<void()> warning) {
+    overdueWarning_ = std::move(warning);
 }
 
 Connection& OrderSender::db() const {
@@ -149,8 +149,8 @@ SendOutcome OrderSender::actHemenSiparis() {
     if (p->IsCokluSube && !SorguOnay(QStringLiteral("Sipariş ") + basket.placeCaption +
                                      QStringLiteral(" geçilecek eminmisiniz?")))
         return SendOutcome::Refused;
-    if (overdueCheck_ && !overdueCheck_())
-        return SendOutcome::Refused;
+    if (overdueWarning_)
+        overdueWarning_();
     if (p->FaturaKilit && u->Durumu == QLatin1String("B")) {
         MesajGoster(p->FaturaMesaj, ikonDikkat);
         return SendOutcome::Refused;

@@ -14,7 +14,7 @@
 // and looks whether its lines went into an order.
 //
 //   OrderSender send(context);
-//   send.setOverdueCheck([&] { return vade.VadeKontrol(); });
+//   send.setOverdueWarning([&] { vade.VadeKontrol(); });
 //   send.actHemenSiparis();
 
 #include "orders/basket_rows.h"
@@ -92,9 +92,9 @@ class OrderSender {
 public:
     explicit OrderSender(OrderSendContext context);
 
-    // VadeKontrol of the aging work: run before the lock checks; false stops the send. Until
-    // one is given the send goes on.
-    void setOverdueCheck(std::function<bool()> check);
+    // VadeKontrol of the aging work: the overdue warning, run before the lock checks. It only
+    // informs; the send goes on after it whatever it showed.
+    void setOverdueWarning(std::function<void()> warning);
 
     // actHemenSiparis: the whole send. Errors of the payment request propagate (the general
     // error handling shows them); every other failure ends in one message.
@@ -121,5 +121,5 @@ private:
     SendOutcome afterLostLink(const BasketSendState& sent, const QString& reason);
 
     OrderSendContext c_;
-    std::function<bool()> overdueCheck_;
+    std::function<void()> overdueWarning_;
 };

@@ -103,6 +103,15 @@ bool lookUp(Connection& db, const QStringList& codes, QList<QList<PartCandidate>
     return true;
 }
 
+// Whether the customer's basket has a line of the product now; a failing look-up says no.
+bool lineThereNow(Connection& db, const BasketWriter& writer, const QString& stokKodu) {
+    try {
+        return findBasketLine(db, writer.CariKodu, stokKodu).has_value();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString partLineStateText(PartLineState state) {
@@ -313,7 +322,12 @@ int addPartListToBasket(Connection& db, const BasketWriter& writer, const PartLi
         }
         try {
             insertBasketLine(db, writer, add);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The basket keeps one line per product: an insert refused because the product's
+            // line is there now was overtaken by another user of the customer. Any other failure
+            // (a read-only or broken file, a lost link) is reported as it is.
+            if (e.kind() != DbError::Kind::Statement || !lineThereNow(db, writer, add.stok_kodu))
+                throw;
             throw DbError(
                 QStringLiteral("Sepet bu arada başka bir kullanıcı tarafından değiştirildi (%1); liste "
                                "sepete eklenmedi. Yeniden deneyiniz.")

@@ -39,9 +39,15 @@ namespace {
 // The basket side of the port: what the equivalents window asked to write.
 struct RecordingPort final : OrderLinePort {
     void SiparisEkle(const QString& kod, const QString& yer) override { orderLines << kod + "|" + yer; }
-    void MuadilSepeteYaz(const QString& kod, int miktar) override { written << qMakePair(kod, miktar); }
+    bool MuadilSepeteYaz(const QString& kod, int miktar) override {
+        if (!writes)
+            return false; // the basket side told the user why
+        written << qMakePair(kod, miktar);
+        return true;
+    }
     QStringList orderLines;
     QList<QPair<QString, int>> written;
+    bool writes = true;
 };
 
 int loginRow(Connection& db, const QString& code, bool representative, int result, bool closed = false) {
@@ -363,6 +369,29 @@ private slots:
         QVERIFY(presenter.shown().isEmpty());
     }
 
+    // A line the basket side could not write keeps the window open on the row's quantity.
+    void lineNotWrittenKeepsTheWindowOpen() {
+        arrange({"AB"});
+        TProgramUser user;
+        user.CariKodu = kDemoCustomerCode;
+        RecordingPort port;
+        port.writes = false;
+        TfrmMuadilSiparis w(*db, user, port, false);
+        w.fMuadilID = QString::number(
+            db->query("SELECT MUADILID FROM TB_STOKSABIT WHERE STOK_KODU = :K", {{"K", codes[0]}})
+                .value(0, "MUADILID")
+                .toLongLong());
+        w.show();
+        QCOMPARE(w.rowCount(), 2);
+        const int minimum = w.grdMuadil()->item(1, TfrmMuadilSiparis::colMinSip)->text().toInt();
+        w.setMiktar(1, std::max(1, minimum));
+        QCOMPARE(w.btnSepeteEkleClick(1), EquivalentAddResult::NotWritten);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(w.grdMuadil()->currentRow(), 1);
+        QCOMPARE(w.grdMuadil()->currentColumn(), int(TfrmMuadilSiparis::colMiktar));
+    }
+
     void emptyGroupShowsNoRows() {
         TProgramUser user;
         user.CariKodu = kDemoCustomerCode;
@@ -383,6 +412,7 @@ private slots:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("portWrites"); // the basket side writes the line
 
         const QString notMultiple = "Sipariş miktarı minimum adedin katları olmak zorunda";
         const QString pending =
@@ -390,21 +420,24 @@ private slots:
             "geçmek istiyormusunuz...";
         using R = EquivalentAddResult;
         QTest::newRow("multiple of the minimum")
-            << 6 << 3 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
-        QTest::newRow("not a multiple")
-            << 7 << 3 << true << 5.0 << QList<bool>{} << int(R::NotMultiple) << QStringList{notMultiple};
+            << 6 << 3 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{} << true;
+        QTest::newRow("not a multiple") << 7 << 3 << true << 5.0 << QList<bool>{} << int(R::NotMultiple)
+                                        << QStringList{notMultiple} << true;
         QTest::newRow("minimum 0 sets no rule")
-            << 7 << 0 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
+            << 7 << 0 << false << 0.0 << QList<bool>{} << int(R::Added) << QStringList{} << true;
         QTest::newRow("pending order, yes")
-            << 4 << 2 << true << 5.0 << QList<bool>{true} << int(R::Added) << QStringList{pending};
-        QTest::newRow("pending order, no")
-            << 4 << 2 << true << 5.0 << QList<bool>{false} << int(R::Declined) << QStringList{pending};
+            << 4 << 2 << true << 5.0 << QList<bool>{true} << int(R::Added) << QStringList{pending} << true;
+        QTest::newRow("pending order, no") << 4 << 2 << true << 5.0 << QList<bool>{false} << int(R::Declined)
+                                           << QStringList{pending} << true;
         QTest::newRow("pending order but no warning setting")
-            << 4 << 2 << false << 5.0 << QList<bool>{} << int(R::Added) << QStringList{};
+            << 4 << 2 << false << 5.0 << QList<bool>{} << int(R::Added) << QStringList{} << true;
         QTest::newRow("nothing pending asks nothing")
-            << 4 << 2 << true << 0.0 << QList<bool>{} << int(R::Added) << QStringList{};
+            << 4 << 2 << true << 0.0 << QList<bool>{} << int(R::Added) << QStringList{} << true;
         QTest::newRow("quantity 0 passes the multiple rule, is asked, adds nothing")
-            << 0 << 3 << true << 5.0 << QList<bool>{true} << int(R::NoQuantity) << QStringList{pending};
+            << 0 << 3 << true << 5.0 << QList<bool>{true} << int(R::NoQuantity) << QStringList{pending}
+            << true;
+        QTest::newRow("the basket side cannot write the line")
+            << 6 << 3 << false << 0.0 << QList<bool>{} << int(R::NotWritten) << QStringList{} << false;
     }
 
     void addRules() {
@@ -415,12 +448,14 @@ private slots:
         QFETCH(QList<bool>, answers);
         QFETCH(int, result);
         QFETCH(QStringList, shown);
+        QFETCH(bool, portWrites);
         FakeConnection fake;
         fake.setResult("ap_BekleyenSiparisMiktar", ResultSet({"MIKTAR"}, {{bekleyen}}));
         ScriptedPresenter presenter(answers);
         TProgramUser user;
         user.CariKodu = "120.01.0001";
         RecordingPort port;
+        port.writes = portWrites;
         QCOMPARE(int(addEquivalentToBasket(fake, port, user, siparisUyarisi, "KOD-1", miktar, minimum)),
                  result);
         QCOMPARE(presenter.texts(), shown);

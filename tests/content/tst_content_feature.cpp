@@ -1,12 +1,15 @@
 // The content feature in the main window shell, without a database: the double-click rules
 // of the banner and footer strips against a search page, the pictures arriving from the
-// loopback server (a broken one leaves the previous picture), the message window and the
+// loopback server (a broken one leaves the previous picture), a strip started again while its
+// load still runs (held loads finishing in the other order), the message window and the
 // program's desktop alert with its fading cycle ticked by hand.
 
 #include "content/banner_strip.h"
 #include "content/content_feature.h"
 #include "content/tfrmbildirim.h"
 #include "content/web_fetcher.h"
+#include "database/connection.h"
+#include "database/sqldialect.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/program_objects.h"
@@ -27,8 +30,83 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
+
+// The strips' loads: each opens a connection of its own, numbered in order, whose strip rows
+// are one row named after the load ("load 1", "load 2", ...), held until the test lets that
+// load go.
+struct HeldStripLoads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int opened = 0;
+    QSet<int> released;
+    QHash<int, QThread*> threads;
+
+    std::unique_ptr<Connection> open(); // on the loader's thread
+    void release(int load) {
+        const std::lock_guard lock(mutex);
+        released.insert(load);
+        changed.notify_all();
+    }
+    // The thread of a load, once it has started.
+    QThread* thread(int load) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return threads.contains(load); });
+        return threads.value(load);
+    }
+    bool isReleased(int load) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released.contains(load); });
+        return true;
+    }
+};
+
+class HeldStripConnection final : public Connection {
+public:
+    HeldStripConnection(HeldStripLoads& loads, int load) : loads_(loads), load_(load) {}
+
+    ResultSet query(const QString&, const Params&, Timeout) override {
+        return ResultSet({QStringLiteral("ADET")}, {{1}});
+    }
+    ResultSet call(const QString&, const Params&, Timeout) override {
+        loads_.isReleased(load_);
+        return ResultSet({QStringLiteral("INCKEYNO"), QStringLiteral("RESIM"), QStringLiteral("ARAMATEXT"),
+                          QStringLiteral("MARKA"), QStringLiteral("LINK"), QStringLiteral("ISLINK")},
+                         {{load_, QByteArray(), QStringLiteral("load %1").arg(load_), QString(), QString(),
+                           QStringLiteral("A")}});
+    }
+    int exec(const QString&, const Params&, Timeout) override { return 0; }
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() override {}
+    const SqlDialect& dialect() const override { return dialect_; }
+    QString applicationName() const override { return QStringLiteral("banner"); }
+    bool isOpen() const override { return true; }
+    void close() override {}
+
+private:
+    HeldStripLoads& loads_;
+    const int load_;
+    SqliteDialect dialect_;
+};
+
+std::unique_ptr<Connection> HeldStripLoads::open() {
+    const std::lock_guard lock(mutex);
+    const int load = ++opened;
+    threads.insert(load, QThread::currentThread());
+    changed.notify_all();
+    return std::make_unique<HeldStripConnection>(*this, load);
+}
+
+QStringList stripTexts(const BannerStrip& strip) {
+    QStringList texts;
+    for (const BannerRow& r : strip.rows())
+        texts << r.ARAMATEXT;
+    return texts;
+}
 
 // The shell with the content feature and a search page of the three controls it drives.
 struct Shell {
@@ -189,6 +267,31 @@ private slots:
         QCOMPARE(strip.currentIndex(), 1);
         QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // The footer strip is started again (the settings row changed) while its first load still
+    // runs: the second load's rows show, and the first load's, arriving after them, are
+    // dropped instead of replacing them.
+    void restartedStripKeepsTheNewerLoad() {
+        Shell s;
+        HeldStripLoads loads;
+        s.content.setStripConnection([&loads] { return loads.open(); });
+        BannerStrip& strip = s.content.strip(ContentFeature::Strip::Footer);
+        s.content.startFooter(true, 18000);
+        QThread* first = loads.thread(1);
+        s.content.startFooter(true, 18000);
+        loads.thread(2);
+        loads.release(2);
+        s.content.waitForLoaders();
+        QVERIFY(strip.isOpen());
+        QCOMPARE(stripTexts(strip), QStringList{QStringLiteral("load 2")});
+
+        loads.release(1);
+        first->wait();
+        QCoreApplication::sendPostedEvents(&s.content); // the first load's rows are handed over
+        QCOMPARE(stripTexts(strip), QStringList{QStringLiteral("load 2")});
+        QVERIFY(!strip.isLoading());
+        QVERIFY(s.content.timer(ContentFeature::Strip::Footer).isActive());
     }
 
     // A picture far larger than the footer: put into the label no larger than the label, and

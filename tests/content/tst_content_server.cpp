@@ -12,8 +12,9 @@
 
 namespace {
 
-QDateTime at(int days, int hours = 0) {
-    return QDateTime(QDate::currentDate().addDays(days), QTime(0, 0)).addSecs(hours * 3600);
+// Midnight of `days` after `today`, and `hours` on.
+QDateTime at(int days, int hours = 0, const QDate& today = QDate::currentDate()) {
+    return QDateTime(today.addDays(days), QTime(0, 0)).addSecs(hours * 3600);
 }
 
 void addBanner(Connection& db, const QString& konum, const QDateTime& from, const QDateTime& until,
@@ -74,11 +75,24 @@ private slots:
     }
 
     void liveBanners() {
-        addBanner(*db_, QStringLiteral("L"), at(-3), at(0), QStringLiteral("ends today"));
-        addBanner(*db_, QStringLiteral("L"), at(-3), at(-1), QStringLiteral("ended yesterday"));
-        addBanner(*db_, QStringLiteral("L"), at(1), at(5), QStringLiteral("starts tomorrow"));
-        addBanner(*db_, QStringLiteral("R"), at(-3), at(5), QStringLiteral("other position"));
-        const QList<BannerRow> rows = loadStripRows(*db_, QStringLiteral("L"));
+        // Which day is today is the server's clock's: should midnight pass while the banners
+        // are laid out and read, they are laid out again for the new day.
+        QList<BannerRow> rows;
+        for (;;) {
+            const QDate today = QDate::currentDate();
+            db_->exec(QStringLiteral("DELETE FROM TB_BANNER"));
+            addBanner(*db_, QStringLiteral("L"), at(-3, 0, today), at(0, 0, today),
+                      QStringLiteral("ends today"));
+            addBanner(*db_, QStringLiteral("L"), at(-3, 0, today), at(-1, 0, today),
+                      QStringLiteral("ended yesterday"));
+            addBanner(*db_, QStringLiteral("L"), at(1, 0, today), at(5, 0, today),
+                      QStringLiteral("starts tomorrow"));
+            addBanner(*db_, QStringLiteral("R"), at(-3, 0, today), at(5, 0, today),
+                      QStringLiteral("other position"));
+            rows = loadStripRows(*db_, QStringLiteral("L"));
+            if (QDate::currentDate() == today)
+                break;
+        }
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].ARAMATEXT, QStringLiteral("ends today"));
         QCOMPARE(rows[0].ISLINK, QStringLiteral("A"));

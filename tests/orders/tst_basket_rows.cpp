@@ -1,11 +1,13 @@
 // The basket rows on the embedded database: one line per customer and product whichever
-// connection writes, the basket view with its prices and totals, the two scopes, selection,
-// deletion, moving selected lines to another customer, and the demo baskets.
+// connection writes, the basket view with its prices and totals, the two scopes, selection
+// (only of the customer's own lines), an equivalent written or refused with its reason when the
+// basket changed meanwhile, deletion, moving selected lines to another customer, and the demo baskets.
 
 #include "database/sqliteconnection.h"
 #include "orders/basket_rows.h"
 #include "server/sqlite_util.h"
 #include "support/demo_database.h"
+#include "support/interposed_connection.h"
 #include "support/server_db.h"
 
 #include <QtTest>
@@ -116,6 +118,84 @@ private slots:
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-1"))->miktar, 7.0);
     }
 
+    // The in-grid "Onay" changes a line of the writer's customer only: a key that names another
+    // customer's line (moved there since the grid was read) or no line changes nothing.
+    void selectingALineStaysWithItsCustomer_data() {
+        QTest::addColumn<QString>("owner"); // whose basket holds the line; empty: no line any more
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("the customer's own line") << "TST01" << true;
+        QTest::newRow("another customer's line") << "TST02" << false;
+        QTest::newRow("a line gone") << "" << false;
+    }
+    void selectingALineStaysWithItsCustomer() {
+        QFETCH(QString, owner);
+        QFETCH(bool, changed);
+        const QString cari = owner.isEmpty() ? QStringLiteral("TST01") : owner;
+        insertBasketLine(*db_, customerWriter(cari), line("BK-1", 2));
+        const int key = findBasketLine(*db_, cari, QStringLiteral("BK-1"))->inckeyno;
+        db_->exec(QStringLiteral("update tb_sepet set sp_onay = 1 where inckeyno = :K"), {{"K", key}});
+        if (owner.isEmpty())
+            deleteBasketLine(*db_, key);
+        QCOMPARE(setBasketLineSelected(*db_, customerWriter(), key, false), changed);
+        if (!owner.isEmpty())
+            QCOMPARE(
+                db_->query(QStringLiteral("select sp_onay from tb_sepet where inckeyno = :K"), {{"K", key}})
+                    .value(0, QStringLiteral("sp_onay"))
+                    .toInt(),
+                changed ? 0 : 1);
+    }
+
+    // An equivalent into the basket: a new line, or the quantity of the line there replaced with
+    // its discount, note and special price kept; when the basket changed between the look-up
+    // and the write, nothing is written and the message says why.
+    void equivalentLine_data() {
+        QTest::addColumn<bool>("existing");     // the customer has a line of the product (4, 5 %, "Acil")
+        QTest::addColumn<QString>("meanwhile"); // "deleted": the line goes; "added": another user adds it
+        QTest::addColumn<QString>("message");   // empty: written
+        QTest::addColumn<double>("miktar");     // the line's quantity afterwards; -1: no line
+        QTest::addColumn<double>("cepIsk");
+        QTest::addColumn<QString>("kayitId");
+        QTest::newRow("new line") << false << ""
+                                  << "" << 6.0 << 0.0 << "P01";
+        QTest::newRow("line there: quantity replaced, the rest kept") << true << ""
+                                                                      << "" << 6.0 << 5.0 << "P01";
+        QTest::newRow("the line went away after it was found")
+            << true << "deleted" << basketLineGoneMessage() << -1.0 << 0.0 << "";
+        QTest::newRow("another user added the product meanwhile")
+            << false << "added" << basketLineAddedMeanwhileMessage(QStringLiteral("TST01"), 3) << 3.0 << 0.0
+            << "TST01";
+    }
+    void equivalentLine() {
+        QFETCH(bool, existing);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(double, miktar);
+        QFETCH(double, cepIsk);
+        QFETCH(QString, kayitId);
+        if (existing) {
+            BasketLineValues there = line("BK-1", 4, 5);
+            there.sp_not = QStringLiteral("Acil");
+            insertBasketLine(*db_, customerWriter(), there);
+        }
+        InterposedConnection db(*db_);
+        if (meanwhile == QLatin1String("deleted"))
+            db.before(QStringLiteral("update tb_sepet"), [this] {
+                db_->exec(QStringLiteral("delete from tb_sepet where cari_kodu = 'TST01'"));
+            });
+        if (meanwhile == QLatin1String("added"))
+            db.before(QStringLiteral("insert into tb_sepet"),
+                      [this] { insertBasketLine(*db_, customerWriter(), line("BK-1", 3)); });
+        QCOMPARE(writeEquivalentLine(db, representativeWriter(), QStringLiteral("BK-1"), 6), message);
+        const auto after = findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-1"));
+        QCOMPARE(after ? after->miktar : -1.0, miktar);
+        if (!after)
+            return;
+        QCOMPARE(after->cep_isk, cepIsk);
+        QCOMPARE(after->kayit_id, kayitId);
+        QCOMPARE(after->sp_not, existing && message.isEmpty() ? QStringLiteral("Acil") : QString());
+        QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1);
+    }
+
     // Prices and totals: the pocket discount comes off the customer's net price, a special
     // price replaces it, unselected lines are listed but not counted.
     void viewPricesAndTotals_data() {
@@ -146,8 +226,9 @@ private slots:
         insertBasketLine(*db_, customerWriter(), line("BK-2", 3, 0, 40));
         insertBasketLine(*db_, customerWriter(), line("BK-3", 1));
         selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
-        setBasketLineSelected(
-            *db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno, false);
+        setBasketLineSelected(*db_, customerWriter(),
+                              findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno,
+                              false);
 
         const BasketView view = openBasket(*db_, customerWriter(), BasketScope::TumSepet);
         QCOMPARE(view.rows.rowCount(), 3);
@@ -227,8 +308,9 @@ private slots:
         insertBasketLine(*db_, customerWriter(), line("BK-3", 4));
         insertBasketLine(*db_, customerWriter(QStringLiteral("TST02")), line("BK-2", 1));
         selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
-        setBasketLineSelected(
-            *db_, findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno, false);
+        setBasketLineSelected(*db_, customerWriter(),
+                              findBasketLine(*db_, QStringLiteral("TST01"), QStringLiteral("BK-3"))->inckeyno,
+                              false);
         db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
                                                           {"YeniCariKod", "TST02"},
                                                           {"PLASIYERKODU", "temsilci"},

@@ -1,10 +1,14 @@
 // Orders under load and under kills, with real client processes on one database file:
 //  - eight senders at once, 25 orders each: customers alone, and customers sending while their
 //    representative fills and sends the same basket;
-//  - one sender killed at random moments, over and over.
+//  - a sender killed at each named point of a send it reports (after the basket read, inside
+//    the order's transaction, before its commit, after it) and of a basket addition: exactly
+//    the orders it committed are there, and the next sender goes on from what is left;
+//  - senders killed at random points among those, over and over.
 // After each: every quantity put into a basket is in exactly one order or still in the basket,
 // no basket line is in two orders, order numbers are unique, no order is without lines or has
 // totals other than its lines', no sender saw a raw lock error, and the file's integrity is ok.
+// The kills land where the sender says it stands, never after a wait on the clock.
 
 #include "database/sqliteconnection.h"
 #include "support/demo_database.h"
@@ -20,6 +24,40 @@ namespace {
 
 struct Writer {
     QString customer, plasiyermi, plasiyerKodu;
+};
+
+// A sender started with its points: it stops at each and goes on when told to. The order
+// numbers it reported on the way are kept.
+class PointedSender {
+public:
+    explicit PointedSender(QProcess* process) : p_(process) {}
+
+    // The next point the sender stands at; empty when it ended or did not say in time.
+    QString nextPoint() {
+        for (;;) {
+            while (!p_->canReadLine())
+                if (!p_->waitForReadyRead(30000))
+                    return {};
+            const QString line = QString::fromUtf8(p_->readLine()).trimmed();
+            if (line.startsWith(QLatin1String("P ")))
+                return line.mid(2);
+            if (line.startsWith(QLatin1String("O ")))
+                orders << line.mid(2).toLongLong();
+            else
+                other << line;
+        }
+    }
+    void goOn() { p_->write("go\n"); }
+    void kill() {
+        ::kill(pid_t(p_->processId()), SIGKILL);
+        p_->waitForFinished(30000);
+    }
+
+    QList<qint64> orders; // "O" lines: the orders it heard were written
+    QStringList other;    // "F" lines and anything else
+
+private:
+    QProcess* p_;
 };
 
 } // namespace
@@ -38,15 +76,39 @@ private:
         return rs.value(0, rs.columns().first()).toDouble();
     }
 
-    QProcess* start(const Writer& w, int rounds, quint64 seed) {
+    QProcess* start(const Writer& w, int rounds, quint64 seed, bool points = false) {
         auto* p = new QProcess(this);
         p->setProgram(QStringLiteral(ORDER_SEND_DRIVER));
-        p->setArguments({demo_->path(), w.customer, w.plasiyermi,
+        QStringList args{demo_->path(),
+                         w.customer,
+                         w.plasiyermi,
                          w.plasiyerKodu.isEmpty() ? QStringLiteral("-") : w.plasiyerKodu,
-                         QString::number(rounds), QString::number(seed)});
+                         QString::number(rounds),
+                         QString::number(seed)};
+        if (points)
+            args << QStringLiteral("points");
+        p->setArguments(args);
         p->start();
         return p;
     }
+
+    // One more round of a sender after a kill: the database goes on from what was left, and
+    // the basket the killed one left behind goes into this order.
+    void sendOnce(const Writer& w, quint64 seed) {
+        QProcess* p = start(w, 1, seed);
+        QVERIFY(p->waitForFinished(60000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        QVERIFY2(out.startsWith(QLatin1String("O ")),
+                 qPrintable(out + QString::fromUtf8(p->readAllStandardError())));
+        delete p;
+        QCOMPARE(db_->query(QStringLiteral("select count(*) as N from tb_sepet where cari_kodu = :C"),
+                            {Param(QStringLiteral("C"), w.customer)})
+                     .value(0, QStringLiteral("N"))
+                     .toInt(),
+                 0);
+    }
+
+    double ordersMade() { return number(QStringLiteral("select count(*) from test_orders")); }
 
     // The checks that hold whatever the senders did, for the test customers.
     void checkLedger() {
@@ -165,23 +227,69 @@ private slots:
         checkLedger();
     }
 
-    void senderKilledAtRandomMoments() {
+    // The sender is killed where it says it stands, in its second send (or addition): the orders
+    // there are exactly those it committed, and a sender after it goes on.
+    void senderKilledAtANamedPoint_data() {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<bool>("committed"); // the killed round's order was committed
+        QTest::newRow("inside a basket addition") << "added" << false;
+        QTest::newRow("after the basket read") << "basket-read" << false;
+        QTest::newRow("inside the order's transaction") << "in-transaction" << false;
+        QTest::newRow("before the commit") << "before-commit" << false;
+        QTest::newRow("after the commit, before the answer") << "sent" << true;
+    }
+    void senderKilledAtANamedPoint() {
+        QFETCH(QString, at);
+        QFETCH(bool, committed);
+        const Writer w{customers_[0], QStringLiteral("H"), QString()};
+        QProcess* process = start(w, 0, 7000, true);
+        PointedSender sender(process);
+        int seen = 0;
+        for (;;) {
+            const QString where = sender.nextPoint();
+            QVERIFY2(!where.isEmpty(), qPrintable(QStringLiteral("the sender never reached ") + at));
+            // A send passes each of its points once; an addition's point comes three times a round.
+            const int second = at == QLatin1String("added") ? 4 : 2;
+            if (where == at && ++seen == second)
+                break;
+            sender.goOn();
+        }
+        sender.kill();
+        delete process;
+        QVERIFY2(sender.other.isEmpty(), qPrintable(sender.other.join(QLatin1Char('|'))));
+        QCOMPARE(sender.orders.size(), 1);
+        QCOMPARE(ordersMade(), double(sender.orders.size() + (committed ? 1 : 0)));
+        checkLedger();
+        sendOnce(w, 7001);
+        QCOMPARE(ordersMade(), double(sender.orders.size() + (committed ? 1 : 0) + 1));
+        checkLedger();
+    }
+
+    // Kills at random points of the senders' work, over and over: whatever got through, nothing
+    // is half written and nothing is doubled.
+    void senderKilledAtRandomPoints() {
         const Writer w{customers_[0], QStringLiteral("H"), QString()};
         QRandomGenerator random(20261213);
-        int killedRunning = 0;
-        for (int i = 0; i < 50; ++i) {
-            QProcess* p = start(w, 0, quint64(5000 + i));
-            QVERIFY(p->waitForStarted(10000));
-            QTest::qSleep(int(random.bounded(20, 140)));
-            if (p->state() == QProcess::Running) {
-                ::kill(pid_t(p->processId()), SIGKILL);
-                ++killedRunning;
+        QSet<qint64> heard;
+        for (int i = 0; i < 30; ++i) {
+            QProcess* process = start(w, 0, quint64(5000 + i), true);
+            PointedSender sender(process);
+            const int killAt = int(random.bounded(1, 25));
+            for (int n = 1;; ++n) {
+                QVERIFY2(!sender.nextPoint().isEmpty(), "the sender stopped on its own");
+                if (n == killAt)
+                    break;
+                sender.goOn();
             }
-            QVERIFY(p->waitForFinished(10000));
-            delete p;
+            sender.kill();
+            delete process;
+            for (qint64 no : std::as_const(sender.orders)) {
+                QVERIFY(!heard.contains(no));
+                heard.insert(no);
+            }
+            for (const QString& line : std::as_const(sender.other))
+                QVERIFY2(!line.contains(QLatin1String("locked"), Qt::CaseInsensitive), qPrintable(line));
         }
-        QVERIFY(killedRunning >= 50);
-        QVERIFY(number(QStringLiteral("select count(*) from test_orders")) > 0);
         checkLedger();
     }
 };

@@ -185,6 +185,8 @@ private slots:
         QTest::newRow("30 of 12") << 12 << 30.0 << true;
         QTest::newRow("carton of 1") << 1 << 7.0 << false;
         QTest::newRow("no carton") << 0 << 7.0 << false;
+        QTest::newRow("last carton up to the limit") << 16 << 999990.0 << true;
+        QTest::newRow("last carton past the limit") << 12 << 999999.0 << false;
     }
     void cartonQuestion() {
         QFETCH(int, carton);
@@ -224,6 +226,9 @@ private slots:
                                         << int(R::StayOpen) << -1.0 << QStringList{range};
         QTest::newRow("at the limit") << 1 << 1 << 1000000.0 << 0.0 << 0.0 << "" << QList<bool>{}
                                       << int(R::Written) << 1000000.0 << QStringList{};
+        QTest::newRow("no carton past the limit")
+            << 12 << 1 << 999999.0 << 0.0 << 0.0 << "" << QList<bool>{true} << int(R::Written) << 999999.0
+            << QStringList{};
         QTest::newRow("fraction") << 1 << 1 << 2.5 << 0.0 << 0.0 << "" << QList<bool>{} << int(R::StayOpen)
                                   << -1.0 << QStringList{"Miktar tam sayı olmalıdır."};
         QTest::newRow("12 with minimum 5") << 1 << 5 << 12.0 << 0.0 << 0.0 << "" << QList<bool>{}

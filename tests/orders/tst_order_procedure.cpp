@@ -340,9 +340,18 @@ private slots:
         const QStringList customer = list(false);
         QCOMPARE(customer.first(), QStringLiteral("SEÇİNİZ|"));
         QVERIFY(!customer.join(QLatin1Char(',')).contains(QStringLiteral("SERVİS ARACI")));
-        QVERIFY(customer.contains(QStringLiteral("AMBAR|Son sipariş: %1 - No %2")
-                                      .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))
-                                      .arg(no)));
+        // The day the server stamped on the order (the clock may have passed midnight since).
+        const QDate stamped = QDate::fromString(
+            db_->query(QStringLiteral("select tarih from tb_siparis where siparis_no = :N"), {{"N", no}})
+                .value(0, QStringLiteral("tarih"))
+                .toString()
+                .left(10),
+            Qt::ISODate);
+        QVERIFY(stamped.isValid());
+        QVERIFY2(customer.contains(QStringLiteral("AMBAR|Son sipariş: %1 - No %2")
+                                       .arg(stamped.toString(QStringLiteral("dd.MM.yyyy")))
+                                       .arg(no)),
+                 qPrintable(customer.join(QLatin1Char(','))));
         QCOMPARE(list(true).size(), customer.size() + 1);
     }
 

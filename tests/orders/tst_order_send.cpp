@@ -1,7 +1,8 @@
 // "Sipariş Gönder" on the basket page of a demo database: the checks in their order and what
 // each refusal shows (the basket untouched), the freight and delivery-place questions, the
-// overdue hook, the order written with its message, the note cleared and the basket refreshed,
-// failures that leave basket and note, the payment-first path in the system's browser; the
+// overdue warning after which the send goes on, the order written with its message, the note
+// cleared and the basket refreshed, failures that leave basket and note, the payment-first path
+// in the system's browser (the program has no payment page of its own yet); the
 // checks going by the server's total when the basket changed after the page's refresh; on the
 // SQL Server path (the recording fake) the parameters as sent and a link lost mid-send; on the
 // real engine a link lost after the order was written, where sending again cannot double it.
@@ -85,9 +86,9 @@ private:
     TProperties props_;
     std::unique_ptr<TSepetSayfasi> page_;
     std::optional<ShippingInfo> info_;
-    int dialogs_ = 0, posPages_ = 0;
+    int dialogs_ = 0, overdueWarnings_ = 0;
     QList<QUrl> opened_;
-    bool overdue_ = true;
+    QString overdueText_; // shown by the overdue warning; empty: nothing overdue
 
     double number(const QString& sql) {
         const ResultSet rs = db_->query(sql);
@@ -126,7 +127,7 @@ private:
             ++dialogs_;
             return info_;
         };
-        c.showPosPage = [this] { ++posPages_; };
+        // No showPosPage: the program has no payment page to show yet.
         c.openBrowser = [this](const QUrl& url) {
             opened_ << url;
             return true;
@@ -136,7 +137,11 @@ private:
     SendOutcome send() {
         page_->actSepetOpen();
         OrderSender sender(context());
-        sender.setOverdueCheck([this] { return overdue_; });
+        sender.setOverdueWarning([this] {
+            ++overdueWarnings_;
+            if (!overdueText_.isEmpty())
+                MesajGoster(overdueText_, ikonDikkat);
+        });
         return sender.actHemenSiparis();
     }
     void setNote(const QString& text) {
@@ -172,9 +177,9 @@ private slots:
         props_.TumMesaj = QStringLiteral("Hesabınız tüm işlemlere kapatılmıştır.");
         props_.SanalPosUrl = QStringLiteral("https://odeme.tervado.example/pos");
         info_ = ShippingInfo{QStringLiteral("YURTİÇİ KARGO"), QStringLiteral("BYOK")};
-        dialogs_ = posPages_ = 0;
+        dialogs_ = overdueWarnings_ = 0;
         opened_.clear();
-        overdue_ = true;
+        overdueText_.clear();
         BasketPageContext b;
         b.connection = [this] { return connection_; };
         b.user = [this] { return &user_; };
@@ -284,17 +289,24 @@ private slots:
         QCOMPARE(h.value(QStringLiteral("DEPO_KODU")).toInt(), 2);
     }
 
-    void overdueHookStopsTheSend() {
+    // The overdue warning only informs: it is shown once, before the order information, and the
+    // order is written after it; without a warning the send goes on the same way.
+    void overdueWarningDoesNotStopTheSend() {
         addLine("OL-1", 2);
-        overdue_ = false;
+        overdueText_ = QStringLiteral("Vadesi Geçmiş Ödenmeyen Borç Tutarınız 1.250,00 TL Dir.");
         ScriptedPresenter presenter;
-        QCOMPARE(send(), SendOutcome::Refused);
-        QCOMPARE(dialogs_, 0);
-        QCOMPARE(orders(), 0.0);
-        // Without a hook the send goes on.
+        QCOMPARE(send(), SendOutcome::Sent);
+        QCOMPARE(overdueWarnings_, 1);
+        QCOMPARE(dialogs_, 1);
+        QCOMPARE(orders(), 1.0);
+        QCOMPARE(presenter.messages().size(), 2);
+        QCOMPARE(presenter.messages().first(), overdueText_);
+        QVERIFY(presenter.messages().last().startsWith(QStringLiteral("Sipariş Başarıyla Kaydedildi .")));
+        addLine("OL-2", 1);
         page_->actSepetOpen();
         OrderSender sender(context());
         QCOMPARE(sender.actHemenSiparis(), SendOutcome::Sent);
+        QCOMPARE(orders(), 2.0);
     }
 
     void sentOrderClearsTheNoteAndRefreshes() {
@@ -346,9 +358,8 @@ private slots:
         page_->actSepetOpen();
         OrderSender sender(context());
         if (emptiedElsewhere)
-            sender.setOverdueCheck([this] {
+            sender.setOverdueWarning([this] {
                 db_->exec(QStringLiteral("update tb_sepet set sp_onay = 0 where cari_kodu = 'TST01'"));
-                return true;
             });
         ScriptedPresenter presenter;
         QCOMPARE(sender.actHemenSiparis(), SendOutcome::Failed);
@@ -360,7 +371,8 @@ private slots:
     }
 
     // A pay-first customer: the request is recorded, the payment page opens in the system's
-    // browser whatever PosExternal says, no dialog is asked and the basket stays.
+    // browser whatever PosExternal says (the program has no payment page of its own to show
+    // it in yet), no dialog is asked and the basket stays.
     void paymentFirst_data() {
         QTest::addColumn<bool>("posExternal");
         QTest::newRow("PosExternal on") << true;
@@ -380,7 +392,6 @@ private slots:
                  QList<QUrl>{
                      QUrl(QStringLiteral("https://odeme.tervado.example/pos/Home/IndexNewLite?SiparisOnNo=%1")
                               .arg(no))});
-        QCOMPARE(posPages_, 1);
         QCOMPARE(dialogs_, 0);
         QCOMPARE(
             number(QStringLiteral("select TUTAR from tb_odemeistek where ODEME_NO = (select max(ODEME_NO) "
@@ -429,7 +440,6 @@ private slots:
         db_->exec(QStringLiteral("update tb_sepet set miktar = :M where cari_kodu = 'TST01'"),
                   {{"M", current}});
         OrderSender sender(context());
-        sender.setOverdueCheck([] { return true; });
         ScriptedPresenter presenter{{true}};
         sender.actHemenSiparis();
         QCOMPARE(presenter.messages().size(), message.isEmpty() ? 0 : 1);

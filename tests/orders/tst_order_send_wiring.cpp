@@ -1,7 +1,9 @@
 // "Sipariş Gönder" in the program as the program's assembly puts it together, on a demo
 // installation written by korventa-db: a customer and a representative send the basket page's
 // selected lines, answer the order information dialog, and find the order in the database and
-// the lines gone from the page.
+// the lines gone from the page; a customer who owes past due hears the overdue warning and the
+// order goes out after it; a pay-first customer is sent to the payment page in the system's
+// browser (the program has no payment page of its own yet), with no order written.
 
 #include "database/sqliteconnection.h"
 #include "login/login_modal.h"
@@ -22,12 +24,30 @@
 #include "util/utilities.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
+
+// Where the system's browser would be asked to open an address.
+class BrowserCatcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowserCatcher(const QString& scheme) : scheme_(scheme) {
+        QDesktopServices::setUrlHandler(scheme_, this, "open");
+    }
+    ~BrowserCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+private:
+    QString scheme_;
+};
 
 class OrderSendWiringTest : public QObject {
     Q_OBJECT
@@ -47,8 +67,16 @@ private:
         return db.query(sql, p);
     }
 
+    void setUp(const QString& sql, const Params& p = {}) {
+        SqliteConnection db;
+        db.open(database_, QStringLiteral("setup"));
+        db.exec(sql, p);
+    }
+
     // Sends the page's selected lines, choosing the second shipping type; answers the order.
-    void sendFromThePage(AssembledProgram& program, const QString& sender, const QString& plasiyermi) {
+    // `shown`: the messages of the send.
+    void sendFromThePage(AssembledProgram& program, const QString& sender, const QString& plasiyermi,
+                         QStringList* shown = nullptr) {
         program.main.showPage(QStringLiteral("tabSepet"));
         BasketFeature* basket = program.feature<BasketFeature>();
         TSepetSayfasi* page = basket->basketPage();
@@ -77,6 +105,8 @@ private:
         };
         ScriptedPresenter presenter{{true, true, true}};
         page->findChild<QPushButton*>(QStringLiteral("btnHemenSiparis"))->click();
+        if (shown)
+            *shown = presenter.messages();
         QVERIFY2(!presenter.messages().isEmpty(), "no message");
         QVERIFY2(presenter.messages().last().startsWith(
                      QStringLiteral("Sipariş Başarıyla Kaydedildi . Sipariş No : ")),
@@ -140,6 +170,73 @@ private slots:
         }
         // The sender is the representative's code of the session (PlasiyerKodu).
         sendFromThePage(program, program.objects.user().PlasiyerKodu, QStringLiteral("E"));
+    }
+
+    // The overdue warning only informs: shown at the send, and the order is written after it.
+    void overdueCustomerIsWarnedAndTheOrderGoesOut() {
+        install(QStringLiteral("musteri"), kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
+        setUp(QStringLiteral("UPDATE TB_AYARLAR SET VADE_UYARI = 1, VADE_ALTLIMIT = 0, VADE_GECMISGUN = 0, "
+                             "VADE_MESAJ = ''"));
+        ScriptedPresenter presenter{{true, true, true, true}};
+        AssembledProgram program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        QStringList shown;
+        sendFromThePage(program, QString::fromUtf8(kvserver::kDemoCustomer.code), QStringLiteral("H"),
+                        &shown);
+        QVERIFY2(shown.size() == 2 && shown.first().startsWith(QStringLiteral("Vadesi Geçmiş Ödenmeyen Borç "
+                                                                              "Tutarınız ")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // A pay-first customer: the payment request is recorded and its page opens in the system's
+    // browser; the order information is not asked, no order is written and the basket stays.
+    void payFirstCustomerGoesToThePaymentPage() {
+        install(QStringLiteral("musteri"), kvserver::kDemoCustomer.code, kvserver::kDemoCustomer.password);
+        const QString customer = QString::fromUtf8(kvserver::kDemoCustomer.code);
+        setUp(QStringLiteral("UPDATE tb_carisabit SET ONODEME = 1 WHERE CARI_KOD = :C"), {{"C", customer}});
+        setUp(QStringLiteral("UPDATE TB_AYARLAR SET SANALPOS_ISACTIVE = 1, SANALPOS_EXTERNAL = 0, "
+                             "SANALPOS_WEB_ADRESYENI = 'https://odeme.tervado.example/pos'"));
+        setUp(QStringLiteral("update tb_sepet set miktar = 100, sp_onay = 1 where cari_kodu = :C"),
+              {{"C", customer}});
+        const auto count = [this, &customer](const char* table) {
+            return query(QStringLiteral("select count(*) as N from %1 where cari_kodu = :C")
+                             .arg(QString::fromLatin1(table)),
+                         {{"C", customer}})
+                .value(0, QStringLiteral("N"))
+                .toInt();
+        };
+        const int orders = count("tb_siparis"), lines = count("tb_sepet");
+        QVERIFY(lines > 0);
+        BrowserCatcher browser(QStringLiteral("https"));
+        ScriptedPresenter presenter{{true, true, true, true}};
+        AssembledProgram program;
+        program.start();
+        QVERIFY(program.main.session().GirisBasarili);
+        program.main.showPage(QStringLiteral("tabSepet"));
+        BasketFeature* basket = program.feature<BasketFeature>();
+        basket->basketPage()->actSepetOpen();
+        bool asked = false;
+        basket->runOrderInfoDialog = [&asked](QDialog&) {
+            asked = true;
+            return int(QDialog::Rejected);
+        };
+        basket->basketPage()->findChild<QPushButton*>(QStringLiteral("btnHemenSiparis"))->click();
+        QVERIFY(
+            presenter.messages().contains(QStringLiteral("Ödeme için Sanal pos'a yönlendiriliyorsunuz.")));
+        const qint64 no =
+            query(QStringLiteral("select max(ODEME_NO) as N from tb_odemeistek where CARI_KOD = :C"),
+                  {{"C", customer}})
+                .value(0, QStringLiteral("N"))
+                .toLongLong();
+        QVERIFY(no > 0);
+        QCOMPARE(browser.opened,
+                 QList<QUrl>{
+                     QUrl(QStringLiteral("https://odeme.tervado.example/pos/Home/IndexNewLite?SiparisOnNo=%1")
+                              .arg(no))});
+        QVERIFY(!asked);
+        QCOMPARE(count("tb_siparis"), orders);
+        QCOMPARE(count("tb_sepet"), lines);
     }
 };
 

@@ -1,5 +1,6 @@
 // The order tracking windows on a demo database, driven without a display: the approval page's
-// refresh with its sound and desktop alert hooks, the lock window's password loop, the error
+// refresh with its sound and desktop alert hooks, the poll's rows never replacing a newer
+// opening of the list (held at a gate while the user goes on), the lock window's password loop, the error
 // window's "Tekrar Dene" with the transfer hook, the detail window's boxes, its hooks' buttons
 // and a line correction through TfrmSepetStokGuncel, and the customer's order page with its
 // detail level and filter.
@@ -24,6 +25,70 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Where the poll's reader stops: it has read the list and holds the rows until the test lets
+// them go, while the user goes on working on the page.
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool read = false, released = false;
+
+    void waitUntilRead() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return read; });
+    }
+    void release() {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// The poll's connection: the demo database, with every procedure's answer held at the gate.
+class HeldReader final : public Connection {
+public:
+    HeldReader(std::unique_ptr<Connection> inner, std::shared_ptr<ReadGate> gate)
+        : inner_(std::move(inner)), gate_(std::move(gate)) {}
+
+    ResultSet call(const QString& procedure, const Params& params, Timeout timeout) override {
+        ResultSet rows = inner_->call(procedure, params, timeout);
+        std::unique_lock lock(gate_->mutex);
+        gate_->read = true;
+        gate_->changed.notify_all();
+        gate_->changed.wait(lock, [this] { return gate_->released; });
+        return rows;
+    }
+    ResultSet query(const QString& sql, const Params& params, Timeout timeout) override {
+        return inner_->query(sql, params, timeout);
+    }
+    int exec(const QString& sql, const Params& params, Timeout timeout) override {
+        return inner_->exec(sql, params, timeout);
+    }
+    void beginTransaction() override { inner_->beginTransaction(); }
+    void commit() override { inner_->commit(); }
+    void rollback() override { inner_->rollback(); }
+    const SqlDialect& dialect() const override { return inner_->dialect(); }
+    QString applicationName() const override { return inner_->applicationName(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    void close() override { inner_->close(); }
+
+private:
+    std::unique_ptr<Connection> inner_;
+    std::shared_ptr<ReadGate> gate_;
+};
+
+QList<qint64> listedOrders(const ApprovalList& list) {
+    QList<qint64> nos;
+    for (int r = 0; r < list.rowCount(); ++r)
+        nos << list.siparisNo(r);
+    return nos;
+}
+
+} // namespace
 
 class TstOrderTrackingWindows : public QObject {
     Q_OBJECT
@@ -138,6 +203,86 @@ private slots:
         QCOMPARE(alerts.last().second, page.list().rowCount());
     }
 
+    // The poll has read the list and its rows are on their way while the user opens the list
+    // again, one way or another: what the page shows then is the newer list, and it stays when
+    // the poll's rows arrive (no alert for them either). With nothing in between the poll's
+    // rows show as usual.
+    void pollNeverReplacesNewerRows_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("pollShows");
+        QTest::newRow("nothing in between") << "" << true;
+        QTest::newRow("Yenile after an order left the list") << "Yenile" << false;
+        QTest::newRow("Kilitliler Gelmesin unchecked") << "unlock" << false;
+        QTest::newRow("an order opened and deleted") << "open" << false;
+    }
+    void pollNeverReplacesNewerRows() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, pollShows);
+        const qint64 leaving = waitingOrder();
+        QVERIFY(leaving > 0);
+        const auto setState = [this, leaving](const char* state) {
+            db_->exec(QStringLiteral("UPDATE tb_siparis SET onaylanmis = :S WHERE siparis_no = :N"),
+                      {{QStringLiteral("S"), QString::fromLatin1(state)}, {QStringLiteral("N"), leaving}});
+        };
+        const auto restore = qScopeGuard([&] { setState("H"); });
+        auto gate = std::make_shared<ReadGate>();
+        int alerts = 0;
+        ApprovalPageHooks h;
+        h.desktopAlert = [&](const QString&, int) { ++alerts; };
+        h.openOrder = [&](qint64 no) {
+            if (no == leaving)
+                setState("S");
+        };
+        const QString file = demo_->path();
+        h.readerFactory = [gate, file]() -> ApprovalPageHooks::ReaderOpener {
+            return [gate, file]() -> std::unique_ptr<Connection> {
+                auto c = std::make_unique<SqliteConnection>();
+                c->open(file, QStringLiteral("poll"));
+                return std::make_unique<HeldReader>(std::move(c), gate);
+            };
+        };
+        TSiparisOnaySayfasi page(context(&destek_), h);
+        const auto letGo = qScopeGuard([gate] { gate->release(); }); // before the page waits for its poll
+        auto* kilitliGelmesin = page.findChild<QCheckBox*>(QStringLiteral("chkKilitliGelmesin"));
+        page.Yenile();
+        const QList<qint64> polled = listedOrders(page.list()); // what the poll is about to read
+        QVERIFY(polled.contains(leaving));
+
+        page.tmrSiparisTimer();
+        gate->waitUntilRead();
+        if (meanwhile == QLatin1String("Yenile")) {
+            setState("S");
+            page.Yenile();
+        } else if (meanwhile == QLatin1String("unlock")) {
+            kilitliGelmesin->setChecked(false);
+        } else if (meanwhile == QLatin1String("open")) {
+            page.setFocusedRow(int(listedOrders(page.list()).indexOf(leaving)));
+            page.btnSiparisAcClick();
+        }
+        const QList<qint64> newer = listedOrders(page.list());
+        const int alertsBefore = alerts;
+
+        gate->release();
+        QTRY_VERIFY(!page.pollRunning());
+        // The page shows the list as the box says now, the same in the grid.
+        ApprovalList fresh(context(&destek_));
+        QVERIFY(fresh.refresh(kilitliGelmesin->isChecked()));
+        const QList<qint64> now = listedOrders(fresh);
+        QCOMPARE(listedOrders(page.list()), now);
+        QCOMPARE(page.grid()->gridModel()->totalRows(), int(now.size()));
+        if (pollShows) {
+            QCOMPARE(now, polled);
+            QCOMPARE(alerts, alertsBefore + 1);
+        } else {
+            QCOMPARE(listedOrders(page.list()), newer);
+            QCOMPARE(alerts, alertsBefore);
+        }
+        if (meanwhile == QLatin1String("unlock"))
+            QVERIFY(now.size() > polled.size());
+        if (!meanwhile.isEmpty() && meanwhile != QLatin1String("unlock"))
+            QVERIFY(!now.contains(leaving));
+    }
+
     // The check boxes come back as the user left them.
     void checksKeptPerUser() {
         QHash<QString, bool> kept{{QStringLiteral("chkSes"), false}};
@@ -230,13 +375,16 @@ private slots:
         s.SiparisDegisim = true;
         s.SeriNo = QStringLiteral("AB");
         s.IsPrintCheck = true;
+        // Today as the window takes it, between these two readings of the clock.
+        const QDate before = QDate::currentDate();
         TFrmSiparisDetay w(context(&destek_), no, s);
         w.FormShow();
+        const QDate after = QDate::currentDate();
         QCOMPARE(w.fieldText(QStringLiteral("siparis_no")), QString::number(no));
         QCOMPARE(w.fieldText(QStringLiteral("PUAN")).size(), 1);
         QCOMPARE(w.seriNo(), QStringLiteral("A"));
         QVERIFY(w.basim());
-        QCOMPARE(w.erpTarih(), QDate::currentDate());
+        QVERIFY(w.erpTarih() == before || w.erpTarih() == after);
         QVERIFY(w.cevap().isEmpty());
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnYaslandirma"))->isVisibleTo(&w));
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnNetsiseAktar"))->isVisibleTo(&w));

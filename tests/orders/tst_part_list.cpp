@@ -1,7 +1,8 @@
 // Part lists into the basket: pasted lines split into code and quantity, text files in their
 // encodings, XLSX files (shared and inline strings, formulas, damaged archives), the matcher
 // against the catalogue (separators, manufacturer's numbers, previous codes, ambiguous numbers,
-// Turkish letters, bad quantities, the order-line quantity rules), and the one-transaction write.
+// Turkish letters, bad quantities, the order-line quantity rules), and the one-transaction write
+// with its failures each reported as what they are.
 
 #include "common/windows1254.h"
 #include "database/sqliteconnection.h"
@@ -9,6 +10,7 @@
 #include "orders/part_list_matcher.h"
 #include "orders/part_list_reader.h"
 #include "support/demo_database.h"
+#include "support/interposed_connection.h"
 #include "support/scripted_presenter.h"
 
 #include <QComboBox>
@@ -560,6 +562,67 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, addPartListToBasket(*db_, writer(), *p));
         QCOMPARE(basketQuantity("PL-100"), -1.0);
         QCOMPARE(basketQuantity("PL-200"), 999995.0);
+    }
+
+    // The quantity rules on their own: a carton is completed only while the full carton stays
+    // within the 1,000,000 a line takes.
+    void quantityAdjusted_data() {
+        QTest::addColumn<double>("requested");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("carton");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("half a carton completed") << 7.0 << 1 << 12 << 12.0 << "Koliye (12) tamamlandı";
+        QTest::newRow("last carton up to the limit")
+            << 999990.0 << 1 << 16 << 1000000.0 << "Koliye (16) tamamlandı";
+        QTest::newRow("last carton past the limit") << 999999.0 << 1 << 12 << 999999.0 << "";
+    }
+    void quantityAdjusted() {
+        QFETCH(double, requested);
+        QFETCH(int, minimum);
+        QFETCH(int, carton);
+        QString note;
+        QTEST(adjustPartQuantity(requested, minimum, carton, true, &note), "quantity");
+        QTEST(note, "note");
+    }
+
+    // A failing write leaves the basket as it was and says what failed: only an insert beaten by
+    // another user's line of the product is the basket changed by another user.
+    void writeFailureReportedAsItIs_data() {
+        QTest::addColumn<QString>("failure"); // raised by the insert; empty: another user adds the line
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message"); // the error's beginning
+        const int statement = int(DbError::Kind::Statement);
+        QTest::newRow("read-only database")
+            << "attempt to write a readonly database" << statement << "attempt to write a readonly database";
+        QTest::newRow("disk I/O error") << "disk I/O error" << statement << "disk I/O error";
+        QTest::newRow("link lost") << "Communication link failure" << int(DbError::Kind::ConnectionLost)
+                                   << "Communication link failure";
+        QTest::newRow("another user added the product")
+            << "" << statement << "Sepet bu arada başka bir kullanıcı tarafından değiştirildi (PL-100)";
+    }
+    void writeFailureReportedAsItIs() {
+        QFETCH(QString, failure);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const auto p = matchPartList(*db_, parsePastedList(QStringLiteral("PL-100;3")));
+        InterposedConnection db(*db_);
+        db.before(QStringLiteral("insert into tb_sepet"), [&] {
+            if (!failure.isEmpty())
+                throw DbError(failure, DbError::Kind(kind));
+            BasketLineValues other;
+            other.stok_kodu = QStringLiteral("PL-100");
+            other.miktar = 2;
+            insertBasketLine(*db_, writer(), other);
+        });
+        try {
+            addPartListToBasket(db, writer(), *p);
+            QFAIL("the list was written");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            QCOMPARE(int(e.kind()), kind);
+        }
+        QCOMPARE(basketQuantity("PL-100"), -1.0);
     }
 
     // The window: paste, preview with counts, pick, add; a damaged file shows its message.

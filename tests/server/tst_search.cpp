@@ -528,19 +528,30 @@ private slots:
         db.exec(QStringLiteral(
             "INSERT INTO tb_sepet (cari_kodu, stok_kodu, miktar) VALUES ('C1', 'KVT-1002', 1)"));
         QCOMPARE(marker(), QStringLiteral("34"));
-        const QDate today = QDate::currentDate();
         const auto line = [&](const QDate& d) {
             db.exec(
                 QStringLiteral("INSERT INTO TBLSIPATRA (STOK_KODU, FISNO, STHAR_FTIRSIP, STHAR_GCKOD, "
                                "STHAR_TARIH, STHAR_CARIKOD) VALUES ('KVT-1002', 'S1', '6', 'C', ?, 'C1')"),
                 {d.toString(Qt::ISODate) + " 10:00:00.000"});
         };
-        line(QDate(today.year() - 1, 6, 1));
-        QCOMPARE(marker(), QStringLiteral("234"));
-        line(QDate(today.year(), 1, 1));
-        QCOMPARE(marker(), QStringLiteral("1234"));
-        line(QDate(today.year() - 3, 1, 1)); // older purchases do not count
-        QCOMPARE(marker(), QStringLiteral("1234"));
+        // The server's "this year" is the year of its clock: should the year turn while the
+        // purchases are laid out, they are laid out again for the new one.
+        for (;;) {
+            const int year = QDate::currentDate().year();
+            db.exec(QStringLiteral("DELETE FROM TBLSIPATRA WHERE FISNO = 'S1'"));
+            QStringList seen;
+            line(QDate(year - 1, 6, 1));
+            seen << marker();
+            line(QDate(year, 1, 1));
+            seen << marker();
+            line(QDate(year - 3, 1, 1)); // older purchases do not count
+            seen << marker();
+            if (QDate::currentDate().year() != year)
+                continue;
+            QCOMPARE(seen,
+                     (QStringList{QStringLiteral("234"), QStringLiteral("1234"), QStringLiteral("1234")}));
+            break;
+        }
     }
 
     // muadil: 1 an equivalent is in stock, 2 none of them is, 0 no equivalents.

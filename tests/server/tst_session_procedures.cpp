@@ -36,12 +36,17 @@ private slots:
 
     void logoutClosesOnlyThatSession() {
         QVERIFY(hasProcedure(QStringLiteral("ap_Logout")));
+        // The server stamps its clock's local time: between these two readings of it, to the
+        // second it writes.
+        const QDateTime before = QDateTime::currentDateTime();
         const ProcResult r = callProcedure(db_, QStringLiteral("ap_Logout"), {{QStringLiteral("ID"), 2}});
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(r.columns.isEmpty());
         const QDateTime closed =
             QDateTime::fromString(logoutTime(2).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(closed.isValid());
-        QVERIFY(qAbs(closed.secsTo(QDateTime::currentDateTime())) < 60); // local time, as the server stamps
+        QVERIFY2(closed >= before.addMSecs(-before.time().msec()) && closed <= after.addSecs(1),
+                 qPrintable(closed.toString(Qt::ISODateWithMs)));
         QVERIFY(logoutTime(1).isNull());
     }
 
