@@ -59,7 +59,7 @@ private slots:
         demo_ = std::make_unique<DemoDatabase>(300);
         db_ = demo_->open();
         destek_.KullaniciTipi = 2;
-        destek_.KullaniciKodu = QStringLiteral("destek");
+        destek_.KullaniciKodu = QString::fromUtf8(kvserver::kDemoSupport.code);
         destek_.Plasiyermi = QStringLiteral("E");
     }
 
