@@ -4,6 +4,8 @@
 #include "content/campaign_page.h"
 #include "content/content_messages.h"
 #include "content/marquee_status.h"
+#include "content/picture_cache.h"
+#include "content/picture_requests.h"
 #include "content/strip_loader.h"
 #include "content/tfrmbildirim.h"
 #include "content/ticker_cycle.h"
@@ -110,7 +112,8 @@ struct ContentFeature::Private {
     QPointer<TKampanyaSayfasi> campaign;
     QPointer<DesktopAlert> alert;
     QHash<QString, QPixmap> pictures; // address -> the last picture fetched
-    QSet<QString> failed;             // addresses that gave no picture in this run
+    PictureRequests requests;         // pictures asked for, and those waiting to be asked again
+    qint64 ticks = 0;                 // strip ticks so far: the clock of the back-off
     UrlOpener opener;
     SettingsHooks* hooks = nullptr; // left when the feature goes
     bool addressesKnown = false;    // the settings row gave the campaign page its addresses
@@ -130,10 +133,12 @@ ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, Program
         cacheFolder.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/content")
             : cacheFolder;
-    d->fetcher = std::make_unique<WebFetcher>(folder);
+    WebFetcher::Limits limits;
+    limits.cacheBytes = contentCacheBytes();
+    d->fetcher = std::make_unique<WebFetcher>(folder, limits);
     connect(d->fetcher.get(), &WebFetcher::pictureReady, this,
             [this](const QString& address, const QImage& image, bool) {
-                d->failed.remove(address);
+                d->requests.arrived(address);
                 d->pictures.insert(address, QPixmap::fromImage(image));
                 for (StripView* v : {&d->left, &d->right, &d->footer})
                     if (const BannerRow* row = v->strip.current();
@@ -143,7 +148,7 @@ ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, Program
                     }
             });
     connect(d->fetcher.get(), &WebFetcher::pictureFailed, this,
-            [this](const QString& address, const QString&) { d->failed.insert(address); });
+            [this](const QString& address, const QString&) { d->requests.failed(address, d->ticks); });
 
     // The strips: left and right pictures in the banner panel and a disabled third filling the
     // rest up to the arrows; the footer picture is the shell's imgFooter.
@@ -327,7 +332,7 @@ struct StripOps {
             if (d.pictures.contains(row->RESIM_ADRES)) {
                 v.picture->setPixmap(d.pictures.value(row->RESIM_ADRES));
                 v.shownAddress = row->RESIM_ADRES;
-            } else if (!d.failed.contains(row->RESIM_ADRES)) {
+            } else if (d.requests.shouldFetch(row->RESIM_ADRES, d.ticks)) {
                 d.fetcher->fetchPicture(row->RESIM_ADRES); // shown when it arrives
             }
             // A picture that cannot be had leaves the previous one in its place.
@@ -335,20 +340,31 @@ struct StripOps {
     }
 
     static void load(ContentFeature::Private& d, StripView& v, QObject* context) {
-        v.timer->stop();
         v.strip.beginLoad();
-        const ConnectionTarget target = d.data.BannerConnection();
+        ConnectionTarget target;
+        try {
+            target = d.data.BannerConnection();
+        } catch (const std::exception& e) {
+            // As a loader that could not connect: quiet, and tried again after the back-off.
+            qWarning("Korventa: the banner connection: %s", e.what());
+            v.strip.loadFailed();
+            return;
+        }
+        v.timer->stop();
         StripView* view = &v;
         ContentFeature::Private* pd = &d;
         v.loader = StripLoader::start([target] { return openConnection(target); }, v.konum, context,
-                                      [pd, view](QList<BannerRow> rows) {
-                                          view->strip.finishLoad(std::move(rows));
+                                      [pd, view](QList<BannerRow> rows, bool failed) {
+                                          if (failed)
+                                              view->strip.loadFailed(std::move(rows));
+                                          else
+                                              view->strip.finishLoad(std::move(rows));
                                           // Every picture of the strip is asked for now, so that
                                           // the rotation shows them without waiting.
-                                          pd->failed.clear();
+                                          pd->requests.forgetFailures();
                                           for (const BannerRow& r : view->strip.rows())
-                                              if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() &&
-                                                  !pd->pictures.contains(r.RESIM_ADRES))
+                                              if (r.RESIM.isNull() && !pd->pictures.contains(r.RESIM_ADRES) &&
+                                                  pd->requests.shouldFetch(r.RESIM_ADRES, pd->ticks))
                                                   pd->fetcher->fetchPicture(r.RESIM_ADRES);
                                           show(*pd, *view);
                                           view->timer->start();
@@ -356,6 +372,7 @@ struct StripOps {
     }
 
     static void tick(ContentFeature::Private& d, StripView& v, QObject* context) {
+        ++d.ticks;
         try {
             if (v.strip.isLoading())
                 return;

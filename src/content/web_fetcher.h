@@ -24,9 +24,10 @@ class WebFetcher final : public QObject {
     Q_OBJECT
 public:
     struct Limits {
-        int timeoutMs = 15000;              // no byte for this long ends the transfer
-        qint64 maxBytes = 4 * 1024 * 1024;  // a larger answer is cut off and refused
-        qint64 maxPixels = 4096LL * 4096LL; // a larger picture is not decoded
+        int timeoutMs = 15000;                  // no byte for this long ends the transfer
+        qint64 maxBytes = 4 * 1024 * 1024;      // a larger answer is cut off and refused
+        qint64 maxPixels = 4096LL * 4096LL;     // a larger picture is not decoded
+        qint64 cacheBytes = 50LL * 1024 * 1024; // the disk cache's bound (PictureCache)
     };
 
     explicit WebFetcher(const QString& cacheFolder, QObject* parent = nullptr);
