@@ -509,8 +509,9 @@ struct MessageOps {
                 const ContentAddress address = contentAddress(d.objects.user());
                 if (auto row = fetchMessage(*db, address, r.second, r.yeri)) {
                     const TProperties* p = d.properties();
-                    auto* w = new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(),
-                                               d.host.hostWindow());
+                    auto window = std::make_unique<TfrmBildirim>(
+                        p ? p->Company : QString(), p ? p->MesajBaslik : QString(), d.host.hostWindow());
+                    TfrmBildirim* w = window.get();
                     w->fTip = row->TIP;
                     w->fMesaj = row->ACIKLAMA;
                     w->finckeyno = row->INCKEYNO;
@@ -527,16 +528,20 @@ struct MessageOps {
                             qWarning("Korventa: message display log: %s", e.what());
                         }
                     };
-                    // The timer stays off while its message is on screen.
-                    if (timer) {
-                        QPointer<QTimer> guard = timer;
-                        QObject::connect(w, &QObject::destroyed, timer, [guard] {
-                            if (guard)
-                                guard->start();
-                        });
-                        restartNow = false;
+                    if (!timer) {
+                        // The log-in message is closed before the log-in goes on, so the
+                        // warnings and the customer choice after it never open behind it.
+                        w->showAtLogin();
+                        return;
                     }
-                    w->present();
+                    // The timer stays off while its message is on screen.
+                    QPointer<QTimer> guard = timer;
+                    QObject::connect(w, &QObject::destroyed, timer, [guard] {
+                        if (guard)
+                            guard->start();
+                    });
+                    restartNow = false;
+                    window.release()->present();
                 }
             }
         } catch (const std::exception& e) {

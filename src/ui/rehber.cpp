@@ -1,5 +1,6 @@
 #include "ui/rehber.h"
 
+#include "shell/modal_runner.h"
 #include "ui/base_rehber_form.h"
 
 #include <memory>
@@ -165,7 +166,7 @@ QString TRehber::RehberCreate(Connection& db, TRehberListType xRehber, QString& 
     if (runnerSlot())
         runnerSlot()(*form);
     else
-        form->exec();
+        runModal(*form);
     result = form->ReturnValue;
     return result;
 }
