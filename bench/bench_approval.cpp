@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     }
     TProgramUser user;
     user.KullaniciTipi = 2;
-    user.KullaniciKodu = QStringLiteral("destek");
+    user.KullaniciKodu = QString::fromUtf8(kvserver::kDemoSupport.code);
     ApprovalList list(TrackingContext{[&db] { return static_cast<Connection*>(db.get()); },
                                       [&user] { return static_cast<const TProgramUser*>(&user); }});
     KvGrid grid;

@@ -423,16 +423,15 @@ void fillPeople(Context& c) {
         VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?))SQL");
     for (size_t i = 0; i < kRepresentatives.size(); ++i) {
         const bool support = i >= 8;
-        std::string code = support ? fmt("P%02zu", 90 + (i - 8)) : fmt("P%02zu", i + 1);
-        std::string login = fmt("plasiyer%zu", i + 1);
+        const std::string code = support ? fmt("P%02zu", 90 + (i - 8)) : fmt("P%02zu", i + 1);
+        // A representative logs in with his representative code: the code he types is the one
+        // his customers, baskets, orders and messages carry.
+        const std::string login = code;
         std::string password = fmt("Tv%04zu!", (i * 7919 + 1237) % 10000);
-        if (i == 0) {
-            login = kDemoRepresentative.code;
+        if (i == 0)
             password = kDemoRepresentative.password;
-        } else if (i == 8) {
-            login = kDemoSupport.code;
+        else if (i == 8)
             password = kDemoSupport.password;
-        }
         const std::string name = std::string(kRepresentatives[i].first) + " " + kRepresentatives[i].last;
         // A regular representative sees only his own customers.
         const std::string restriction = support ? std::string() : " AND PLASIYER_KODU = '" + code + "'";
@@ -497,6 +496,8 @@ void fillCustomers(Context& c) {
             lock = u < 0.04 ? "B" : (u < 0.06 ? "C" : "");
         }
         const std::string rep = fmt("P%02d", 1 + (i % 8));
+        r.next(); // two draws of a card balance of earlier demos: the figures after them stay as
+        r.next(); // they were
         const int terminals = i == 0 ? 2 : r.between(1, 3);
         std::array<std::string, 3> pw;
         for (int t = 0; t < terminals; ++t) {
@@ -522,7 +523,7 @@ void fillCustomers(Context& c) {
             .bindText(15, r.chance(0.3) ? "TOPTAN" : "BAYI")
             .bindText(16, aynicari)
             .bindInteger(17, r.chance(0.7) ? 1 : 0)
-            .bindReal(18, money(r.chance(0.15) ? -r.unit() * 5000 : r.unit() * 250000))
+            .bindReal(18, 0.0) // the ledger's balance, set once every movement is written
             .bindReal(19, double(r.between(5, 50)) * 10000)
             .bindText(20, r.chance(0.2) ? "E" : "H")
             .bindText(21, "SATIŞ FİYATINIZ");
@@ -898,6 +899,14 @@ void fillBankAccounts(Context& c) {
     }
 }
 
+// A customer card's balance is its ledger's: the customer lookup and the representative's
+// customer panel show what the statement ends with.
+void settleCardBalances(Context& c) {
+    Stmt st(c.db, "UPDATE tb_carisabit SET BAKIYE = ROUND(COALESCE((SELECT SUM(h.BORC - h.ALACAK) "
+                  "FROM TBLCAHAR h WHERE h.CARI_KOD = tb_carisabit.CARI_KOD), 0), 2)");
+    st.run();
+}
+
 // Two years of account movements for every customer: invoices with their lines, extra texts,
 // e-documents and points, returns, payments, cheques and bills. Debt is paid late and not in
 // full, so most accounts carry a balance and some of it is overdue; the demo customer also
@@ -1211,6 +1220,7 @@ void generateDemo(sqlite3* db, const DemoOptions& options) {
         rebuildProductCodeLookup(db);
         fillDemoComplementaryGroups(db, options);
         fillDemoErp(db); // schema_erp.cpp
+        settleCardBalances(c);
         execScript(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

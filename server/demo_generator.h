@@ -26,11 +26,11 @@ struct DemoLogin {
 };
 
 inline constexpr DemoLogin kDemoCustomer{"Bayi", "120.01.0001", "bayi1234", 1, 0};
-inline constexpr DemoLogin kDemoRepresentative{"Plasiyer", "temsilci", "plasiyer1", 1, 1};
-inline constexpr DemoLogin kDemoSupport{"Satış Destek", "destek", "destek1", 1, 2};
-// The representative code (tb_plasiyer.PLASIYER_KODU) behind each representative log-in.
-inline constexpr const char* kDemoRepresentativeCode = "P01";
-inline constexpr const char* kDemoSupportCode = "P90";
+// A representative logs in with his representative code (tb_plasiyer.PLASIYER_KODU).
+inline constexpr DemoLogin kDemoRepresentative{"Plasiyer", "P01", "plasiyer1", 1, 1};
+inline constexpr DemoLogin kDemoSupport{"Satış Destek", "P90", "destek1", 1, 2};
+inline constexpr const char* kDemoRepresentativeCode = kDemoRepresentative.code;
+inline constexpr const char* kDemoSupportCode = kDemoSupport.code;
 
 QList<DemoLogin> demoLogins();
 

@@ -6,6 +6,7 @@
 // The customers' own open baskets (the generator's) are left as they were: their selection is
 // set aside while the demo orders are written and given back afterwards.
 
+#include "server/demo_generator.h"
 #include "server/demo_random.h"
 #include "server/schema_orders.h"
 #include "server/server_parts.h"
@@ -29,18 +30,18 @@ enum class DemoState { Waiting, Approved, Transferred, Failed, Deleted, Locked, 
 void moveToState(sqlite3* db, qint64 no, DemoState state, const QString& when, int sequence) {
     static const char* const kSql[] = {
         nullptr,
-        "UPDATE tb_siparis SET muhasebe_onay = 'E', onaylayan = 'destek' WHERE siparis_no = :NO",
-        "UPDATE tb_siparis SET muhasebe_onay = 'E', onaylanmis = 'E', onay_tarih = :T, aktaran = 'destek', "
+        "UPDATE tb_siparis SET muhasebe_onay = 'E', onaylayan = :KIM WHERE siparis_no = :NO",
+        "UPDATE tb_siparis SET muhasebe_onay = 'E', onaylanmis = 'E', onay_tarih = :T, aktaran = :KIM, "
         "entegre = 'E', entegre_no = :BELGE, siparis_yanit = 'Sipariş ' || :BELGE || ' numarasıyla "
         "aktarıldı.' "
         "WHERE siparis_no = :NO",
-        "UPDATE tb_siparis SET onaylanmis = 'X', onay_tarih = :T, aktaran = 'destek', HATAACK = "
+        "UPDATE tb_siparis SET onaylanmis = 'X', onay_tarih = :T, aktaran = :KIM, HATAACK = "
         "'Stok kartı ERP''de pasif; sipariş aktarılamadı.' WHERE siparis_no = :NO",
-        "UPDATE tb_siparis SET onaylanmis = 'S', onaylayan = 'destek', onay_tarih = :T WHERE siparis_no = "
+        "UPDATE tb_siparis SET onaylanmis = 'S', onaylayan = :KIM, onay_tarih = :T WHERE siparis_no = "
         ":NO",
         // The unlock word of a locked order is the order desk's to give; the demo leaves it empty.
         "UPDATE tb_siparis SET kilitli = 'E', kilit_aciklama = 'Ödeme bekleniyor', kilit_kullanici = "
-        "'destek' WHERE siparis_no = :NO",
+        ":KIM WHERE siparis_no = :NO",
     };
     const char* sql = kSql[int(state)];
     if (!sql)
@@ -49,6 +50,9 @@ void moveToState(sqlite3* db, qint64 no, DemoState state, const QString& when, i
     st.bind(":NO", no);
     if (st.parameterIndex(":T"))
         st.bind(":T", when);
+    // The sales-support office's user, by the code it logs in with.
+    if (st.parameterIndex(":KIM"))
+        st.bind(":KIM", QString::fromUtf8(kDemoSupportCode));
     if (st.parameterIndex(":BELGE"))
         st.bind(":BELGE", QStringLiteral("TRV%1").arg(100000 + sequence, 9, 10, QLatin1Char('0')));
     st.run();

@@ -1,6 +1,7 @@
 // The aging procedures of the embedded server: a customer's open debt against its due dates
 // for the printed and the on-screen aging, the representative's region list in six age
-// buckets, and the overdue amount the overdue warning asks for. All of them only read.
+// buckets, and the overdue amount the overdue warning and the customer panel (af_
+// YaslandirmaToplami) ask for. All of them only read.
 //
 // Open debt: credits (payments, cheques, returns) pay the oldest debits first; what is left of
 // each debit is open and counts from its due date. A debit's days ("GUN") are the days since
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace kvserver {
 
@@ -270,19 +272,42 @@ ProcResult apBolgeYaslandirmaListesi(sqlite3* db, const ProcArgs& args) {
     return r;
 }
 
+// The open debt more than `vade` days past its due date (and, when `mostDays` is given, at most
+// that many days past it).
+double overdueDebt(sqlite3* db, const QString& cariKod, qint64 vade, std::optional<qint64> mostDays = {}) {
+    double overdue = 0;
+    for (const OpenItem& item : openItems(db, cariKod, agingToday()))
+        if (item.gun > vade && (!mostDays || item.gun <= *mostDays))
+            overdue += item.tutar;
+    return roundKurus(overdue);
+}
+
 // ap_VadeKontrolSistemi :CARIKOD, :VADE — one row: S1 = the open debt more than VADE days past
 // its due date.
 ProcResult apVadeKontrolSistemi(sqlite3* db, const ProcArgs& args) {
-    const QDate today = agingToday();
-    const qint64 vade = args.integer(QStringLiteral("VADE"));
-    double overdue = 0;
-    for (const OpenItem& item : openItems(db, args.text(QStringLiteral("CARIKOD")), today))
-        if (item.gun > vade)
-            overdue += item.tutar;
     ProcResult r;
     r.columns = {QStringLiteral("S1")};
-    r.rows << QVariantList{roundKurus(overdue)};
+    r.rows << QVariantList{
+        overdueDebt(db, args.text(QStringLiteral("CARIKOD")), args.integer(QStringLiteral("VADE")))};
     return r;
+}
+
+// af_YaslandirmaToplami(cari_kod, bakiye, vade_gun, en_cok_gun): the part of the balance that
+// is past its due date by more than vade_gun days (and at most en_cok_gun), from the ledger as
+// the overdue warning reads it; the balance argument is not needed for that.
+void sqlYaslandirmaToplami(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString cariKod = text ? QString::fromUtf8(text) : QString();
+    const qint64 vade = sqlite3_value_int64(argv[2]);
+    const std::optional<qint64> most = sqlite3_value_type(argv[3]) == SQLITE_NULL
+                                           ? std::nullopt
+                                           : std::optional<qint64>(sqlite3_value_int64(argv[3]));
+    try {
+        sqlite3_result_double(ctx, cariKod.isEmpty() ? 0.0 : overdueDebt(db, cariKod, vade, most));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
 }
 
 // ap_CariBakiyeSeyri :CARIKOD — the balance at the end of each of the last twelve months, the
@@ -314,6 +339,13 @@ ProcResult apCariBakiyeSeyri(sqlite3* db, const ProcArgs& args) {
 }
 
 } // namespace
+
+void registerAgingFunctions(sqlite3* db) {
+    // Not deterministic: the answer moves with the ledger and the day.
+    if (sqlite3_create_function_v2(db, "af_YaslandirmaToplami", 4, SQLITE_UTF8, nullptr,
+                                   sqlYaslandirmaToplami, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ServerError(sqlite3_errmsg(db));
+}
 
 void registerAgingProcedures() {
     registerProcedure(QStringLiteral("ap_CariBakiyeSeyri"), apCariBakiyeSeyri, ProcedureAccess::ReadsOnly);

@@ -26,13 +26,6 @@ ProcResult apCariYetkiGetir(sqlite3* db, const ProcArgs& args) {
     return st.fetchAll();
 }
 
-// af_YaslandirmaToplami(cari_kod, bakiye, vade_gun, en_cok_gun): the part of the balance that
-// is past its due date. The embedded database keeps balances without the dated account
-// movements an aging needs, so no part of a balance counts as overdue here.
-void sqlYaslandirmaToplami(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3_result_double(ctx, 0.0);
-}
-
 } // namespace
 
 void registerCustomerSessionProcedures() {
@@ -40,10 +33,7 @@ void registerCustomerSessionProcedures() {
 }
 
 void registerCustomerSessionFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    if (sqlite3_create_function_v2(db, "af_YaslandirmaToplami", 4, flags, nullptr, sqlYaslandirmaToplami,
-                                   nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw ServerError(sqlite3_errmsg(db));
+    registerAgingFunctions(db); // af_YaslandirmaToplami reads the ledger as the aging does
 }
 
 } // namespace kvserver

@@ -10,5 +10,7 @@ namespace kvserver {
 void registerCustomerSessionProcedures();
 // af_YaslandirmaToplami, on every client connection.
 void registerCustomerSessionFunctions(sqlite3* db);
+// The same function, made by the aging procedures (procedures_aging.cpp).
+void registerAgingFunctions(sqlite3* db);
 
 } // namespace kvserver

@@ -3,6 +3,7 @@
 #include "catalogue/equivalents.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
+#include "ui/web_link.h"
 
 #include <QHBoxLayout>
 #include <QIdentityProxyModel>
@@ -126,18 +127,27 @@ void TOemFiyatlarSayfasi::doldur(Connection* db, const QString& stokKodu, const 
     grid_->setResult(oemPriceList(*db, stokKodu));
 }
 
-TOemWebSayfasi::TOemWebSayfasi(QWidget* parent) : QWidget(parent) {
+TOemWebSayfasi::TOemWebSayfasi(QWidget* parent, UrlOpener opener) : QWidget(parent) {
     setObjectName(QStringLiteral("tabOemWeb"));
     auto* layout = new QVBoxLayout(this);
     link_ = new QLabel(this);
     link_->setObjectName(QStringLiteral("lblOemWeb"));
-    link_->setOpenExternalLinks(true);
     link_->setTextFormat(Qt::RichText);
+    // The address comes from the settings row: it opens only through the program's http/https
+    // check, never by the label itself.
+    routeLinks(link_, std::move(opener));
     layout->addWidget(link_);
     layout->addStretch(1);
 }
 
 void TOemWebSayfasi::setAdres(const QString& adres) {
-    const QString escaped = adres.toHtmlEscaped();
-    link_->setText(QStringLiteral("OEM fiyatları web sitesinde: <a href=\"%1\">%1</a>").arg(escaped));
+    const QUrl url = webAddress(adres);
+    if (!url.isValid()) {
+        // Not a web page: shown as text, so there is nothing to click.
+        link_->setText(
+            QStringLiteral("OEM fiyatları web sitesinde: %1").arg(adres.trimmed().toHtmlEscaped()));
+        return;
+    }
+    const QString shown = url.toString().toHtmlEscaped();
+    link_->setText(QStringLiteral("OEM fiyatları web sitesinde: <a href=\"%1\">%1</a>").arg(shown));
 }

@@ -3,6 +3,8 @@
 // of the current result row; TabOemFiyatlar ("Oem Fiyatlar"), the OEM codes of that product by
 // vehicle; and tabOemWeb, the distributor's OEM price site when the setting WebOem is on.
 
+#include "ui/web_link.h"
+
 #include <QWidget>
 
 class Connection;
@@ -54,9 +56,12 @@ private:
 class TOemWebSayfasi final : public QWidget {
     Q_OBJECT
 public:
-    explicit TOemWebSayfasi(QWidget* parent = nullptr);
-    // The address of the OEM price site, opened in the user's browser from the page.
+    // `opener` replaces the system browser (tests).
+    explicit TOemWebSayfasi(QWidget* parent = nullptr, UrlOpener opener = {});
+    // The address of the OEM price site (WEBADRESI), opened in the user's browser from the
+    // page; an address that is not http or https is shown as text only.
     void setAdres(const QString& adres);
+    QLabel* link() const { return link_; }
 
 private:
     QLabel* link_ = nullptr;

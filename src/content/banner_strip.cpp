@@ -1,15 +1,20 @@
 #include "content/banner_strip.h"
 
+#include <algorithm>
+
 BannerStrip::TickResult BannerStrip::tick() {
     if (!open_)
         return Load;
     next();
     ++counter_;
+    if (retryAfter_ > 0 && counter_ > retryAfter_)
+        return Load;
     return counter_ == repeat_ ? Load : Shown;
 }
 
 void BannerStrip::beginLoad() {
-    if (rows_.size() <= 4)
+    // What a failed load left says nothing about how many pictures the server has.
+    if (rows_.size() <= 4 && failures_ == 0)
         repeat_ = 1000;
     counter_ = 1;
     rows_.clear();
@@ -25,6 +30,15 @@ void BannerStrip::finishLoad(QList<BannerRow> rows) {
     eof_ = false;
     open_ = true;
     loading_ = false;
+    failures_ = 0;
+    retryAfter_ = 0;
+}
+
+void BannerStrip::loadFailed(QList<BannerRow> rows) {
+    const int failures = failures_ + 1;
+    finishLoad(std::move(rows));
+    failures_ = failures;
+    retryAfter_ = std::min({1 << std::min(failures - 1, 6), maxRetryTicks, std::max(1, repeat_ - 1)});
 }
 
 void BannerStrip::next() {

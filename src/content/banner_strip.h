@@ -9,6 +9,11 @@
 //
 // A step from the last row keeps that row and sets the end marker, so the last picture stays
 // for two ticks before the strip starts again at its first row.
+//
+// A load that fails (no connection to the server, a statement error) shows what it got and is
+// tried again soon: after 1 tick, then 2, 4, ... up to 64 ticks (never later than the repeat
+// count), so a strip comes back by itself once the server can be reached, instead of staying
+// blank until the repeat count runs out.
 
 #include <QImage>
 #include <QList>
@@ -37,8 +42,14 @@ public:
     // A load starts: the strip is emptied; a strip that held at most 4 rows is reloaded only
     // every 1000 ticks from now on; the counter starts again at 1.
     void beginLoad();
-    // The loader ended with these rows (also an incomplete list after an error).
+    // The loader read every row.
     void finishLoad(QList<BannerRow> rows);
+    // The loader failed (with the rows read before the failure): they are shown and the strip
+    // asks for a load again after the next wait of the back-off.
+    void loadFailed(QList<BannerRow> rows = {});
+    // Ticks after a failed load until the next try; 0 after a load that succeeded.
+    int retryAfter() const { return retryAfter_; }
+    static constexpr int maxRetryTicks = 64;
 
     // The arrows: next row (first after the end marker) and previous row (stays at the first).
     void next();
@@ -62,6 +73,8 @@ private:
     bool loading_ = false;
     int counter_ = 1;
     int repeat_;
+    int failures_ = 0;   // failed loads in a row
+    int retryAfter_ = 0; // ticks after a failed load until it is tried again
 };
 
 // What a double-click on a strip's picture does.

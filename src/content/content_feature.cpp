@@ -4,7 +4,9 @@
 #include "content/campaign_page.h"
 #include "content/content_messages.h"
 #include "content/marquee_status.h"
+#include "content/picture_cache.h"
 #include "content/picture_place.h"
+#include "content/picture_requests.h"
 #include "content/strip_loader.h"
 #include "content/tfrmbildirim.h"
 #include "content/ticker_cycle.h"
@@ -113,7 +115,8 @@ struct ContentFeature::Private {
     QPointer<TKampanyaSayfasi> campaign;
     QPointer<DesktopAlert> alert;
     QHash<QString, QPixmap> pictures; // address -> the last picture fetched
-    QSet<QString> failed;             // addresses that gave no picture in this run
+    PictureRequests requests;         // pictures asked for, and those waiting to be asked again
+    qint64 ticks = 0;                 // strip ticks so far: the clock of the back-off
     UrlOpener opener;
     StripLoader::ConnectionFactory stripConnection; // unset: the data module's banner connection
     SettingsHooks* hooks = nullptr;                 // left when the feature goes
@@ -134,10 +137,12 @@ ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, Program
         cacheFolder.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/content")
             : cacheFolder;
-    d->fetcher = std::make_unique<WebFetcher>(folder);
+    WebFetcher::Limits limits;
+    limits.cacheBytes = contentCacheBytes();
+    d->fetcher = std::make_unique<WebFetcher>(folder, limits);
     connect(d->fetcher.get(), &WebFetcher::pictureReady, this,
             [this](const QString& address, const QImage& image, bool) {
-                d->failed.remove(address);
+                d->requests.arrived(address);
                 d->pictures.insert(address, QPixmap::fromImage(image));
                 for (StripView* v : {&d->left, &d->right, &d->footer})
                     if (const BannerRow* row = v->strip.current();
@@ -147,7 +152,7 @@ ContentFeature::ContentFeature(FeatureHost& host, TDataListeModul& data, Program
                     }
             });
     connect(d->fetcher.get(), &WebFetcher::pictureFailed, this,
-            [this](const QString& address, const QString&) { d->failed.insert(address); });
+            [this](const QString& address, const QString&) { d->requests.failed(address, d->ticks); });
 
     // The strips: left and right pictures in the banner panel and a disabled third filling the
     // rest up to the arrows; the footer picture is the shell's imgFooter.
@@ -333,7 +338,7 @@ struct StripOps {
             if (d.pictures.contains(row->RESIM_ADRES)) {
                 v.picture->setPixmap(pictureForPlace(d.pictures.value(row->RESIM_ADRES), *v.picture));
                 v.shownAddress = row->RESIM_ADRES;
-            } else if (!d.failed.contains(row->RESIM_ADRES)) {
+            } else if (d.requests.shouldFetch(row->RESIM_ADRES, d.ticks)) {
                 d.fetcher->fetchPicture(row->RESIM_ADRES); // shown when it arrives
             }
             // A picture that cannot be had leaves the previous one in its place.
@@ -341,24 +346,38 @@ struct StripOps {
     }
 
     static void load(ContentFeature::Private& d, StripView& v, QObject* context) {
-        v.timer->stop();
         v.strip.beginLoad();
         StripLoader::ConnectionFactory open = d.stripConnection;
-        if (!open)
-            open = [target = d.data.BannerConnection()] { return openConnection(target); };
+        if (!open) {
+            ConnectionTarget target;
+            try {
+                target = d.data.BannerConnection();
+            } catch (const std::exception& e) {
+                // As a loader that could not connect: quiet, and tried again after the back-off.
+                qWarning("Korventa: the banner connection: %s", e.what());
+                v.strip.loadFailed();
+                return;
+            }
+            open = [target] { return openConnection(target); };
+        }
+        v.timer->stop();
         StripView* view = &v;
         ContentFeature::Private* pd = &d;
         const quint64 ticket = v.loads.start();
-        v.loader =
-            StripLoader::start(std::move(open), v.konum, context, [pd, view, ticket](QList<BannerRow> rows) {
+        v.loader = StripLoader::start(
+            std::move(open), v.konum, context, [pd, view, ticket](QList<BannerRow> rows, bool failed) {
                 if (!view->loads.finish(ticket))
                     return; // a newer load has the strip
-                view->strip.finishLoad(std::move(rows));
-                // Every picture of the strip is asked for now, so that
-                // the rotation shows them without waiting.
-                pd->failed.clear();
+                if (failed)
+                    view->strip.loadFailed(std::move(rows));
+                else
+                    view->strip.finishLoad(std::move(rows));
+                // Every picture of the strip is asked for now, so that the rotation shows them
+                // without waiting.
+                pd->requests.forgetFailures();
                 for (const BannerRow& r : view->strip.rows())
-                    if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() && !pd->pictures.contains(r.RESIM_ADRES))
+                    if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() && !pd->pictures.contains(r.RESIM_ADRES) &&
+                        pd->requests.shouldFetch(r.RESIM_ADRES, pd->ticks))
                         pd->fetcher->fetchPicture(r.RESIM_ADRES);
                 show(*pd, *view);
                 view->timer->start();
@@ -366,6 +385,7 @@ struct StripOps {
     }
 
     static void tick(ContentFeature::Private& d, StripView& v, QObject* context) {
+        ++d.ticks;
         try {
             if (v.strip.isLoading())
                 return;
@@ -502,8 +522,9 @@ struct MessageOps {
                 const ContentAddress address = contentAddress(d.objects.user());
                 if (auto row = fetchMessage(*db, address, r.second, r.yeri)) {
                     const TProperties* p = d.properties();
-                    auto* w = new TfrmBildirim(p ? p->Company : QString(), p ? p->MesajBaslik : QString(),
-                                               d.host.hostWindow());
+                    auto window = std::make_unique<TfrmBildirim>(
+                        p ? p->Company : QString(), p ? p->MesajBaslik : QString(), d.host.hostWindow());
+                    TfrmBildirim* w = window.get();
                     w->fTip = row->TIP;
                     w->fMesaj = row->ACIKLAMA;
                     w->finckeyno = row->INCKEYNO;
@@ -520,16 +541,20 @@ struct MessageOps {
                             qWarning("Korventa: message display log: %s", e.what());
                         }
                     };
-                    // The timer stays off while its message is on screen.
-                    if (timer) {
-                        QPointer<QTimer> guard = timer;
-                        QObject::connect(w, &QObject::destroyed, timer, [guard] {
-                            if (guard)
-                                guard->start();
-                        });
-                        restartNow = false;
+                    if (!timer) {
+                        // The log-in message is closed before the log-in goes on, so the
+                        // warnings and the customer choice after it never open behind it.
+                        w->showAtLogin();
+                        return;
                     }
-                    w->present();
+                    // The timer stays off while its message is on screen.
+                    QPointer<QTimer> guard = timer;
+                    QObject::connect(w, &QObject::destroyed, timer, [guard] {
+                        if (guard)
+                            guard->start();
+                    });
+                    restartNow = false;
+                    window.release()->present();
                 }
             }
         } catch (const std::exception& e) {

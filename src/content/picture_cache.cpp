@@ -1,12 +1,17 @@
 #include "content/picture_cache.h"
 
+#include "util/native_settings.h"
+#include "util/utilities.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +40,8 @@ bool ownerOnlyFolder(const QString& folder) {
 
 } // namespace
 
-PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
+PictureCache::PictureCache(QString folder, qint64 maxBytes)
+    : folder_(std::move(folder)), maxBytes_(std::max<qint64>(0, maxBytes)) {}
 
 QString PictureCache::keyOf(const QString& address) {
     return QString::fromLatin1(
@@ -59,6 +65,8 @@ std::optional<PictureCache::Entry> PictureCache::find(const QString& address) co
         return std::nullopt; // a copy cut short on disk is no copy
     e.etag = o.value(QStringLiteral("etag")).toString();
     e.lastModified = o.value(QStringLiteral("lastModified")).toString();
+    data.close();
+    markUsed(key);
     return e;
 }
 
@@ -73,10 +81,75 @@ bool PictureCache::store(const QString& address, const QByteArray& bytes, const 
     o.insert(QStringLiteral("size"), qint64(bytes.size()));
     o.insert(QStringLiteral("etag"), etag);
     o.insert(QStringLiteral("lastModified"), lastModified);
+    const QByteArray meta = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (bytes.size() + meta.size() > maxBytes_) {
+        remove(address); // an older copy of it would be out of date
+        return false;
+    }
     // The picture first: a new description never points at an old picture of another size.
-    return writeWhole(dir.filePath(key + QStringLiteral(".bin")), bytes) &&
-           writeWhole(dir.filePath(key + QStringLiteral(".json")),
-                      QJsonDocument(o).toJson(QJsonDocument::Compact));
+    if (!writeWhole(dir.filePath(key + QStringLiteral(".bin")), bytes) ||
+        !writeWhole(dir.filePath(key + QStringLiteral(".json")), meta))
+        return false;
+    markUsed(key);
+    makeRoom(key);
+    return true;
+}
+
+void PictureCache::markUsed(const QString& key) const {
+    QFile data(QDir(folder_).filePath(key + QStringLiteral(".bin")));
+    // Append: opened for writing (as setting a time needs on some systems) without touching
+    // the bytes.
+    if (data.open(QIODevice::Append))
+        data.setFileTime(clock_ ? clock_() : QDateTime::currentDateTimeUtc(),
+                         QFileDevice::FileModificationTime);
+}
+
+qint64 PictureCache::sizeOnDisk() const {
+    qint64 total = 0;
+    const QFileInfoList files = QDir(folder_).entryInfoList(
+        {QStringLiteral("*.bin"), QStringLiteral("*.json")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : files)
+        total += f.size();
+    return total;
+}
+
+void PictureCache::makeRoom(const QString& keep) {
+    struct Copy {
+        QString key;
+        QDateTime used;
+        qint64 size = 0;
+    };
+    const QDir dir(folder_);
+    QHash<QString, Copy> copies;
+    qint64 total = 0;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.bin"), QStringLiteral("*.json")},
+                                                  QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : files) {
+        Copy& c = copies[f.completeBaseName()];
+        c.key = f.completeBaseName();
+        c.size += f.size();
+        if (f.suffix() == QLatin1String("bin"))
+            c.used = f.lastModified().toUTC();
+        total += f.size();
+    }
+    if (total <= maxBytes_)
+        return;
+    QList<Copy> order = copies.values();
+    // A description without its picture is of no use: it goes first, then by last use.
+    std::sort(order.begin(), order.end(), [](const Copy& a, const Copy& b) {
+        if (a.used.isValid() != b.used.isValid())
+            return !a.used.isValid();
+        return a.used < b.used || (a.used == b.used && a.key < b.key);
+    });
+    for (const Copy& c : std::as_const(order)) {
+        if (total <= maxBytes_)
+            break;
+        if (c.key == keep)
+            continue;
+        QFile::remove(dir.filePath(c.key + QStringLiteral(".json")));
+        QFile::remove(dir.filePath(c.key + QStringLiteral(".bin")));
+        total -= c.size;
+    }
 }
 
 void PictureCache::remove(const QString& address) {
@@ -84,4 +157,17 @@ void PictureCache::remove(const QString& address) {
     const QString key = keyOf(address);
     QFile::remove(dir.filePath(key + QStringLiteral(".json")));
     QFile::remove(dir.filePath(key + QStringLiteral(".bin")));
+}
+
+qint64 contentCacheBytes(const QString& iniPath) {
+    const QString path = iniPath.isEmpty() ? programIniPath(QStringLiteral("Ayarlar.ini")) : iniPath;
+    IniDocument ini;
+    if (path.isEmpty() || !ini.load(path))
+        return PictureCache::defaultMaxBytes;
+    bool ok = false;
+    const qint64 mb =
+        ini.value(QStringLiteral("Content"), QStringLiteral("CacheMB")).trimmed().toLongLong(&ok);
+    if (!ok || mb < 1 || mb > 4096)
+        return PictureCache::defaultMaxBytes;
+    return mb * 1024 * 1024;
 }

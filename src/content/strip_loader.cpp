@@ -10,8 +10,10 @@ int stripPages(qint64 count) {
     return count <= 10 ? 1 : int(count / 10) + 1;
 }
 
-QList<BannerRow> loadStripRows(Connection& db, const QString& konum) {
+QList<BannerRow> loadStripRows(Connection& db, const QString& konum, bool* failed) {
     QList<BannerRow> rows;
+    if (failed)
+        *failed = false;
     const bool footer = konum.isEmpty();
     try {
         const SqlDialect& d = db.dialect();
@@ -49,17 +51,23 @@ QList<BannerRow> loadStripRows(Connection& db, const QString& konum) {
     } catch (const std::exception& e) {
         // Not shown to the user: the strip shows what it has and tries again at its next load.
         qWarning("Korventa: loading the %s strip: %s", footer ? "footer" : qPrintable(konum), e.what());
+        if (failed)
+            *failed = true;
     }
     return rows;
 }
 
 QThread* StripLoader::start(ConnectionFactory open, const QString& konum, QObject* context,
-                            std::function<void(QList<BannerRow>)> done) {
-    auto result = std::make_shared<QList<BannerRow>>();
+                            std::function<void(QList<BannerRow>, bool)> done) {
+    struct Result {
+        QList<BannerRow> rows;
+        bool failed = true; // until a load ran to its end
+    };
+    auto result = std::make_shared<Result>();
     QThread* thread = QThread::create([open = std::move(open), konum, result] {
         try {
             if (std::unique_ptr<Connection> db = open ? open() : nullptr)
-                *result = loadStripRows(*db, konum);
+                result->rows = loadStripRows(*db, konum, &result->failed);
         } catch (const std::exception& e) {
             qWarning("Korventa: the banner connection: %s", e.what());
         }
@@ -67,7 +75,7 @@ QThread* StripLoader::start(ConnectionFactory open, const QString& konum, QObjec
     thread->setObjectName(QStringLiteral("banner loader"));
     // Delivered on the context's thread, and not at all once the context is gone.
     QObject::connect(thread, &QThread::finished, context,
-                     [result, done = std::move(done)] { done(std::move(*result)); });
+                     [result, done = std::move(done)] { done(std::move(result->rows), result->failed); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
     return thread;

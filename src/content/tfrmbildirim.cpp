@@ -1,5 +1,7 @@
 #include "content/tfrmbildirim.h"
 
+#include "shell/modal_runner.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,10 +10,9 @@
 #include <QVBoxLayout>
 
 TfrmBildirim::TfrmBildirim(const QString& company, const QString& mesajBaslik, QWidget* host)
-    : QWidget(host, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), company_(company),
+    : QDialog(host, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), company_(company),
       mesajBaslik_(mesajBaslik) {
     setObjectName(QStringLiteral("TfrmBildirim"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setCursor(Qt::PointingHandCursor);
     resize(400, 250);
@@ -90,11 +91,17 @@ void TfrmBildirim::FormShow() {
 }
 
 void TfrmBildirim::present() {
+    setAttribute(Qt::WA_DeleteOnClose);
     FormShow();
     show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TfrmBildirim::showAtLogin() {
+    FormShow();
+    runModal(*this);
 }
 
 void TfrmBildirim::keyPressEvent(QKeyEvent* event) {
@@ -106,12 +113,12 @@ void TfrmBildirim::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        QDialog::keyPressEvent(event);
     }
 }
 
 void TfrmBildirim::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
+    QDialog::mousePressEvent(event);
     close();
 }
 
@@ -120,7 +127,7 @@ bool TfrmBildirim::eventFilter(QObject* watched, QEvent* event) {
         close();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmBildirim::closeEvent(QCloseEvent* event) {
@@ -129,5 +136,6 @@ void TfrmBildirim::closeEvent(QCloseEvent* event) {
         onLog(*this);
     }
     emit closedByUser();
-    event->accept();
+    // Ends the modal run of a log-in message as its closing.
+    QDialog::closeEvent(event);
 }

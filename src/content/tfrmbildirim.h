@@ -5,16 +5,19 @@
 // size. A click anywhere closes it; closing a periodic showing ("P") writes the display log
 // through `onLog`.
 //
-//   auto* w = new TfrmBildirim(company, mesajBaslik, host);  // frees itself when closed
-//   w->fTip = row.TIP; ... ; w->setPicture(png); w->present();
+//   TfrmBildirim w(company, mesajBaslik, host);       // the log-in message: the steps after it
+//   w.fTip = row.TIP; ... ; w.showAtLogin();          // wait until it is closed
+//
+//   auto* w = new TfrmBildirim(company, mesajBaslik, host);  // a timer's: the program runs on,
+//   w->fTip = row.TIP; ... ; w->present();                   // it frees itself when closed
 
+#include <QDialog>
 #include <QImage>
-#include <QWidget>
 #include <functional>
 
 class QLabel;
 
-class TfrmBildirim final : public QWidget {
+class TfrmBildirim final : public QDialog {
     Q_OBJECT
 public:
     TfrmBildirim(const QString& company, const QString& mesajBaslik, QWidget* host = nullptr);
@@ -30,8 +33,12 @@ public:
     void setPicture(const QByteArray& png);
     const QImage& picture() const { return picture_; }
 
-    // Shows the window modally for the whole program, without a nested event loop.
+    // Shows the window modally for the whole program, without a nested event loop (the
+    // advertisement timers); it frees itself when closed.
     void present();
+    // Shows the window through the program's modal runner and returns once it is closed (the
+    // log-in message): whatever the log-in shows next opens after it, never behind it.
+    void showAtLogin();
     // FormShow's effect: caption, panel or picture, window size.
     void FormShow();
 

@@ -20,7 +20,7 @@ class WebFetchWorker final : public QObject {
     Q_OBJECT
 public:
     WebFetchWorker(const QString& cacheFolder, WebFetcher::Limits limits)
-        : cache_(cacheFolder), limits_(limits) {}
+        : cache_(cacheFolder, limits.cacheBytes), limits_(limits) {}
 
     Q_INVOKABLE void fetch(const QString& address, bool picture);
 

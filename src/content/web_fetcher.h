@@ -34,6 +34,7 @@ public:
         // picture wider or taller than any such place is decoded at this size (each side on its
         // own), so it never holds more memory than the place can show.
         QSize pictureBox = QSize(2560, 240);
+        qint64 cacheBytes = 50LL * 1024 * 1024; // the disk cache's bound (PictureCache)
     };
 
     explicit WebFetcher(const QString& cacheFolder, QObject* parent = nullptr);

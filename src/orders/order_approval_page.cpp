@@ -131,7 +131,7 @@ TSiparisOnaySayfasi::TSiparisOnaySayfasi(TrackingContext context, ApprovalPageHo
         {"SEVKFIRMA", "Sevk Firma", 120, KvFormat::Text},
         {"kilitli", "Kilit", 40, KvFormat::Text},
         {"cari_kodu", "Cari Kodu", 95, KvFormat::Text},
-        {"KOSUL_KODU", "Koşul Kodu", 85, KvFormat::Text},
+        {"KOSUL_KODU", "Koşul Kodu", 90, KvFormat::Text},
         {"KALEMADEDI", "Kalem Adedi", 90, KvFormat::Integer},
         {"PLASIYER_KODU", "Plasiyer Kodu", 95, KvFormat::Text},
         {"muhasebe_onay", "Muhasebe Onay", 110, KvFormat::Text},

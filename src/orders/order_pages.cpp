@@ -68,7 +68,7 @@ KvDetailGrid* TSiparisSayfasi::makeGrid(bool transferred, QLineEdit** filter) {
     const PageColumn moved[] = {
         {"siparis_no", "Siparis No", 85, KvFormat::Integer, ""},
         {"tarih", "Tarih", 125, KvFormat::Date, "dd.MM.yyyy HH:mm"},
-        {"entegre_no", "Entegre No", 120, KvFormat::Text, ""},
+        {"entegre_no", "Entegre No", 140, KvFormat::Text, ""},
         {"onaylayan", "Onaylayan", 90, KvFormat::Text, ""},
         {"AKTARAN", "Aktaran", 90, KvFormat::Text, ""},
         {"onay_tarih", "Aktarım Tarihi", 125, KvFormat::Date, "dd.MM.yyyy HH:mm"},
@@ -84,7 +84,7 @@ KvDetailGrid* TSiparisSayfasi::makeGrid(bool transferred, QLineEdit** filter) {
             grid->addColumn(column(c));
     const PageColumn lines[] = {
         {"stok_kodu", "Stok Kodu", 130, KvFormat::Text, ""},
-        {"stok_adi", "Stok Adı", 240, KvFormat::Text, ""},
+        {"stok_adi", "Stok Adı", 320, KvFormat::Text, ""},
         {"URETICI_KODU", "Üretici Kodu", 120, KvFormat::Text, ""},
         {"miktar", "Miktar", 60, KvFormat::Number, "0"},
         {"net_fiat", "Net Fiyat", 90, KvFormat::Money, "#,##0.00"},

@@ -187,7 +187,7 @@ TFrmSiparisDetay::TFrmSiparisDetay(TrackingContext context, qint64 SiparisNo, Or
     const GridColumn columns[] = {
         {"SIRA", "Sira", 40, KvFormat::Integer, ""},
         {"stok_kodu", "Stok Kodu", 130, KvFormat::Text, ""},
-        {"stok_adi", "Ürün Adı", 220, KvFormat::Text, ""},
+        {"stok_adi", "Ürün Adı", 280, KvFormat::Text, ""},
         {"sp_not", "Not", 90, KvFormat::Text, ""},
         {"marka", "Marka", 90, KvFormat::Text, ""},
         {"URETICI_KODU", "Üretici Kodu", 110, KvFormat::Text, ""},

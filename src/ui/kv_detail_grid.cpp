@@ -1,6 +1,7 @@
 #include "ui/kv_detail_grid.h"
 
 #include "database/connection.h"
+#include "ui/cut_text_hints.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -112,6 +113,7 @@ KvDetailGrid::KvDetailGrid(QWidget* parent) : QTableView(parent), model_(new KvD
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
+    new CutTextHints(this, horizontalHeader());
     // The detail grid spans the master row: the last column takes the rest of the width.
     horizontalHeader()->setStretchLastSection(true);
     setColumnWidth(0, 24);

@@ -1,6 +1,7 @@
 #include "ui/kv_grid.h"
 
 #include "database/connection.h"
+#include "ui/cut_text_hints.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -246,6 +247,7 @@ KvGrid::KvGrid(QWidget* parent) : QTableView(parent), model_(new KvGridModel(thi
     verticalHeader()->setMinimumSectionSize(8);
     setUniformRowHeight(22);
     horizontalHeader()->setHighlightSections(false);
+    new CutTextHints(this, horizontalHeader());
     footer_ = new KvGridFooter(this);
     footer_->hide();
     connect(model_, &QAbstractItemModel::modelReset, this, &KvGrid::refreshFooter);

@@ -1,5 +1,6 @@
 #include "ui/rehber.h"
 
+#include "shell/modal_runner.h"
 #include "ui/base_rehber_form.h"
 
 #include <memory>
@@ -40,24 +41,24 @@ QList<RehberKind> buildKinds() {
          QStringLiteral("cari_kod"),
          {{QStringLiteral("cari_kod"), QStringLiteral("Cari Kodu"), 120},
           {QStringLiteral("cari_isim"), QStringLiteral("Cari İsim"), 200},
-          {QStringLiteral("tel1"), QStringLiteral("Telefon"), 80},
+          {QStringLiteral("tel1"), QStringLiteral("Telefon"), 100},
           {QStringLiteral("il"), QStringLiteral("İl"), 80},
           {QStringLiteral("ilce"), QStringLiteral("İlçe"), 80},
           {QStringLiteral("BAKIYE_R"), QStringLiteral("Bakiye"), 100},
-          {QStringLiteral("PLASIYER_KODU"), QStringLiteral("Pls Kodu"), 60},
-          {QStringLiteral("Kosul_Kodu"), QStringLiteral("Koşul Kodu"), 60},
-          {QStringLiteral("GRUBU"), QStringLiteral("Grup Kodu"), 60}},
+          {QStringLiteral("PLASIYER_KODU"), QStringLiteral("Pls Kodu"), 65},
+          {QStringLiteral("Kosul_Kodu"), QStringLiteral("Koşul Kodu"), 80},
+          {QStringLiteral("GRUBU"), QStringLiteral("Grup Kodu"), 80}},
          QStringLiteral("cari_kod"),
          QStringLiteral("cari_isim"),
          1080},
         {rbStok, QStringLiteral("Stok Rehber"), QStringLiteral("vw_liste"), QStringLiteral("stok_kodu"),
          stokFields(), QStringLiteral("stok_kodu"), QString(), 800},
         {rbPlsAcikSepet, QStringLiteral("Plasiyer Açık Sepet Rehberi"), QStringLiteral("vw_pls_aciksepet"),
-         QStringLiteral("cari_kodu"), plsAcikSepetFields({100, 400, 100, 100, 40, 40, 60}),
+         QStringLiteral("cari_kodu"), plsAcikSepetFields({100, 400, 100, 100, 65, 45, 60}),
          QStringLiteral("cari_kodu"), QString(), 1100},
         {rbTumAcikSepet, QStringLiteral("Tüm Plasiyer Açık Sepet Rehberi"),
          QStringLiteral("vw_pls_aciksepet"), QStringLiteral("cari_kodu"),
-         plsAcikSepetFields({80, 300, 100, 100, 40, 40, 60}), QStringLiteral("cari_kodu"), QString(), 950},
+         plsAcikSepetFields({80, 300, 100, 100, 65, 45, 60}), QStringLiteral("cari_kodu"), QString(), 950},
         {rbMusteriAcikSepet,
          QStringLiteral("Tüm Açık Sepet Rehberi"),
          QStringLiteral("vw_musteri_aciksepet"),
@@ -66,8 +67,8 @@ QList<RehberKind> buildKinds() {
           {QStringLiteral("cari_isim"), QStringLiteral("Cari İsim"), 300},
           {QStringLiteral("ilce"), QStringLiteral("ilçe"), 100},
           {QStringLiteral("il"), QStringLiteral("İl"), 100},
-          {QStringLiteral("PLASIYER_KODU"), QStringLiteral("Pls Kodu"), 60},
-          {QStringLiteral("GRUBU"), QStringLiteral("Grup Kodu"), 60},
+          {QStringLiteral("PLASIYER_KODU"), QStringLiteral("Pls Kodu"), 65},
+          {QStringLiteral("GRUBU"), QStringLiteral("Grup Kodu"), 80},
           {QStringLiteral("KAYITTARIH"), QStringLiteral("Son Ekleme"), 80},
           {QStringLiteral("KALEMADET"), QStringLiteral("Adedi"), 40},
           {QStringLiteral("TUTAR"), QStringLiteral("Tutarı"), 70}},
@@ -165,7 +166,7 @@ QString TRehber::RehberCreate(Connection& db, TRehberListType xRehber, QString& 
     if (runnerSlot())
         runnerSlot()(*form);
     else
-        form->exec();
+        runModal(*form);
     result = form->ReturnValue;
     return result;
 }

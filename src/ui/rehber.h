@@ -62,7 +62,8 @@ public:
                                 QWidget* parent = nullptr);
 
     // Runs the configured dialog modally. Tests replace it to drive the dialog without a
-    // blocking exec(); returns the previous runner. An empty function restores exec().
+    // blocking exec(); returns the previous runner. An empty function restores the program's
+    // modal runner (shell/modal_runner.h).
     using DialogRunner = std::function<void(TBaseRehberForm&)>;
     static DialogRunner setDialogRunner(DialogRunner runner);
 };

@@ -1,7 +1,8 @@
 // From start to a logged-in main window, as the program runs: a fresh demo installation written
 // by korventa-db for each role, the program's assembly of main.cpp, the login through
 // TfrmGirisEkrani (and the representative's customer choice), up to the main window with the
-// settings row's caption, the status and name bars and the pages the role allows.
+// settings row's caption, the status and name bars and the pages the role allows; and the
+// windows of the log-in opening one after the other, each on top and taking the keys.
 
 #include "database/connection.h"
 #include "database/sqliteconnection.h"
@@ -14,6 +15,7 @@
 #include "session/program_user.h"
 #include "session/session_user.h"
 #include "session/shell_session.h"
+#include "shell/message_dialogs.h"
 #include "shell/shell_windows.h"
 #include "shell/tfrmlistemain.h"
 #include "support/assembled_program.h"
@@ -24,6 +26,7 @@
 #include "util/utilities.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -63,6 +66,7 @@ private slots:
     void representativePicksACustomer();
     void initialPasswordMustBeChangedFirst();
     void cancelledLoginClosesTheProgram();
+    void logInWindowsOpenOneAfterTheOther();
 
 private:
     // korventa-db writes a fresh demo database and the installation of the role.
@@ -154,7 +158,8 @@ void TestEndToEnd::customerReachesTheMainWindow() {
     program.start();
 
     TfrmListeMain& main = program.main;
-    QCOMPARE(modalsSeen_, QStringList{QStringLiteral("TfrmGirisEkrani")});
+    // The log-in message of the demo is a modal window of its own, after the login.
+    QCOMPARE(modalsSeen_, (QStringList{QStringLiteral("TfrmGirisEkrani"), QStringLiteral("TfrmBildirim")}));
     QVERIFY(!localVisible_);
     QVERIFY(main.session().GirisBasarili);
     QVERIFY(!main.session().SifreDegismeli);
@@ -253,7 +258,8 @@ void TestEndToEnd::initialPasswordMustBeChangedFirst() {
     program.start();
 
     QCOMPARE(modalsSeen_,
-             (QStringList{QStringLiteral("TfrmGirisEkrani"), QStringLiteral("TfrmUserPasswordChange")}));
+             (QStringList{QStringLiteral("TfrmGirisEkrani"), QStringLiteral("TfrmUserPasswordChange"),
+                          QStringLiteral("TfrmBildirim")}));
     QCOMPARE(passwordChangeRounds_, 1);
     QVERIFY(!passwordChangeEscaped_);
     QVERIFY(
@@ -284,6 +290,83 @@ void TestEndToEnd::cancelledLoginClosesTheProgram() {
     QVERIFY(!program.main.session().GirisBasarili);
     QVERIFY(!program.main.isVisible());
     QVERIFY(presenter.questions().isEmpty()); // closing before a log-in neither asks nor logs out
+}
+
+// The representative's log-in on the program's own dialogs: the log-in message, the customer
+// choice and the overdue-debt and due-cheque warnings open in that order, each only once the one
+// before is closed, each the active window with no other dialog of the program over it; the keys
+// the user presses go to the window that is active, as they do on a desktop.
+void TestEndToEnd::logInWindowsOpenOneAfterTheOther() {
+    install(QStringLiteral("plasiyer"));
+    struct Opened {
+        QString name;
+        QString text;
+        bool active = false;
+        QStringList alsoOpen; // other visible windows of the program but the main window
+        bool closedByKey = true;
+    };
+    QList<Opened> opened;
+    QWidget* mainWindow = nullptr;
+    const QString code = QString::fromUtf8(kvserver::kDemoRepresentative.code);
+    const QString password = QString::fromUtf8(kvserver::kDemoRepresentative.password);
+    previousRunner_ = setModalRunner([&](QDialog& d) {
+        d.show(); // as exec() does
+        QCoreApplication::processEvents();
+        Opened o;
+        o.name = d.objectName();
+        if (auto* uyari = qobject_cast<TfrmUyari*>(&d))
+            o.text = uyari->message();
+        o.active = QApplication::activeWindow() == &d;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &d && w != mainWindow)
+                o.alsoOpen << w->objectName();
+        opened << o;
+        QWidget* keys = QApplication::activeWindow();
+        if (auto* login = qobject_cast<TfrmGirisEkrani*>(&d)) {
+            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciKodu"))->setText(code);
+            login->findChild<QLineEdit*>(QStringLiteral("edtKullaniciSifre"))->setText(password);
+            login->findChild<QPushButton*>(QStringLiteral("btnGiris"))->click();
+        } else if (auto* rehber = qobject_cast<TBaseRehberForm*>(&d)) {
+            rehber->Bul();
+            rehber->grid()->setCurrentIndex(rehber->grid()->gridModel()->index(0, 0));
+            rehber->Tamam();
+        } else if (keys) {
+            // The log-in message closes on Escape, a message on Enter: pressed where the user is.
+            QTest::keyClick(keys, d.objectName() == QLatin1String("TfrmBildirim") ? Qt::Key_Escape
+                                                                                  : Qt::Key_Return);
+        }
+        if (d.isVisible()) {
+            opened.last().closedByKey = false;
+            d.reject(); // the key went elsewhere: recorded, and the run goes on
+        }
+        return d.result();
+    });
+    Program program;
+    mainWindow = &program.main;
+    program.start();
+
+    QVERIFY(program.main.session().GirisBasarili);
+    QVERIFY(!program.objects.user().CariKodu.isEmpty());
+    for (const Opened& o : opened) {
+        QVERIFY2(o.active, qPrintable(o.name + QStringLiteral(" opened without the keys")));
+        QVERIFY2(o.alsoOpen.isEmpty(),
+                 qPrintable(o.name + QStringLiteral(" opened beside ") + o.alsoOpen.join(QLatin1Char(' '))));
+        QVERIFY2(o.closedByKey, qPrintable(o.name + QStringLiteral(" did not take the key")));
+    }
+    QStringList names;
+    for (const Opened& o : opened)
+        names << o.name;
+    // The login, the log-in message, the customer choice, then the two warnings of the demo
+    // customer (overdue debt, a cheque due today).
+    QVERIFY2(names.size() >= 5, qPrintable(names.join(QLatin1Char(' '))));
+    QCOMPARE(names.mid(0, 5), (QStringList{QStringLiteral("TfrmGirisEkrani"), QStringLiteral("TfrmBildirim"),
+                                           QStringLiteral("TBaseRehberForm"), QStringLiteral("TfrmUyari"),
+                                           QStringLiteral("TfrmUyari")}));
+    QVERIFY2(opened[3].text.startsWith(QStringLiteral("Vadesi Geçmiş Ödenmeyen Borç Tutarınız")),
+             qPrintable(opened[3].text));
+    QVERIFY2(opened[4].text.startsWith(QStringLiteral("Ödemesi gelen Çek Bulunmaktadır")),
+             qPrintable(opened[4].text));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -7,6 +7,7 @@
 #include "login/login_port_check.h"
 #include "login/tfrmgirisekrani.h"
 #include "settings/login_settings.h"
+#include "shell/shell_windows.h"
 #include "support/fake_connection.h"
 #include "support/scripted_presenter.h"
 #include "tst_login_fixture.h"
@@ -129,8 +130,13 @@ void TestLoginWindow::outcomes() {
     FakeConnection fake;
     if (how == QLatin1String("server"))
         fake.setResult(QStringLiteral("ap_LoginKontrolNew"), serverAnswer(code));
+    // The login window over a window with the program's busy window, as over the main window.
+    QWidget host;
+    auto* busy = new TfrmPreloader(&host);
+    QList<bool> busyWhileChecking, busyUnderMessage;
     LoginContext b = inst.baglam();
     b.environment.baglantiAc = [&](const QString&) {
+        busyWhileChecking << busy->isVisible();
         if (how == QLatin1String("open fails"))
             throw DbError(QStringLiteral("unable to open database file"), DbError::Kind::Open);
         if (how == QLatin1String("no encrypted link"))
@@ -138,15 +144,22 @@ void TestLoginWindow::outcomes() {
     };
     b.environment.baglanti = [&]() -> Connection* { return &fake; };
     LoginController islem(b);
-    TfrmGirisEkrani w(islem);
+    TfrmGirisEkrani w(islem, &host);
     QVERIFY(w.identityRead());
     ScriptedPresenter presenter;
+    presenter.onShown = [&](const ShownMessage&) { busyUnderMessage << busy->isVisible(); };
     w.show();
     login(w, how == QLatin1String("other code") ? QStringLiteral("120.01.0002") : kCode,
           QStringLiteral("pw"));
 
     QCOMPARE(islem.sonSonuc(), code);
     QCOMPARE(presenter.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    // "Lütfen Bekleyin..." stands while the server is asked and is gone before the outcome's
+    // message shows.
+    for (bool shown : std::as_const(busyWhileChecking))
+        QVERIFY(shown);
+    QCOMPARE(busyUnderMessage, QList<bool>(presenter.messages().size(), false));
+    QVERIFY(!busy->isVisible());
     if (!message.isEmpty())
         QCOMPARE(presenter.shown().first().icon, int(ikonDikkat));
     QCOMPARE(w.isVisible(), stays);

@@ -11,6 +11,7 @@
 #include "shell/shortcuts.h"
 #include "shell/tfrmlistemain.h"
 #include "shell/window_behaviour.h"
+#include "shell/window_compositing.h"
 #include "support/fake_connection.h"
 #include "support/scripted_presenter.h"
 #include "util/active_stopwatch.h"
@@ -80,6 +81,8 @@ private slots:
 
     void dimmingFollowsSetting_data();
     void dimmingFollowsSetting();
+    void dimmingOnlyWhereTheScreenComposites_data();
+    void dimmingOnlyWhereTheScreenComposites();
 
     void pagesAndToolbar();
     void dataLabelsShowMarkupAsText_data();
@@ -512,16 +515,21 @@ void TestMainWindow::wheelScrollsOneLine() {
 
 void TestMainWindow::dimmingFollowsSetting_data() {
     QTest::addColumn<bool>("ekrarKarartma");
-    QTest::newRow("off: never dims") << false;
-    QTest::newRow("on: dims while modal") << true;
+    QTest::addColumn<bool>("composites");
+    QTest::newRow("off: never dims") << false << true;
+    QTest::newRow("on: dims while modal") << true << true;
+    // Without compositing the window would black the screen out instead of dimming it.
+    QTest::newRow("on, no compositing: never dims") << true << false;
 }
 
 void TestMainWindow::dimmingFollowsSetting() {
     QFETCH(bool, ekrarKarartma);
+    QFETCH(bool, composites);
     TfrmListeMain main;
     TFormArkaplan arkaplan(&main);
     main.setArkaplan(&arkaplan);
     main.dimmer().setEkrarKarartma(ekrarKarartma);
+    main.dimmer().setCompositing([composites] { return composites; });
     main.dimmer().install();
     QCOMPARE(arkaplan.windowOpacity(), 100.0 / 255.0);
     QVERIFY(arkaplan.windowFlags() & Qt::FramelessWindowHint);
@@ -540,8 +548,33 @@ void TestMainWindow::dimmingFollowsSetting() {
         modal.accept();
     });
     modal.exec();
-    QCOMPARE(dimmedWhileOpen, ekrarKarartma);
+    QCOMPARE(dimmedWhileOpen, ekrarKarartma && composites);
     QVERIFY(!arkaplan.isVisible());
+}
+
+void TestMainWindow::dimmingOnlyWhereTheScreenComposites_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("x11Compositor");
+    QTest::addColumn<bool>("dims");
+    QTest::newRow("Windows") << "windows" << false << true;
+    QTest::newRow("macOS") << "cocoa" << false << true;
+    QTest::newRow("Wayland") << "wayland" << false << true;
+    QTest::newRow("Wayland, EGL") << "wayland-egl" << false << true;
+    QTest::newRow("X11 with a compositing manager") << "xcb" << true << true;
+    QTest::newRow("X11 without one") << "xcb" << false << false;
+    QTest::newRow("offscreen") << "offscreen" << false << false;
+    QTest::newRow("VNC") << "vnc" << false << false;
+    QTest::newRow("frame buffer") << "linuxfb" << false << false;
+    QTest::newRow("EGLFS, even told of a compositor") << "eglfs" << true << false;
+}
+
+void TestMainWindow::dimmingOnlyWhereTheScreenComposites() {
+    QFETCH(QString, platform);
+    QFETCH(bool, x11Compositor);
+    QFETCH(bool, dims);
+    QCOMPARE(dimmingShows(platform, x11Compositor), dims);
+    // The test's own screen is an offscreen one: nothing there is dimmed.
+    QVERIFY(!platformDimsWindows());
 }
 
 // A customer or representative name from the database is shown as typed: markup in it neither

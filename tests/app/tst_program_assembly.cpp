@@ -16,6 +16,10 @@
 #include "util/messages.h"
 #include "util/utilities.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 #include <optional>
 
@@ -73,6 +77,31 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(&messagePresenter(), before);
         }
+    }
+
+    // Qt's own texts speak Turkish from the program's creation on: the file dialogs of the
+    // imports and exports, the standard buttons, the edit menus of the text boxes; and only
+    // while the program lives.
+    void qtTextsAreTurkish() {
+        const auto texts = [] {
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+            QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+            return QStringList{fileName ? fileName->text() : QString(),
+                               buttons.button(QDialogButtonBox::Cancel)->text(),
+                               QCoreApplication::translate("QWidgetTextControl", "&Copy")};
+        };
+        const QStringList english = texts();
+        ScriptedPresenter presenter;
+        {
+            ProgramAssembly::Options options;
+            options.presenter = &presenter;
+            AssembledProgram program(options);
+            QCOMPARE(texts(), (QStringList{QStringLiteral("Dosya a&dı:"), QStringLiteral("İptal"),
+                                           QStringLiteral("&Kopyala")}));
+        }
+        QCOMPARE(texts(), english);
     }
 };
 

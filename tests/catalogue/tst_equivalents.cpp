@@ -751,6 +751,51 @@ private slots:
         QCOMPARE(page.grdOem()->gridModel()->totalRows(), 0);
     }
 
+    // The OEM price site (WEBADRESI) opens only through the program's http/https check: the
+    // label never opens a link itself, an address of another scheme is shown as text, and a
+    // link that reaches the label anyway is refused.
+    void oemWebPageOpensOnlyWebAddresses_data() {
+        QTest::addColumn<QString>("adres");
+        QTest::addColumn<QString>("opened"); // the address handed to the browser; empty: none
+        QTest::newRow("https") << "https://oem.tervado.example/fiyat?marka=a&b=c"
+                               << "https://oem.tervado.example/fiyat?marka=a&b=c";
+        QTest::newRow("http with blanks") << "  http://oem.tervado.example  "
+                                          << "http://oem.tervado.example";
+        QTest::newRow("local file") << "file:///etc/passwd"
+                                    << "";
+        QTest::newRow("program on a share") << "file://server/share/setup.exe"
+                                            << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("no scheme") << "oem.tervado.example"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void oemWebPageOpensOnlyWebAddresses() {
+        QFETCH(QString, adres);
+        QFETCH(QString, opened);
+        QList<QUrl> handed;
+        TOemWebSayfasi page(nullptr, [&](const QUrl& u) {
+            handed << u;
+            return true;
+        });
+        page.setAdres(adres);
+        QLabel* link = page.link();
+        QVERIFY(!link->openExternalLinks());
+        QCOMPARE(link->text().contains(QStringLiteral("<a ")), !opened.isEmpty());
+        if (opened.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("web address refused")));
+        // What a click on the label hands on: its link, or the raw address when it shows none.
+        const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+        const QRegularExpressionMatch m = href.match(link->text());
+        emit link->linkActivated(
+            m.hasMatch() ? m.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : adres);
+        QCOMPARE(handed.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(handed.first(), QUrl(opened));
+    }
+
     void oemPricesPage() {
         const QString code = db->query("SELECT STOK_KODU FROM TB_STOKOEM ORDER BY OEM_ID LIMIT 1")
                                  .value(0, "STOK_KODU")

@@ -17,6 +17,7 @@
 #include "settings/settings_reader.h"
 #include "shell/tfrmlistemain.h"
 #include "support/loopback_http_server.h"
+#include "support/scripted_presenter.h"
 #include "test_pictures.h"
 #include "ui/desktop_alert.h"
 
@@ -327,6 +328,54 @@ private slots:
         QVERIFY(s.main.minimumSizeHint().width() < 4096);
         QCoreApplication::processEvents();
         QCOMPARE(s.main.width(), width);
+
+    // The picture server down at first: the strip asks again after its back-off and shows the
+    // picture once the server answers, instead of keeping the gap until its next load.
+    void pictureComesBackAfterTheServerFailed() {
+        Shell s;
+        LoopbackHttpServer http;
+        http.set(QStringLiteral("/b.png"), LoopbackHttpServer::answer([](LoopbackHttpServer::Response& r) {
+                     r.status = 503;
+                     r.body = "Service Unavailable";
+                     r.contentType = "text/plain";
+                 }));
+        BannerRow row;
+        row.RESIM_ADRES = http.url(QStringLiteral("/b.png"));
+        s.content.strip(ContentFeature::Strip::Left).finishLoad({row});
+        s.content.strip(ContentFeature::Strip::Right).finishLoad({});
+        auto* picture = s.main.findChild<QLabel*>(QStringLiteral("imgLeftBanner"));
+        QVERIFY(picture);
+        QSignalSpy failed(&s.content.fetcher(), &WebFetcher::pictureFailed);
+        s.content.btnPriorClick(); // shows the current row: its picture is asked for
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(picture->pixmap().isNull());
+        http.set(QStringLiteral("/b.png"), LoopbackHttpServer::answer([](LoopbackHttpServer::Response& r) {
+                     r.body = pngOf(Qt::blue);
+                 }));
+        s.content.tmrBannerLeftTimer(); // a tick later the picture is asked for again
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(http.hits(QStringLiteral("/b.png")), 2);
+    }
+
+    // A strip whose connection cannot even be made (no connection settings) keeps ticking and
+    // tries again after its back-off; nothing is left half-loaded with its timer stopped.
+    void stripTicksOnWithoutAConnection() {
+        Shell s;
+        ScriptedPresenter presenter;
+        BannerStrip& strip = s.content.strip(ContentFeature::Strip::Left);
+        QTimer& timer = s.content.timer(ContentFeature::Strip::Left);
+        timer.setInterval(60000);
+        timer.start();
+        s.content.tmrBannerLeftTimer(); // the first tick loads
+        QVERIFY(!strip.isLoading());
+        QVERIFY(timer.isActive());
+        QCOMPARE(strip.retryAfter(), 1);
+        s.content.tmrBannerLeftTimer(); // tried again at once, and failed again
+        QVERIFY(!strip.isLoading());
+        QCOMPARE(strip.retryAfter(), 2);
+        QVERIFY(timer.isActive());
+        QCOMPARE(presenter.messages(), QStringList()); // a strip's failure is never the user's
     }
 
     void alertCycle() {

@@ -119,8 +119,30 @@ private slots:
         db_->beginTransaction(); // the table comes back with the rollback
         db_->exec(QStringLiteral("DROP TABLE TB_FOOTER"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("loading the footer strip")));
-        QVERIFY(loadStripRows(*db_, QString()).isEmpty());
+        bool failed = false;
+        QVERIFY(loadStripRows(*db_, QString(), &failed).isEmpty());
+        QVERIFY(failed); // the strip tries again soon instead of waiting out its repeat count
         db_->rollback();
+        // No live footer picture is no failure: the strip is blank until its next load.
+        QVERIFY(loadStripRows(*db_, QString(), &failed).isEmpty());
+        QVERIFY(!failed);
+    }
+
+    // A loader that gets no connection hands over no rows and says it failed.
+    void loaderWithoutAConnectionReportsTheFailure() {
+        QObject context;
+        bool done = false, failed = false;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("the banner connection: no server")));
+        StripLoader::start(
+            []() -> std::unique_ptr<Connection> { throw DbError(QStringLiteral("no server")); },
+            QStringLiteral("L"), &context,
+            [&](QList<BannerRow> rows, bool f) {
+                done = true;
+                failed = f && rows.isEmpty();
+            });
+        QTRY_VERIFY(done);
+        QVERIFY(failed);
     }
 
     void addressing_data() {

@@ -99,20 +99,32 @@ private slots:
 
     void afterTheLogIn() {
         ScriptedPresenter presenter{{true, true, true}};
+        // The log-in message is a modal window of the log-in: read, then closed by a click.
+        QString helloText;
+        bool helloClosedByClick = false;
+        ModalRunner login;
+        login = setModalRunner([&](QDialog& d) {
+            auto* hello = qobject_cast<TfrmBildirim*>(&d);
+            if (!hello)
+                return login(d);
+            hello->show();
+            auto* text = hello->findChild<QLabel*>(QStringLiteral("lblMesaj"));
+            helloText = text->text();
+            QTest::mouseClick(text, Qt::LeftButton);
+            helloClosedByClick = !hello->isVisible();
+            return hello->result();
+        });
         AssembledProgram program;
         program.start();
+        setModalRunner(login);
         QVERIFY(program.main.session().GirisBasarili);
         ContentFeature* content = program.feature<ContentFeature>();
         QVERIFY(content);
 
         // The log-in message, shown once and never logged.
-        TfrmBildirim* hello = messageWindow();
-        QVERIFY(hello);
-        QVERIFY(hello->findChild<QLabel*>(QStringLiteral("lblMesaj"))
-                    ->text()
-                    .contains(QStringLiteral("hoş geldiniz")));
-        QTest::mouseClick(hello->findChild<QLabel*>(QStringLiteral("lblMesaj")), Qt::LeftButton);
-        QTRY_VERIFY(!messageWindow());
+        QVERIFY2(helloText.contains(QStringLiteral("hoş geldiniz")), qPrintable(helloText));
+        QVERIFY(helloClosedByClick);
+        QVERIFY(!messageWindow());
         QCOMPARE(logRows(), 0);
 
         // The strips are loaded on their threads and show the served pictures.

@@ -3,6 +3,7 @@
 // of a load, and the ticker's passes and reloads. Timers are ticked by hand.
 
 #include "content/banner_strip.h"
+#include "content/picture_requests.h"
 #include "content/strip_loader.h"
 #include "content/ticker_cycle.h"
 #include "content/web_address.h"
@@ -76,6 +77,85 @@ private slots:
         QCOMPARE(runTicks(busy, 8, 6), QStringLiteral("23L23L23"));
         QCOMPARE(busy.repeatCount(), 4);
         QCOMPARE(busy.counter(), 3);
+    }
+
+    // A load that fails (no server) is tried again after 1, 2, 4 ... ticks, not after the
+    // repeat count; once one succeeds the strip rotates and waits its repeat count again.
+    // "F" a failed load, "L" one that brought the rows.
+    void failedLoadsAreTriedAgain_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("no failure") << 0 << 6 << "L23312";
+        QTest::newRow("one") << 1 << 6 << "FL2331";
+        QTest::newRow("three: after 1, 2, then 4 ticks") << 3 << 12 << "FF-F---L2331";
+    }
+    void failedLoadsAreTriedAgain() {
+        QFETCH(int, failures);
+        QFETCH(int, ticks);
+        QFETCH(QString, trace);
+        BannerStrip strip(100);
+        QString got;
+        int left = failures;
+        for (int i = 0; i < ticks; ++i) {
+            if (strip.tick() == BannerStrip::Load) {
+                strip.beginLoad();
+                if (left-- > 0) {
+                    strip.loadFailed();
+                    got += QLatin1Char('F');
+                } else {
+                    strip.finishLoad(rowsOf(3));
+                    got += QLatin1Char('L');
+                }
+            } else {
+                got += strip.current() ? QString::number(strip.current()->INCKEYNO) : QStringLiteral("-");
+            }
+        }
+        QCOMPARE(got, trace);
+        QCOMPARE(strip.retryAfter(), 0);
+    }
+
+    void retryWaitsAreBounded() {
+        BannerStrip strip(1000);
+        QList<int> waits;
+        for (int i = 0; i < 9; ++i) {
+            strip.beginLoad();
+            strip.loadFailed();
+            waits << strip.retryAfter();
+        }
+        QCOMPARE(waits, (QList<int>{1, 2, 4, 8, 16, 32, 64, 64, 64}));
+        // A failed load that brought some rows shows them meanwhile.
+        strip.beginLoad();
+        strip.loadFailed(rowsOf(2));
+        QCOMPARE(strip.current()->INCKEYNO, 1);
+    }
+
+    // A strip picture is asked for once while it is awaited; one that could not be had is
+    // asked again after 1, 2, 4 ... up to 64 ticks; one that arrives is done with.
+    void pictureRequestsBackOff() {
+        PictureRequests r;
+        const QString a = QStringLiteral("http://127.0.0.1:1/a.png");
+        QVERIFY(r.shouldFetch(a, 0));
+        QVERIFY(!r.shouldFetch(a, 5)); // awaited
+        r.failed(a, 5);
+        QVERIFY(!r.shouldFetch(a, 5));
+        QVERIFY(r.shouldFetch(a, 6));
+        r.failed(a, 6);
+        QVERIFY(!r.shouldFetch(a, 7));
+        QVERIFY(r.shouldFetch(a, 8));
+        for (int i = 0; i < 10; ++i)
+            r.failed(a, 100);
+        QCOMPARE(r.waitOf(a), PictureRequests::maxWaitTicks);
+        QVERIFY(!r.shouldFetch(a, 163));
+        QVERIFY(r.shouldFetch(a, 164));
+        r.arrived(a);
+        QCOMPARE(r.waitOf(a), 0);
+        QVERIFY(r.shouldFetch(a, 164));
+        // A new load of the strip asks for every picture at once.
+        r.failed(a, 200);
+        r.forgetFailures();
+        QVERIFY(r.shouldFetch(a, 200));
+        QVERIFY(!r.shouldFetch(QString(), 0));
     }
 
     void arrows() {

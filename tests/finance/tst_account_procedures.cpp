@@ -7,6 +7,7 @@
 #include "database/sqliteconnection.h"
 #include "finance/account_statement.h"
 #include "session/program_user.h"
+#include "shell/customer_panel.h"
 #include "support/demo_database.h"
 
 #include <QtTest>
@@ -223,6 +224,39 @@ private slots:
             QVERIFY(t <= last);
             last = t;
         }
+    }
+
+    // A customer's balance reads the same everywhere: the customer lookup (BAKIYE_R) and the
+    // representative's customer panel (BAKIYE) show what the statement ends with, and the panel's
+    // overdue part is the overdue warning's amount.
+    void cardBalancesAreTheStatements() {
+        const CustomerPanelQuery panel =
+            customerPanelQuery(db_->dialect(), CustomerPanelFilter(), {}, QString(), 0);
+        ResultSet cards = db_->query(panel.sql, panel.params);
+        QVERIFY(cards.rowCount() >= 30);
+        int debtors = 0, overdue = 0;
+        while (cards.next()) {
+            const QString code = cards.text("CARI_KOD");
+            ResultSet statement = callStatement(*db_, code);
+            double last = 0;
+            while (statement.next())
+                last = statement.value("BAKIYE").toDouble();
+            const double card = cards.value("BAKIYE").toDouble();
+            QVERIFY2(near(card, last), qPrintable(QString("%1: %2 vs %3").arg(code).arg(card).arg(last)));
+            ResultSet lookup =
+                db_->query("SELECT BAKIYE_R FROM VW_CARIBAKIYE WHERE cari_kod = :K", {Param("K", code)});
+            QVERIFY(lookup.next());
+            QVERIFY(near(lookup.value("BAKIYE_R").toDouble(), last));
+            ResultSet warning =
+                db_->call("ap_VadeKontrolSistemi", {Param("CARIKOD", code), Param("VADE", 0)});
+            QVERIFY(warning.next());
+            QVERIFY2(near(cards.value("GECIKME").toDouble(), warning.value("S1").toDouble()),
+                     qPrintable(code));
+            debtors += last > 0 ? 1 : 0;
+            overdue += warning.value("S1").toDouble() > 0 ? 1 : 0;
+        }
+        QVERIFY(debtors > 0);
+        QVERIFY(overdue > 0);
     }
 
     // The same seed and day give the same account movements, lines and cheques.

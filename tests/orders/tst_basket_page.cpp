@@ -1,7 +1,7 @@
 // The order-line dialog and the basket page on a demo database, driven offscreen without exec():
 // a typed quantity and Enter add the line, an existing line opens for updating, cancel writes
-// nothing; the page lists the lines with their totals, selects, deletes, keeps to its scope and
-// answers SepetDoluMu.
+// nothing; the page lists the lines with their totals and whole captions, selects, deletes, keeps
+// to its scope and answers SepetDoluMu.
 
 #include "catalogue/stock_information.h"
 #include "database/sqliteconnection.h"
@@ -12,6 +12,7 @@
 #include "session/program_user.h"
 #include "support/demo_database.h"
 #include "support/scripted_presenter.h"
+#include "ui/cut_text_hints.h"
 #include "ui/kv_grid.h"
 
 #include <QApplication>
@@ -172,6 +173,14 @@ private slots:
         QCOMPARE(totalBox(*p, "numGenelToplam"), 300.0);
         QCOMPARE(p->grdSepetView()->summaryValue(QStringLiteral("miktar")).toDouble(), 3.0);
         QVERIFY(p->gaugeText().isEmpty());
+        // Every shown caption whole ("Fabrika Stok", "Stok Durumu").
+        auto* hints = p->grdSepetView()->findChild<CutTextHints*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(hints);
+        QStringList cut;
+        for (int c = 0; c < p->grdSepetView()->model()->columnCount(); ++c)
+            if (!p->grdSepetView()->isColumnHidden(c) && !hints->headerHint(c).isEmpty())
+                cut << hints->headerHint(c);
+        QCOMPARE(cut, QStringList());
 
         // "Tümünü Seç" cleared: nothing selected, the caption says so, the totals are 0.
         auto* chk = p->findChild<QCheckBox*>(QStringLiteral("chkSepetOnay"));

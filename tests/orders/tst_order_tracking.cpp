@@ -15,7 +15,7 @@
 
 namespace {
 
-TProgramUser staff(const QString& code = QStringLiteral("destek")) {
+TProgramUser staff(const QString& code = QString::fromUtf8(kvserver::kDemoSupport.code)) {
     TProgramUser u;
     u.KullaniciTipi = 2;
     u.KullaniciKodu = code;
@@ -121,18 +121,18 @@ private slots:
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QString>("caller");
         QTest::newRow("list, customer") << "ap_BekleyenSiparis" << kDemoCustomerCode;
-        QTest::newRow("list, representative") << "ap_BekleyenSiparis"
-                                              << "temsilci";
+        QTest::newRow("list, representative")
+            << "ap_BekleyenSiparis" << QString::fromUtf8(kvserver::kDemoRepresentative.code);
         QTest::newRow("list, nobody") << "ap_BekleyenSiparis"
                                       << "";
-        QTest::newRow("header, representative") << "ap_SiparisBaslik"
-                                                << "temsilci";
+        QTest::newRow("header, representative")
+            << "ap_SiparisBaslik" << QString::fromUtf8(kvserver::kDemoRepresentative.code);
         QTest::newRow("lines, customer") << "ap_SiparisDetayKalem" << kDemoCustomerCode;
-        QTest::newRow("lock, representative") << "ap_SiparisKilit"
-                                              << "temsilci";
+        QTest::newRow("lock, representative")
+            << "ap_SiparisKilit" << QString::fromUtf8(kvserver::kDemoRepresentative.code);
         QTest::newRow("delete, customer") << "ap_SiparisIslem" << kDemoCustomerCode;
-        QTest::newRow("line delete, representative") << "ap_SiparisSatirSil"
-                                                     << "temsilci";
+        QTest::newRow("line delete, representative")
+            << "ap_SiparisSatirSil" << QString::fromUtf8(kvserver::kDemoRepresentative.code);
     }
     void staffOnly() {
         QFETCH(QString, procedure);
@@ -232,7 +232,8 @@ private slots:
                          qPrintable(presenter.messages().join(QLatin1Char('|'))));
         } else if (action == QLatin1String("delete")) {
             QCOMPARE(orderValue(no, QStringLiteral("onaylanmis")).toString(), QStringLiteral("S"));
-            QCOMPARE(orderValue(no, QStringLiteral("onaylayan")).toString(), QStringLiteral("destek"));
+            QCOMPARE(orderValue(no, QStringLiteral("onaylayan")).toString(),
+                     QString::fromUtf8(kvserver::kDemoSupport.code));
             // Kept with its lines.
             QCOMPARE(
                 db_->query(QStringLiteral("SELECT COUNT(*) AS C FROM tb_siparisdetay WHERE siparis_no = :N"),
@@ -454,7 +455,8 @@ private slots:
                 "SELECT DEGISTIREN_KODU, DEGISIM_TARIH FROM tb_siparisdetay WHERE siparis_no = :N AND "
                 "stok_kodu = :S"),
             {{QStringLiteral("N"), no}, {QStringLiteral("S"), product1_}});
-        QCOMPARE(changed.value(0, QStringLiteral("DEGISTIREN_KODU")).toString(), QStringLiteral("destek"));
+        QCOMPARE(changed.value(0, QStringLiteral("DEGISTIREN_KODU")).toString(),
+                 QString::fromUtf8(kvserver::kDemoSupport.code));
         QVERIFY(!changed.value(0, QStringLiteral("DEGISIM_TARIH")).isNull());
 
         QVERIFY(d.satirSil(lineRow(d, product2_)));
@@ -550,7 +552,7 @@ private slots:
         QCOMPARE(d.finance().puan.size(), 1);
 
         ScriptedPresenter presenter;
-        TProgramUser rep = staff(QStringLiteral("temsilci"));
+        TProgramUser rep = staff(QString::fromUtf8(kvserver::kDemoRepresentative.code));
         OrderDetail refused(contextFor(db_.get(), &rep), no);
         QVERIFY(!refused.open());
         QVERIFY(presenter.messages().last().startsWith(QStringLiteral("Sipariş Açılamadı : ")));

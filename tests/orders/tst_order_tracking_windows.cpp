@@ -2,8 +2,8 @@
 // refresh with its sound and desktop alert hooks, the poll's rows never replacing a newer
 // opening of the list (held at a gate while the user goes on), the lock window's password loop, the error
 // window's "Tekrar Dene" with the transfer hook, the detail window's boxes, its hooks' buttons
-// and a line correction through TfrmSepetStokGuncel, and the customer's order page with its
-// detail level and filter.
+// and a line correction through TfrmSepetStokGuncel, the customer's order page with its
+// detail level and filter, and the order lists' captions and numbers shown whole.
 
 #include "database/sqliteconnection.h"
 #include "orders/order_approval_page.h"
@@ -13,6 +13,7 @@
 #include "session/program_user.h"
 #include "support/demo_database.h"
 #include "support/scripted_presenter.h"
+#include "ui/cut_text_hints.h"
 #include "ui/kv_detail_grid.h"
 #include "ui/kv_grid.h"
 
@@ -124,7 +125,7 @@ private slots:
         demo_ = std::make_unique<DemoDatabase>(300);
         db_ = demo_->open();
         destek_.KullaniciTipi = 2;
-        destek_.KullaniciKodu = QStringLiteral("destek");
+        destek_.KullaniciKodu = QString::fromUtf8(kvserver::kDemoSupport.code);
         destek_.Plasiyermi = QStringLiteral("E");
     }
 
@@ -458,6 +459,45 @@ private slots:
         page.tabOnayliShow();
         QVERIFY(page.transferredGrid()->masterRowCount() > 0);
         QVERIFY(!no.isEmpty());
+    }
+
+    // The order lists' captions are never cut ("Koşul Kodu", "Entegre No"), and neither are the
+    // integration numbers of the transferred orders; what a column still cuts (a long product
+    // name, a message) shows whole in its hint.
+    void orderListsShowTheirCaptionsWhole() {
+        const auto cut = [](QTableView* view) {
+            QStringList out;
+            auto* hints = view->findChild<CutTextHints*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!hints)
+                return QStringList{QStringLiteral("<no hints>")};
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                if (!view->isColumnHidden(c) && !hints->headerHint(c).isEmpty())
+                    out << hints->headerHint(c);
+            return out;
+        };
+        TProgramUser customer;
+        customer.CariKodu = customer.KullaniciKodu = kDemoCustomerCode;
+        TSiparisSayfasi orders(context(&customer));
+        orders.tabOnayliShow();
+        KvDetailGrid* moved = orders.transferredGrid();
+        QVERIFY(moved->masterRowCount() > 0);
+        moved->setExpanded(0, true);
+        QVERIFY(moved->detailGrid(0));
+        ApprovalPageHooks h;
+        TSiparisOnaySayfasi approval(context(&destek_), h);
+        approval.Yenile();
+        for (QTableView* view : std::initializer_list<QTableView*>{orders.waitingGrid(), moved,
+                                                                   moved->detailGrid(0), approval.grid()})
+            QCOMPARE(cut(view), QStringList());
+        auto* hints = moved->findChild<CutTextHints*>(QString(), Qt::FindDirectChildrenOnly);
+        const int entegre = 3; // after the detail level's column, "Siparis No" and "Tarih"
+        QCOMPARE(moved->model()->headerData(entegre, Qt::Horizontal).toString(),
+                 QStringLiteral("Entegre No"));
+        for (int r = 0; r < moved->model()->rowCount(); ++r) {
+            const QModelIndex cell = moved->model()->index(r, entegre);
+            if (!cell.data().toString().isEmpty())
+                QCOMPARE(hints->cellHint(cell), QString());
+        }
     }
 };
 

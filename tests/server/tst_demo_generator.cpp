@@ -114,6 +114,22 @@ private slots:
             QCOMPARE(st.text(0), Md5Hex(QString::fromUtf8(l.password)));
             QCOMPARE(st.integer(1), qint64(l.userType));
         }
+        // A representative types his representative code: the code his customers, baskets,
+        // orders and messages carry is the one the program keeps from the login.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_plasiyer WHERE plasiyer_giris_kodu <> "
+                                          "PLASIYER_KODU")),
+                 0);
+        const QString rep = QString::fromUtf8(kDemoRepresentative.code);
+        QCOMPARE(
+            db.text(QStringLiteral("SELECT PLASIYER_KODU FROM tb_plasiyer WHERE plasiyer_giris_kodu = :P"),
+                    rep),
+            rep);
+        QVERIFY(db.text(QStringLiteral("SELECT COUNT(*) FROM tb_carisabit WHERE PLASIYER_KODU = :P"), rep)
+                    .toInt() > 0);
+        QCOMPARE(db.text(QStringLiteral("SELECT PLASIYER_KODU FROM tb_carisabit WHERE CARI_KOD = :P"), cust),
+                 rep);
+        QVERIFY(db.text(QStringLiteral("SELECT PLSKISIT FROM tb_plasiyer WHERE PLASIYER_KODU = :P"), rep)
+                    .contains(QLatin1Char('\'') + rep + QLatin1Char('\'')));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tb_plasiyer WHERE KULLANICITIPI = 2")), 2);
         QVERIFY(db.scalar(
                     QStringLiteral("SELECT COUNT(*) FROM tb_carisabit WHERE CARI_DURUMU IN ('B','C')")) > 0);

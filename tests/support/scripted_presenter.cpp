@@ -10,15 +10,21 @@ ScriptedPresenter::~ScriptedPresenter() {
 
 void ScriptedPresenter::showMessage(const QString& text, int icon) {
     shown_.append({ShownMessage::Message, text, icon, {}});
+    if (onShown)
+        onShown(shown_.last());
 }
 
 bool ScriptedPresenter::askConfirmation(const QString& text) {
     shown_.append({ShownMessage::Question, text, -1, {}});
+    if (onShown)
+        onShown(shown_.last());
     return answers_.isEmpty() ? false : answers_.takeFirst();
 }
 
 void ScriptedPresenter::showSystemError(const QString& caption, const QString& text) {
     shown_.append({ShownMessage::SystemError, text, -1, caption});
+    if (onShown)
+        onShown(shown_.last());
 }
 
 QStringList ScriptedPresenter::texts() const {

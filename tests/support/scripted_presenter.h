@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 struct ShownMessage {
     enum Kind { Message, Question, SystemError };
@@ -23,6 +24,8 @@ public:
     ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
 
     void answer(bool yes) { answers_.append(yes); }
+    // Runs as each message, question or error is shown (what else is on screen then).
+    std::function<void(const ShownMessage&)> onShown;
 
     void showMessage(const QString& text, int icon) override;
     bool askConfirmation(const QString& text) override;

@@ -1,12 +1,17 @@
-// KvGrid: columns by field, display formats, footer summaries and the column helpers.
+// KvGrid: columns by field, display formats, footer summaries, the column helpers and the hints
+// of values and captions a column cuts.
 
 #include "database/connection.h"
+#include "ui/cut_text_hints.h"
 #include "ui/grid_helpers.h"
+#include "ui/kv_detail_grid.h"
 #include "ui/kv_grid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -37,6 +42,8 @@ private slots:
     void footerSitsUnderTheRows();
     void rowsAreUniformAndReadOnly();
     void largeResultsLoadInBatches();
+    void cutValuesShowWholeInTheirHint_data();
+    void cutValuesShowWholeInTheirHint();
 };
 
 void TestGrid::numberPatterns_data() {
@@ -201,6 +208,65 @@ void TestGrid::largeResultsLoadInBatches() {
         m->fetchMore({});
     QCOMPARE(m->rowCount(), total);
     QCOMPARE(m->index(total - 1, 0).data().toString(), QString::number(total));
+}
+
+void TestGrid::cutValuesShowWholeInTheirHint_data() {
+    QTest::addColumn<bool>("detail"); // the grid of a detail level instead of a plain one
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("valueCut");
+    QTest::addColumn<bool>("captionCut");
+    const QString name = QStringLiteral("Motor Takozu Tuğra Motor Akıncı 1.5 Dizel");
+    QTest::newRow("both fit") << false << "Stok Adı" << 400 << name << false << false;
+    QTest::newRow("product name cut") << false << "Stok Adı" << 90 << name << true << false;
+    QTest::newRow("caption cut") << false << "Fabrika Stok" << 40 << "Var" << false << true;
+    QTest::newRow("both cut") << false << "Entegre No" << 30 << "TRV000100009" << true << true;
+    QTest::newRow("empty value") << false << "Not" << 10 << "" << false << false;
+    QTest::newRow("order list, name cut") << true << "Mesaj" << 90 << name << true << false;
+    QTest::newRow("order list, caption cut") << true << "Koşul Kodu" << 40 << "K1" << false << true;
+}
+
+void TestGrid::cutValuesShowWholeInTheirHint() {
+    QFETCH(bool, detail);
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    QFETCH(QString, value);
+    QFETCH(bool, valueCut);
+    QFETCH(bool, captionCut);
+    const KvColumn column{QStringLiteral("F"), caption, width, KvFormat::Text, QString()};
+    // A column after it: the last one of an order list takes the rest of the width.
+    const KvColumn after{QStringLiteral("G"), QStringLiteral("Tutar"), 80, KvFormat::Text, QString()};
+    const ResultSet rows({"F", "G"}, {{value, QStringLiteral("1")}});
+    KvGrid plain;
+    KvDetailGrid master;
+    QTableView* view = &plain;
+    if (detail) {
+        master.addColumn(column);
+        master.addColumn(after);
+        master.setData(rows, ResultSet({"F"}, {}));
+        view = &master;
+    } else {
+        plain.addColumn(column);
+        plain.addColumn(after);
+        plain.setResult(rows);
+    }
+    view->resize(600, 200);
+    view->show();
+    const int col = detail ? 1 : 0;
+    const QModelIndex cell = view->model()->index(0, col);
+    auto* hints = view->findChild<CutTextHints*>();
+    QVERIFY(hints);
+    QCOMPARE(hints->cellHint(cell), valueCut ? value : QString());
+    QCOMPARE(hints->headerHint(col), captionCut ? caption : QString());
+
+    // Pointing at the cell shows the whole value where it is cut, and no hint where it is not.
+    QToolTip::hideText();
+    const QPoint at = view->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), valueCut ? value : QString());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestGrid)

@@ -1,10 +1,12 @@
-// The lookup dialogs: the table of kinds, the filter boxes, searching, choosing and leaving,
-// the focus box, and RehberCreate driven without a blocking exec().
+// The lookup dialogs: the table of kinds with their captions shown whole, the filter boxes,
+// searching, choosing and leaving, the focus box, and RehberCreate driven without a blocking
+// exec().
 
 #include "database/sqliteconnection.h"
 #include "shell/tfrmlistemain.h"
 #include "support/demo_database.h"
 #include "ui/base_rehber_form.h"
+#include "ui/cut_text_hints.h"
 #include "ui/kv_grid.h"
 #include "ui/rehber.h"
 
@@ -204,6 +206,7 @@ void TestRehber::everyKindOpens() {
     QString title;
     QStringList headers;
     QStringList boxes;
+    QStringList cutCaptions;
     int shownWidth = 0;
     QString sql;
     RunnerScope scope([&](TBaseRehberForm& f) {
@@ -216,6 +219,10 @@ void TestRehber::everyKindOpens() {
                            .toString();
         for (int n = 0; n < f.fPos; ++n)
             boxes << f.filterLabel(n)->text().trimmed();
+        if (auto* hints = f.grid()->findChild<CutTextHints*>(QString(), Qt::FindDirectChildrenOnly))
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (!hints->headerHint(c).isEmpty())
+                    cutCaptions << hints->headerHint(c);
         f.Bul();
         sql = f.fSQL;
         f.Iptal();
@@ -224,7 +231,8 @@ void TestRehber::everyKindOpens() {
     TRehber::RehberCreate(*db_, TRehberListType(kind), result);
     QCOMPARE(title, caption);
     QCOMPARE(headers, columns);
-    QCOMPARE(boxes, columns); // one labelled filter box per column, in the same order
+    QCOMPARE(boxes, columns);             // one labelled filter box per column, in the same order
+    QCOMPARE(cutCaptions, QStringList()); // every caption whole ("Koşul Kodu", "Grup Kodu")
     QCOMPARE(shownWidth, width);
     if (order.isEmpty())
         QVERIFY2(!sql.contains(QStringLiteral("ORDER BY")), qPrintable(sql));

@@ -1,6 +1,5 @@
 #include "login/login_feature.h"
 
-#include "login/login_modal.h"
 #include "login/tfrmgirisekrani.h"
 #include "login/tfrmuserpasswordchange.h"
 #include "session/data_module.h"
@@ -14,6 +13,7 @@
 #include "settings/login_settings.h"
 #include "settings/properties.h"
 #include "shell/feature_host.h"
+#include "shell/modal_runner.h"
 
 #include "util/messages.h"
 #include "util/network_probes.h"

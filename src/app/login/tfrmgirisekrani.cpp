@@ -1,12 +1,12 @@
 #include "login/tfrmgirisekrani.h"
 
-#include "login/login_modal.h"
 #include "login/login_port_check.h"
 #include "session/login_controller.h"
 #include "session/login_vault.h"
 #include "session/program_user.h"
 #include "settings/login_settings.h"
 #include "shell/app_resources.h"
+#include "shell/modal_runner.h"
 #include "shell/shell_windows.h"
 #include "util/network_probes.h"
 #include "util/utilities.h"
@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 // The picture lives in a static library; its resources are registered before first use
 // (outside any namespace, as the registration function is a global one).
@@ -272,12 +273,13 @@ bool TfrmGirisEkrani::FormCloseQuery(int result) {
     if (!armed_)
         return true;
     armed_ = false;
-    bool allow = true;
-    {
-        BusyScope busy(this);
-        allow = islem_.loginWindowCloses(result == QDialog::Accepted, edtKullaniciKodu->text(),
-                                         edtKullaniciSifre->text(), chkLocal->isChecked());
-    }
+    // The busy window goes once the server has answered: the message of the outcome (a wrong
+    // password above all) is never shown under it.
+    std::optional<BusyScope> busy(std::in_place, this);
+    const bool allow =
+        islem_.loginWindowCloses(result == QDialog::Accepted, edtKullaniciKodu->text(),
+                                 edtKullaniciSifre->text(), chkLocal->isChecked(), [&busy] { busy.reset(); });
+    busy.reset();
     armed_ = true;
     return allow;
 }

@@ -1,9 +1,9 @@
 #include "login/tfrmuserpasswordchange.h"
 
 #include "database/connection.h"
-#include "login/login_modal.h"
 #include "session/password_change.h"
 #include "session/program_user.h"
+#include "shell/modal_runner.h"
 #include "util/messages.h"
 
 #include <QFormLayout>

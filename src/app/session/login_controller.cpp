@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <optional>
 
 QString remoteHelpProgram() {
 #ifdef Q_OS_WIN
@@ -39,7 +40,8 @@ bool LoginController::readIdentity(QString* messageText) {
     return true;
 }
 
-bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local) {
+bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local,
+                                        const std::function<void()>& checked) {
     ShellSession& session = *baglam_.session;
     session.GirisBasarili = false;
     if (baglam_.setLocalConnection)
@@ -49,12 +51,18 @@ bool LoginController::loginWindowCloses(bool ok, const QString& kod, const QStri
     if (baglam_.guncellemeYapildi && baglam_.guncellemeYapildi())
         return true;
 
+    std::optional<QString> failure;
     try {
         sonSonuc_ = kontrol_->KullaniciGirisTest(kod, sifre, kimlik_.fGirisSekli, false);
     } catch (const std::exception& e) {
         // An answer the client cannot read (a server of another version): the window stays.
         sonSonuc_ = -1;
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
+        failure = QString::fromUtf8(e.what());
+    }
+    if (checked)
+        checked();
+    if (failure) {
+        MesajGoster(QStringLiteral("Hata : ") + *failure, ikonUyari);
         return false;
     }
     const LoginReaction tepki = loginReaction(sonSonuc_);

@@ -54,8 +54,11 @@ public:
     bool plasiyerKurulumu() const { return kimlik_.isRepresentativeInstallation(); }
 
     // FormCloseQuery's part after the busy window is up: ok is the window's result ("Giriş").
-    // Returns whether the window may close. Shows the result code's message.
-    bool loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local);
+    // Returns whether the window may close. Shows the result code's message. `checked` runs
+    // once the server has answered (or failed to), before any message: the busy window goes
+    // there, so it never stands over the message.
+    bool loginWindowCloses(bool ok, const QString& kod, const QString& sifre, bool local,
+                           const std::function<void()>& checked = {});
     // The last result code of KullaniciGirisTest (-1 before the first, or when none ran).
     int sonSonuc() const { return sonSonuc_; }
 

@@ -3,8 +3,11 @@
 #include "settings/properties.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -58,4 +61,17 @@ void applyLook(QApplication& app, QWidget& mainWindow, const TProperties& p) {
     palette.setColor(QPalette::HighlightedText, p.FP_GridActiveTextColor);
     app.setPalette(palette);
     mainWindow.setStyleSheet(lookStyleSheet(p));
+}
+
+std::unique_ptr<QTranslator> installQtTranslations(QCoreApplication& app, const QString& folder) {
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    // The program speaks Turkish whatever the machine's language is.
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), from)) {
+        qWarning("Korventa: Qt's Turkish texts (qtbase_tr.qm) not found in %s", qPrintable(from));
+        return nullptr;
+    }
+    app.installTranslator(translator.get());
+    return translator;
 }

@@ -1,6 +1,7 @@
 #include "shell/message_dialogs.h"
 
 #include "shell/app_resources.h"
+#include "shell/modal_runner.h"
 #include "util/messages.h"
 
 #include <QApplication>
@@ -196,13 +197,13 @@ DialogPresenter::~DialogPresenter() {
 void DialogPresenter::showMessage(const QString& text, int icon) {
     TfrmUyari dialog(host_);
     dialog.setMessage(text, icon);
-    dialog.exec();
+    runModal(dialog);
 }
 
 bool DialogPresenter::askConfirmation(const QString& text) {
     TfrmSorgu dialog(host_);
     dialog.setMessage(text);
-    return dialog.exec() == QDialog::Accepted;
+    return runModal(dialog) == QDialog::Accepted;
 }
 
 void DialogPresenter::showSystemError(const QString& caption, const QString& text) {

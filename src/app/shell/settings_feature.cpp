@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -71,8 +72,11 @@ SettingsFeature::SettingsFeature(FeatureHost& host, ProgramObjects& objects, QAp
         if (!objects.createProperties(&problem))
             qWarning("Korventa: %s", qPrintable(problem));
     });
-    steps.add(CreateStep::PrepareLook, name(),
-              [&host, &objects, &app] { applyLook(app, *host.hostWindow(), objects.properties()); });
+    steps.add(CreateStep::PrepareLook, name(), [this, &host, &objects, &app] {
+        applyLook(app, *host.hostWindow(), objects.properties());
+        if (!qtTexts_)
+            qtTexts_ = installQtTranslations(app);
+    });
     steps.add(CreateStep::CreateSessionUser, name(), [&objects] { objects.createSessionUser(); });
     host.closer().closeSteps().add(CloseStep::FreeSessionObjects, name(),
                                    [&objects] { objects.freeSessionUser(); });

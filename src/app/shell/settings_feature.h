@@ -12,6 +12,7 @@
 #include <memory>
 
 class QApplication;
+class QTranslator;
 struct SettingsHooks;
 class ProgramObjects;
 class TDataListeModul;
@@ -36,4 +37,5 @@ private:
     FeatureHost& host_;
     ProgramObjects& objects_;
     std::unique_ptr<SettingsHooks> featureHooks_;
+    std::unique_ptr<QTranslator> qtTexts_; // Qt's own texts in Turkish, for the program's life
 };

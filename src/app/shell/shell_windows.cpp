@@ -1,6 +1,7 @@
 #include "shell/shell_windows.h"
 
 #include "shell/message_dialogs.h"
+#include "shell/window_compositing.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -88,6 +89,9 @@ void ModalDimmer::install() {
 void ModalDimmer::ModalBegin(QWidget* dialog) {
     ++openModals_;
     if (!ekrarKarartma_ || !arkaplan_ || arkaplan_->isVisible())
+        return;
+    // Without compositing the window would be solid black over the whole screen.
+    if (!(composites_ ? composites_() : platformDimsWindows()))
         return;
     QWidget* host = arkaplan_->parentWidget();
     QScreen* screen = host ? host->screen() : QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -46,7 +47,8 @@ public:
 };
 
 // ModalBegin / ModalEnd: watches the application for modal dialogs being shown and hidden
-// and keeps the dimming window up while any is open, when the setting allows it.
+// and keeps the dimming window up while any is open, when the setting allows it and the
+// screen can show it dimmed rather than black (shell/window_compositing.h).
 class ModalDimmer final : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ public:
     // Setting EkrarKarartma.
     void setEkrarKarartma(bool on) { ekrarKarartma_ = on; }
     bool ekrarKarartma() const { return ekrarKarartma_; }
+    // Whether the screen composites, asked at each modal dialog; empty: platformDimsWindows.
+    void setCompositing(std::function<bool()> composites) { composites_ = std::move(composites); }
     // Starts watching the application (FormShow hooks the modal events late on purpose).
     void install();
 
@@ -66,6 +70,7 @@ protected:
 
 private:
     QPointer<TFormArkaplan> arkaplan_;
+    std::function<bool()> composites_;
     bool ekrarKarartma_ = false;
     bool installed_ = false;
     int openModals_ = 0;

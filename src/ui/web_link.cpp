@@ -1,7 +1,7 @@
-#include "content/web_address.h"
+#include "ui/web_link.h"
 
 #include <QDesktopServices>
-#include <QLoggingCategory>
+#include <QLabel>
 
 QUrl webAddress(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -23,4 +23,12 @@ bool openWebPage(const QString& address, const UrlOpener& opener) {
         return false;
     }
     return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+void routeLinks(QLabel* label, UrlOpener opener) {
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse |
+                                   Qt::LinksAccessibleByKeyboard);
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [opener = std::move(opener)](const QString& link) { openWebPage(link, opener); });
 }

@@ -1,4 +1,4 @@
-#include "login/login_modal.h"
+#include "shell/modal_runner.h"
 
 #include <QDialog>
 
