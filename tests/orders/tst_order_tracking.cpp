@@ -495,7 +495,7 @@ private slots:
         };
         LineCorrection c = asTheWindowGivesIt();
         c.miktar = 6;
-        QVERIFY(d.satirGuncelle(0, c));
+        QVERIFY(d.updateLine(0, c));
         QCOMPARE(d.lineValue(0, QStringLiteral("netfiyat")).toDouble(), 917.35);
         QCOMPARE(d.lineValue(0, QStringLiteral("isk5")).toDouble(), 11.23);
         // 6 x 1,033.37 = 6,200.22; 6 x 917.35 = 5,504.10; VAT 550.41.
@@ -506,7 +506,7 @@ private slots:
 
         c = asTheWindowGivesIt();
         c.isk[0] = 5;
-        QVERIFY(d.satirGuncelle(0, c));
+        QVERIFY(d.updateLine(0, c));
         // 1,033.37 less 5 % and 11.23 % = 871.4605...: 871.46.
         QCOMPARE(d.lineValue(0, QStringLiteral("netfiyat")).toDouble(), 871.46);
         QCOMPARE(d.lineValue(0, QStringLiteral("isk5")).toDouble(), 11.23);
