@@ -1,5 +1,6 @@
 #include "support/hata_yakala.h"
 
+#include "database/error_kinds.h"
 #include "support/crash_record.h"
 #include "support/tfrmhata.h"
 #include "util/connection_loss.h"
@@ -53,10 +54,15 @@ ErrorHandler::ErrorHandler(ErrorLog log) : log_(std::move(log)) {}
 ErrorHandler::~ErrorHandler() = default;
 
 void ErrorHandler::HataYakala(QObject* sender, const std::exception& e) {
-    HataYakala(sender, exceptionClassName(e), QString::fromUtf8(e.what()));
+    arrive(sender, exceptionClassName(e), QString::fromUtf8(e.what()), isConnectionLoss(e));
 }
 
 void ErrorHandler::HataYakala(QObject* sender, const QString& className, const QString& message) {
+    arrive(sender, className, message, isConnectionLossMessage(message));
+}
+
+void ErrorHandler::arrive(QObject* sender, const QString& className, const QString& message,
+                          bool connectionLoss) {
     if (closeBusy)
         closeBusy();
     ErrorEvent event;
@@ -65,7 +71,10 @@ void ErrorHandler::HataYakala(QObject* sender, const QString& className, const Q
     event.senderClass = sender ? QString::fromLatin1(sender->metaObject()->className()) : QString();
     event.className = className;
     event.message = message;
-    if (isConnectionLossMessage(message)) {
+    if (connectionLoss) {
+        // Not shown: the connection check reconnects, or says that it cannot and ends the
+        // session. The log still keeps it, so that losses can be counted afterwards.
+        appendToLog(event);
         if (connectionCheck)
             connectionCheck();
         return;
@@ -77,12 +86,16 @@ void ErrorHandler::report(ErrorEvent event) {
     handle(std::move(event));
 }
 
-void ErrorHandler::handle(ErrorEvent event) {
+void ErrorHandler::appendToLog(ErrorEvent& event) {
     if (collectSecrets)
         collectSecrets(secrets_);
     event.message = secrets_.apply(event.message);
     event.formName = secrets_.apply(event.formName);
     log_.append(errorLogLine(event));
+}
+
+void ErrorHandler::handle(ErrorEvent event) {
+    appendToLog(event);
     // One window at a time: an error raised while it is open waits until it closes.
     if (showing_) {
         waiting_.append(std::move(event));

@@ -1,7 +1,9 @@
 #pragma once
-// The one handler of every error no handler of the program caught. Connection-loss texts go
-// silently to the data module's connection check; every other error is written to the error log
-// and shown in TfrmHata, from which the user mails or saves the report, goes on or quits.
+// The one handler of every error no handler of the program caught. A lost connection (a DbError
+// of that kind, or another exception with a connection-loss text) is written to the error log
+// and goes silently to the data module's connection check; every other error is written to the
+// error log and shown in TfrmHata, from which the user mails or saves the report, goes on or
+// quits.
 // Everything that leaves the handler passes the secret filter first.
 //
 //   ErrorHandler handler(ErrorLog(errorLogPath()));
@@ -71,6 +73,9 @@ public:
     int lastResult() const { return lastResult_; }
 
 private:
+    void arrive(QObject* sender, const QString& className, const QString& message, bool connectionLoss);
+    // Filters the event's secrets and appends its line to the log.
+    void appendToLog(ErrorEvent& event);
     void handle(ErrorEvent event);
     void show(const ErrorEvent& event);
 

@@ -1,6 +1,6 @@
 // The error feature in the main window's life: the creation installs HataYakala behind the
 // application's notify(); an error leaving an event handler is logged beside the program and
-// shown; a connection-loss text goes to the data module's connection check only; a crash record
+// shown; a connection-loss text is logged and goes to the data module's connection check only; a crash record
 // of the previous run is offered at the end of the first showing; the feature's end uninstalls.
 
 #include "session/data_module.h"
@@ -125,7 +125,10 @@ private slots:
                  QStringList{QStringLiteral("Ana Makina ile bağlantı koptu. Daha sonra tekrar deneyiniz")});
         QCOMPARE(ended, 1);
         QCOMPARE(p.windows, 0);
-        QVERIFY(!QFile::exists(errorLogPath()));
+        // Not shown, but the log keeps it.
+        QFile log(errorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("General network error.")));
     }
 
     void aCrashRecordIsOfferedAtTheEndOfTheFirstShowing() {
