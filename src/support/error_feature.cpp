@@ -13,6 +13,7 @@
 #include "support/error_mail.h"
 #include "support/hata_yakala.h"
 #include "util/build_secrets.h"
+#include "util/error_reporting.h"
 #include "util/utilities.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ ErrorFeature::ErrorFeature(FeatureHost& host, ProgramObjects& objects, QApplicat
 ErrorFeature::~ErrorFeature() {
     if (auto* korventa = qobject_cast<KorventaApplication*>(&app_))
         korventa->setUncaughtHandler({});
+    if (handler_)
+        setProgramErrorHandler({});
 }
 
 void ErrorFeature::attachDataModule(TDataListeModul& data) {
@@ -112,6 +115,8 @@ void ErrorFeature::HookErrorHandler() {
             else
                 h.HataYakala(receiver, QStringLiteral("unknown"), QStringLiteral("unknown exception"));
         });
+    // The windows' actions whose failures have no handling of their own hand them here too.
+    setProgramErrorHandler([&h](QObject* sender, const std::exception& e) { h.HataYakala(sender, e); });
     installCrashRecorder(crashRecordPath(), programVersion());
     trackActiveWindow(app_);
 }
