@@ -95,17 +95,37 @@ void ErrorHandler::appendToLog(ErrorEvent& event) {
 }
 
 void ErrorHandler::handle(ErrorEvent event) {
+    // One window at a time: an error raised while it is open waits until it closes. The first
+    // errors are kept; those beyond the queue's room are dropped, with one line in the log.
+    if (showing_ && waiting_.size() >= maxWaiting) {
+        ++dropped_;
+        if (!overflowNoted_) {
+            overflowNoted_ = true;
+            ErrorEvent note = event;
+            note.message = QStringLiteral("Bekleyen hata sayısı %1'u aştı; bu hata ve hata pencereleri "
+                                          "kapanana kadar gelenler gösterilmeden atlandı: %2")
+                               .arg(maxWaiting)
+                               .arg(event.message);
+            appendToLog(note);
+        }
+        return;
+    }
     appendToLog(event);
-    // One window at a time: an error raised while it is open waits until it closes.
     if (showing_) {
         waiting_.append(std::move(event));
         return;
     }
     showing_ = true;
+    struct Done {
+        ErrorHandler& h;
+        ~Done() {
+            h.showing_ = false;
+            h.overflowNoted_ = false;
+        }
+    } done{*this};
     show(event);
     while (!waiting_.isEmpty())
         show(waiting_.takeFirst());
-    showing_ = false;
 }
 
 void ErrorHandler::show(const ErrorEvent& event) {

@@ -36,6 +36,10 @@ QString errorWindowText(const QString& message);
 
 class ErrorHandler {
 public:
+    // Errors that wait while a window is open, at most; a storm of errors beyond them (a timer
+    // failing over and over) is dropped with one line in the log instead of a queue of windows.
+    static constexpr int maxWaiting = 10;
+
     explicit ErrorHandler(ErrorLog log);
     ~ErrorHandler();
     ErrorHandler(const ErrorHandler&) = delete;
@@ -71,6 +75,8 @@ public:
 
     // The window's result of the last error shown (0 while none was).
     int lastResult() const { return lastResult_; }
+    // Errors dropped because the queue was full, in this run.
+    int droppedErrors() const { return dropped_; }
 
 private:
     void arrive(QObject* sender, const QString& className, const QString& message, bool connectionLoss);
@@ -83,6 +89,8 @@ private:
     SecretFilter secrets_;
     bool showing_ = false;
     QList<ErrorEvent> waiting_;
+    bool overflowNoted_ = false; // the log has its line for the current run of windows
+    int dropped_ = 0;
     int lastResult_ = 0;
 };
 
