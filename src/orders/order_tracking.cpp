@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <cmath>
+#include <exception>
 
 namespace {
 

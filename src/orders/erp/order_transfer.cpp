@@ -9,6 +9,8 @@
 #include "util/error_reporting.h"
 #include "util/messages.h"
 
+#include <exception>
+
 namespace {
 
 const char* const kHeaderSql =
