@@ -257,8 +257,9 @@ CachedStatement::CachedStatement(sqlite3* db, const QByteArray& sql) : db_(db), 
     if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), kept_ ? SQLITE_PREPARE_PERSISTENT : 0,
                            &stmt_, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db);
+        const int code = sqlite3_extended_errcode(db);
         sqlite3_finalize(stmt_);
-        throw ServerError(message);
+        throw ServerError(message, code);
     }
     if (kept_) {
         QMutexLocker lock(&c.mutex);
@@ -353,7 +354,7 @@ template <typename Fn> auto inTransaction(sqlite3* db, const char* begin, Fn fn)
         throw;
     } catch (const std::exception& e) {
         rollbackQuietly(db, "ROLLBACK");
-        throw ServerError(e.what());
+        throw ServerError(e.what(), SQLITE_ERROR); // a fault, not a refusal of the procedure
     }
 }
 
@@ -362,7 +363,8 @@ template <typename Fn> auto inTransaction(sqlite3* db, const char* begin, Fn fn)
 ProcResult callProcedure(sqlite3* db, const QString& name, const QList<ProcParam>& params) {
     const RegisteredProcedure p = findRegisteredProcedure(name);
     if (!p.fn)
-        throw ServerError(QStringLiteral("Could not find stored procedure '%1'.").arg(name).toStdString());
+        throw ServerError(QStringLiteral("Could not find stored procedure '%1'.").arg(name).toStdString(),
+                          SQLITE_ERROR);
     const ProcArgs args(params);
     const bool readOnly = p.access == ProcedureAccess::ReadsOnly;
     if (sqlite3_get_autocommit(db)) {
@@ -391,7 +393,7 @@ ProcResult callProcedure(sqlite3* db, const QString& name, const QList<ProcParam
         rollbackQuietly(db, "RELEASE kv_procedure");
         if (dynamic_cast<const ServerError*>(&e))
             throw;
-        throw ServerError(e.what());
+        throw ServerError(e.what(), SQLITE_ERROR);
     }
 }
 

@@ -78,7 +78,8 @@ Stmt& Stmt::bind(const char* name, const QVariant& value) {
     const int index = sqlite3_bind_parameter_index(stmt_, name);
     if (index == 0)
         throw ServerError(
-            QStringLiteral("Bilinmeyen parametre: %1").arg(QString::fromUtf8(name)).toStdString());
+            QStringLiteral("Bilinmeyen parametre: %1").arg(QString::fromUtf8(name)).toStdString(),
+            SQLITE_RANGE);
     return bind(index, value);
 }
 

@@ -26,6 +26,7 @@
 #include "ui/kv_grid.h"
 #include "ui/rehber.h"
 #include "util/active_stopwatch.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QAction>
@@ -84,12 +85,10 @@ public:
     void SiparisEkle(const QString&, const QString&) override {}
 };
 
-template <typename Fn> void showingErrors(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-    }
+// The catalogue's windows and pages have no handling of their own for a database error: it goes
+// to the program's error handling.
+template <typename Fn> void showingErrors(QObject* sender, Fn&& fn) {
+    reportingErrors(sender, std::forward<Fn>(fn));
 }
 
 } // namespace
@@ -186,11 +185,8 @@ CatalogueFeature::CatalogueFeature(FeatureHost& host, TDataListeModul& data, Pro
     session->user().customerChanged().add(name(), [this] {
         if (!arama_ || host_.currentPage() == host_.pageIfMade(QStringLiteral("tabSepet")))
             return;
-        try {
-            arama_->refreshSearch();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
+        TAramaSayfasi* arama = arama_;
+        reportingErrors(arama, [arama] { arama->refreshSearch(); });
     });
 }
 
@@ -306,7 +302,7 @@ void CatalogueFeature::setRowColour(int index, std::optional<QColor> colour) {
 void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
     if (!objects_.hasUser())
         return;
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         NoOrderLine none;
         OrderLinePort& port = orderLine_ ? *orderLine_ : static_cast<OrderLinePort&>(none);
@@ -320,7 +316,7 @@ void CatalogueFeature::muadilPenceresiAc(const EquivalentsWindowSetup& setup) {
 }
 
 void CatalogueFeature::tamamlayiciPenceresiAc(const QString& stokKodu) {
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         QPointer<TAramaSayfasi> arama = arama_;
         TfrmTamamlayiciUrun window(
@@ -346,7 +342,7 @@ bool salesSupport(const ProgramObjects& objects) {
 void CatalogueFeature::muadilTanimlamaAc() {
     if (!salesSupport(objects_))
         return;
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         TfrmStokMuadil window(db, host_.session().fBaglantiID, host_.hostWindow());
         runDialog(window);
@@ -356,7 +352,7 @@ void CatalogueFeature::muadilTanimlamaAc() {
 void CatalogueFeature::tamamlayiciTanimlamaAc() {
     if (!salesSupport(objects_))
         return;
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         TfrmTamamlayici window(
             db, host_.session().fBaglantiID,
@@ -378,7 +374,7 @@ void CatalogueFeature::btnOemFiyatlarClick() {
         host_.showPage(QStringLiteral("tabOemWeb"));
         return;
     }
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         if (auto* fiyatlar =
                 qobject_cast<TOemFiyatlarSayfasi*>(host_.page(QStringLiteral("TabOemFiyatlar")))) {
             const bool rows = arama_ && arama_->resultCount() > 0;
@@ -392,7 +388,7 @@ void CatalogueFeature::btnOemFiyatlarClick() {
 void CatalogueFeature::tabOemNumaralariShow() {
     if (!oemNumaralari_ || !arama_)
         return;
-    showingErrors([&] {
+    showingErrors(host_.hostWindow(), [&] {
         const bool rows = arama_->resultCount() > 0 && !arama_->currentStockCode().isEmpty();
         oemNumaralari_->goster(data_.connection(), rows, arama_->currentStockCode(),
                                arama_->currentValue(QStringLiteral("stok_adi")).toString());

@@ -5,7 +5,7 @@
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
+#include "util/error_reporting.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,13 +214,8 @@ TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(yenile, &QPushButton::clicked, this, [this] {
-        try {
-            btnYaslandirmaYenileClick();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    connect(yenile, &QPushButton::clicked, this,
+            [this] { reportingErrors(this, [this] { btnYaslandirmaYenileClick(); }); });
 
     grdYaslandirmaView = readOnlyGrid(this, QStringLiteral("grdYaslandirmaView"));
     KvGrid* g = grdYaslandirmaView;
@@ -245,20 +240,11 @@ TBolgeYaslandirma::TBolgeYaslandirma(RegionAgingContext context, QWidget* parent
     connect(g, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         QAction* hareket = menu.addAction(QStringLiteral("Cari Hareket Göster"), this, [this] {
-            try {
-                mmCariHareketGsterClick();
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-            }
+            reportingErrors(this, [this] { mmCariHareketGsterClick(); });
         });
         hareket->setObjectName(QStringLiteral("mmCariHareketGster"));
-        QAction* yas = menu.addAction(QStringLiteral("Yaşlandırma Göster"), this, [this] {
-            try {
-                mmYalandrmaGsterClick();
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-            }
-        });
+        QAction* yas = menu.addAction(QStringLiteral("Yaşlandırma Göster"), this,
+                                      [this] { reportingErrors(this, [this] { mmYalandrmaGsterClick(); }); });
         yas->setObjectName(QStringLiteral("mmYalandrmaGster"));
         menu.addAction(QStringLiteral("Excel'e Aktar"), this,
                        [this] { SaveToExcelReportingErrors(grdYaslandirmaView); });

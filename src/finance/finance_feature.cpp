@@ -14,18 +14,15 @@
 #include "settings/properties.h"
 #include "shell/feature_host.h"
 #include "shell/session_port.h"
-#include "util/messages.h"
+#include "util/error_reporting.h"
 #include "util/utilities.h"
 
 namespace {
 
-// A step of the program's life shows a database error instead of ending the step chain.
-template <typename F> void guarded(F&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-    }
+// A step of the program's life hands a database error to the program's error handling instead
+// of ending the step chain.
+template <typename F> void guarded(QObject* sender, F&& work) {
+    reportingErrors(sender, std::forward<F>(work));
 }
 
 } // namespace
@@ -40,7 +37,7 @@ FinanceFeature::FinanceFeature(FeatureHost& host, TDataListeModul& data, Program
         if (!page)
             return;
         host_.showPage(QStringLiteral("tabFinans"));
-        guarded([&] { page->openPage(); });
+        guarded(page, [&] { page->openPage(); });
     });
 
     host.firstShowing().add(ShowStep::ColumnSettings, name(), [this] {
@@ -53,7 +50,7 @@ FinanceFeature::FinanceFeature(FeatureHost& host, TDataListeModul& data, Program
             return;
         VadeKontrol();
         if (TFinansSayfasi* page = financePage())
-            guarded([&] { page->CekSenetUyari(); });
+            guarded(page, [&] { page->CekSenetUyari(); });
     });
     host.firstShowing().add(ShowStep::Aging, name(), [this] {
         if (host_.session().GirisBasarili)
@@ -73,7 +70,7 @@ FinanceFeature::FinanceFeature(FeatureHost& host, TDataListeModul& data, Program
                          d.openInvoice = [this](const QString& no, const QString& kod, const QDateTime& tarih,
                                                 const QString& isim) {
                              if (TFinansSayfasi* page = financePage())
-                                 guarded([&] { page->openInvoice(no, kod, tarih, isim); });
+                                 guarded(page, [&] { page->openInvoice(no, kod, tarih, isim); });
                          };
                          return new TBekleyenIrsaliyeler(std::move(d), parent);
                      });
@@ -111,7 +108,7 @@ FinanceFeature::FinanceFeature(FeatureHost& host, TDataListeModul& data, Program
             return;
         VadeKontrol();
         if (TFinansSayfasi* page = financePage())
-            guarded([&] { page->CekSenetUyari(); });
+            guarded(page, [&] { page->CekSenetUyari(); });
         agingCheck();
     });
 }
@@ -155,7 +152,7 @@ bool FinanceFeature::VadeKontrol() {
     Connection* db = data_.connection();
     if (!db)
         return true;
-    guarded([&] { ::VadeKontrol(*db, objects_.user().CariKodu, objects_.properties()); });
+    guarded(host_.hostWindow(), [&] { ::VadeKontrol(*db, objects_.user().CariKodu, objects_.properties()); });
     return true;
 }
 
@@ -166,7 +163,7 @@ void FinanceFeature::agingCheck() {
     if (!page)
         return;
     bool overdue = false;
-    guarded([&] { overdue = page->openAgingWhenOverdue(); });
+    guarded(page, [&] { overdue = page->openAgingWhenOverdue(); });
     if (overdue)
         host_.showPage(QStringLiteral("tabFinans"));
 }

@@ -14,6 +14,7 @@
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QGroupBox>
@@ -117,13 +118,8 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
     connect(getir, &QPushButton::clicked, this, &TFinansSayfasi::btnCariHesapClick);
     connect(yazdir, &QPushButton::clicked, this, &TFinansSayfasi::btnCariPrintClick);
     connect(onceki, &QPushButton::clicked, this, &TFinansSayfasi::btnOncekiSeneClick);
-    connect(yaslandirma, &QPushButton::clicked, this, [this] {
-        try {
-            btnYaslandirmaClick();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    connect(yaslandirma, &QPushButton::clicked, this,
+            [this] { reportingErrors(this, [this] { btnYaslandirmaClick(); }); });
 
     grdAylikBorc = makeGrid(tabCariHareket, QStringLiteral("grdAylikBorc"));
     addText(grdAylikBorc, "Tarih Aralığı", "SURE", 260);
@@ -254,7 +250,9 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
         if (!isVisible())
             return;
         QWidget* page = pgcFinans->widget(index);
-        try {
+        // A page's read has no handling of its own: a database error goes to the program's
+        // error handling.
+        reportingErrors(this, [&] {
             if (page == tabCariHareket)
                 tabCariHareketShow();
             else if (page == tabBABS)
@@ -263,9 +261,7 @@ TFinansSayfasi::TFinansSayfasi(FinancePageContext context, QWidget* parent)
                 tabBankaHesaplariShow();
             else if (page == tabYaslandirma)
                 tabYaslandirmaShow();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
+        });
     });
 }
 

@@ -4,7 +4,7 @@
 #include "ui/excel_export.h"
 #include "ui/grid_helpers.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
+#include "util/error_reporting.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -61,13 +61,8 @@ TBABSFull::TBABSFull(std::function<Connection*()> connection, QWidget* parent)
     addBabsColumns(grdBABSFull);
     addExcelMenu(grdBABSFull);
     layout->addWidget(grdBABSFull, 1);
-    connect(yenile, &QPushButton::clicked, this, [this] {
-        try {
-            btnBABSClick();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-        }
-    });
+    connect(yenile, &QPushButton::clicked, this,
+            [this] { reportingErrors(this, [this] { btnBABSClick(); }); });
 }
 
 void TBABSFull::btnBABSClick() {
@@ -95,9 +90,5 @@ void TIslemler::tabBankaHesaplariShow() {
 
 void TIslemler::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    try {
-        tabBankaHesaplariShow();
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonUyari);
-    }
+    reportingErrors(this, [this] { tabBankaHesaplariShow(); });
 }

@@ -27,23 +27,12 @@
 #include "shell/feature_host.h"
 #include "shell/session_port.h"
 #include "shell/shell_hooks.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QWidget>
-
-namespace {
-
-template <typename Fn> void guarded(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-    }
-}
-
-} // namespace
 
 BasketFeature::BasketFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects,
                              SearchPort& search, SessionPort* session)
@@ -76,7 +65,7 @@ BasketFeature::BasketFeature(FeatureHost& host, TDataListeModul& data, ProgramOb
         TSepetSayfasi* p = page_;
         if (!p)
             return;
-        guarded([&] {
+        reportingErrors(p, [&] {
             p->actSepetOpen();
             if (objects.hasUser() && objects.user().isRepresentative())
                 if (TCariPaneli* panel = p->customerPanel(); panel && panel->isVisibleTo(p))
@@ -141,8 +130,8 @@ TSepetSayfasi* BasketFeature::makePage(QWidget* parent) {
             new TCariPaneli(objects.user(), objects.properties(), [&data] { return data.connection(); });
         page->hostCustomerPanel(panel);
         if (session_)
-            panel->onCustomerChosen = [user = &session_->user()](const QString& code) {
-                guarded([&] { user->cariPaneliSecimi(code); });
+            panel->onCustomerChosen = [user = &session_->user(), panel](const QString& code) {
+                reportingErrors(panel, [&] { user->cariPaneliSecimi(code); });
             };
     }
 
@@ -238,13 +227,13 @@ TSepetSayfasi* BasketFeature::basketPage() {
 
 void BasketFeature::refreshBasket() {
     if (TSepetSayfasi* page = page_)
-        guarded([&] { page->actSepetOpen(); });
+        reportingErrors(page, [&] { page->actSepetOpen(); });
 }
 
 void BasketFeature::SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) {
     if (!objects_.hasUser() || !objects_.hasProperties())
         return;
-    guarded([&] {
+    reportingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         TStokBilgi& bilgi = search_.StokBilgi();
         const OrderLineRights rights = OrderLineRights::of(objects_.user(), objects_.properties());
@@ -269,7 +258,7 @@ void BasketFeature::dosyadanAktar() {
 void BasketFeature::runPartList(PartListSource source) {
     if (!objects_.hasUser())
         return;
-    guarded([&] {
+    reportingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         PartListDialog dialog(db, BasketWriter::of(objects_.user()), source, host_.hostWindow());
         if (source == PartListSource::File) {
@@ -286,7 +275,7 @@ void BasketFeature::runPartList(PartListSource source) {
 void BasketFeature::openBasketSearch(OpenBasketSearch search) {
     if (!objects_.hasUser() || !session_)
         return;
-    guarded([&] {
+    reportingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         const QString code = pickOpenBasket(db, search, objects_.user(), host_.hostWindow());
         if (!code.isEmpty())
@@ -297,7 +286,7 @@ void BasketFeature::openBasketSearch(OpenBasketSearch search) {
 void BasketFeature::urunSepetListesi(const QString& stokKodu) {
     if (stokKodu.trimmed().isEmpty())
         return;
-    guarded([&] {
+    reportingErrors(host_.hostWindow(), [&] {
         Connection& db = requireConnection([this] { return data_.connection(); });
         TfrmUrunSepetListesi dialog(db, stokKodu.trimmed(), host_.hostWindow());
         runModal(dialog);

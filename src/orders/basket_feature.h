@@ -38,8 +38,8 @@ public:
                   SessionPort* session = nullptr);
     ~BasketFeature() override;
 
-    // SiparisEkle: the checks, then the modal order-line dialog; a failing statement is shown
-    // as "Hata : " and its text.
+    // SiparisEkle: the checks, then the modal order-line dialog; a database error goes to the
+    // program's error handling.
     void SiparisEkle(const QString& sStokkodu, const QString& sGonderimYeri) override;
     // The equivalents window's line: inserted, or the quantity of the existing line replaced.
     bool MuadilSepeteYaz(const QString& sStokkodu, int miktar) override;

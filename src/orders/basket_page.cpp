@@ -10,6 +10,7 @@
 #include "shell/customer_panel.h"
 #include "ui/excel_export.h"
 #include "ui/kv_grid.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QAction>
@@ -326,15 +327,9 @@ TSepetSayfasi::TSepetSayfasi(BasketPageContext context, QWidget* parent)
     bottom->addWidget(alt);
     layout->addLayout(bottom);
 
-    const auto guarded = [](auto fn) {
-        return [fn] {
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-            }
-        };
-    };
+    // Refresh, selection, deletion and the dialogs the page opens have no handling of their own:
+    // a database error goes to the program's error handling.
+    const auto guarded = [this](auto fn) { return [this, fn] { reportingErrors(this, fn); }; };
 
     // ---- pop-up menu ----
     d->pmSepet = new QMenu(d->grdSepetView);
@@ -637,19 +632,11 @@ bool TSepetSayfasi::eventFilter(QObject* watched, QEvent* event) {
     if (watched == d->grdSepetView && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && focusedRow() >= 0) {
-            try {
-                toggleOnay(focusedRow());
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-            }
+            reportingErrors(this, [this] { toggleOnay(focusedRow()); });
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && focusedRow() >= 0) {
-            try {
-                miktarDegistir();
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-            }
+            reportingErrors(this, [this] { miktarDegistir(); });
             return true;
         }
     }

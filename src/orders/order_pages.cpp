@@ -1,6 +1,7 @@
 #include "orders/order_pages.h"
 
 #include "ui/kv_detail_grid.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QLineEdit>
@@ -45,13 +46,10 @@ TSiparisSayfasi::TSiparisSayfasi(TrackingContext context, QWidget* parent)
     grdOnayli->setObjectName(QStringLiteral("grdOnayli"));
     tab("tabOnaysiz", QStringLiteral("Onaylanmamış Siparişler"), grdOnaysiz, f1);
     tab("tabOnayli", QStringLiteral("Onaylanmış Siparişler"), grdOnayli, f2);
-    connect(pgcSiparis, &QTabWidget::currentChanged, this, [this](int i) {
-        try {
-            i == 0 ? tabOnaysizShow() : tabOnayliShow();
-        } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-        }
-    });
+    // The pages' reads and the re-add to the basket have no handling of their own: a database
+    // error goes to the program's error handling.
+    connect(pgcSiparis, &QTabWidget::currentChanged, this,
+            [this](int i) { reportingErrors(this, [&] { i == 0 ? tabOnaysizShow() : tabOnayliShow(); }); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pgcSiparis);
@@ -110,13 +108,8 @@ KvDetailGrid* TSiparisSayfasi::makeGrid(bool transferred, QLineEdit** filter) {
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         QMenu menu(this);
         QAction* add = menu.addAction(QStringLiteral("Sipariş içeriğini sepete ekle"));
-        if (menu.exec(grid->viewport()->mapToGlobal(at)) == add) {
-            try {
-                SepeteEkleClick(grid);
-            } catch (const std::exception& e) {
-                MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-            }
-        }
+        if (menu.exec(grid->viewport()->mapToGlobal(at)) == add)
+            reportingErrors(this, [&] { SepeteEkleClick(grid); });
     });
     return grid;
 }
@@ -151,9 +144,5 @@ void TSiparisSayfasi::SepeteEkleClick(KvDetailGrid* grid) {
 
 void TSiparisSayfasi::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    try {
-        tabSiparisShow();
-    } catch (const std::exception& e) {
-        MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
-    }
+    reportingErrors(this, [this] { tabSiparisShow(); });
 }

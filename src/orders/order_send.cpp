@@ -2,10 +2,10 @@
 
 #include "common/bit_value.h"
 #include "database/connection.h"
+#include "database/error_kinds.h"
 #include "database/required_connection.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
-#include "util/connection_loss.h"
 #include "util/messages.h"
 
 #include <QDesktopServices>
@@ -45,7 +45,7 @@ const QString kBasketChangedMessage =
                    "edip siparişi yeniden gönderiniz.");
 
 bool isLostLink(const DbError& e) {
-    return e.kind() == DbError::Kind::ConnectionLost || isConnectionLossMessage(e.message());
+    return isConnectionLoss(e);
 }
 
 } // namespace

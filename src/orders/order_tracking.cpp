@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -162,7 +163,10 @@ LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& si
             return LockOutcome::KeepOpen;
         }
     } catch (const DbError& e) {
-        // Someone else changed the order first: say so; the list is read again.
+        // Someone else changed the order first: say so; the list is read again. Any other
+        // database error goes on to the program's error handling.
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
         MesajGoster(e.message(), ikonDikkat);
         return LockOutcome::Done;
     }
@@ -187,6 +191,8 @@ bool ApprovalList::tekrarDene(qint64 no) const {
                                                       {QStringLiteral("KULLANICI"), callerCode(c_)}});
         return true;
     } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
         MesajGoster(e.message(), ikonDikkat);
         return false;
     }
@@ -265,6 +271,7 @@ bool OrderDetail::satirSil(int row) {
     if (!SorguOnay(QStringLiteral("Satır silinecek eminmisiniz...")))
         return false;
     bool done = true;
+    std::exception_ptr fault;
     try {
         db().call(QStringLiteral("ap_SiparisSatirSil"),
                   {{QStringLiteral("SIPARIS_NO"), no_},
@@ -272,10 +279,16 @@ bool OrderDetail::satirSil(int row) {
                    {QStringLiteral("KULLANICI"), userCode()}});
     } catch (const DbError& e) {
         done = false;
-        MesajGoster(e.message(), ikonDikkat);
+        if (e.kind() == DbError::Kind::Refused)
+            MesajGoster(e.message(), ikonDikkat);
+        else
+            fault = std::current_exception();
     }
-    // The lines, totals and grade as the server has them now, whatever happened.
+    // The lines, totals and grade as the server has them now, whatever happened; a database
+    // error then goes on to the program's error handling.
     open();
+    if (fault)
+        std::rethrow_exception(fault);
     return done;
 }
 
@@ -335,6 +348,9 @@ bool OrderDetail::orderAction(const QString& islem) {
                                                       {QStringLiteral("KULLANICI"), userCode()}});
     } catch (const DbError& e) {
         // Refused (the order changed meanwhile): the reason, and the order as it now stands.
+        // Any other database error goes on to the program's error handling.
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
         MesajGoster(e.message(), ikonDikkat);
         open();
         return false;

@@ -86,11 +86,13 @@ public:
     // "Kilit" cell hint: KILIT_SEBEP for a row that is not free.
     QString lockHint(int row) const;
     LockTarget lockTarget(int row) const;
-    // "Tamam" of TfrmSiparisKilit.
+    // "Tamam" of TfrmSiparisKilit. The server's refusal (the order changed meanwhile) is shown;
+    // any other database error is raised (DbError).
     LockOutcome kilitTamam(const LockTarget& target, const QString& sifre, const QString& aciklama) const;
     // "Hata  Göster": the row's HATAACK when it failed in transfer; empty otherwise.
     std::optional<QString> errorDescription(int row) const;
-    // "Tekrar Dene": the failed order back to waiting. true when done.
+    // "Tekrar Dene": the failed order back to waiting. true when done; a refusal is shown, any
+    // other database error raised.
     bool tekrarDene(qint64 siparisNo) const;
     qint64 siparisNo(int row) const;
     QString cariKodu(int row) const;
@@ -133,14 +135,16 @@ public:
     QVariant headerValue(const QString& field) const;
     QVariant lineValue(int row, const QString& field) const { return lines_.value(row, field); }
 
-    // "Satir Sil" with its question; lines, totals and grade re-read afterwards.
+    // "Satir Sil" with its question; lines, totals and grade re-read afterwards. A refusal is
+    // shown; any other database error is raised once the order has been re-read.
     bool satirSil(int row);
     // The line correction as the window gives it; "İşlem Tamamlanamadı.." when refused.
     bool updateLine(int row, const LineCorrection& change);
     // "Muhasebe Onay" (after the aging report when `Yaslandirma` is on): true when the window
-    // closes.
+    // closes. A refusal is shown; any other database error is raised.
     bool muhasebeOnay(const std::function<void()>& agingReport = {});
-    // "Siparişi Sil": true when the window closes.
+    // "Siparişi Sil": true when the window closes. A refusal is shown; any other database error
+    // is raised.
     bool siparisSil();
     // "EXEC ap_GetPlasiyer": the representatives the transfer may name. Raises DbError.
     ResultSet representatives() const;

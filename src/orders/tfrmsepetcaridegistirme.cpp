@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "session/program_user.h"
 #include "ui/rehber.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QGridLayout>
@@ -69,13 +70,19 @@ TfrmSepetCariDegistirme::TfrmSepetCariDegistirme(Connection& db, const TProgramU
     buttons->addWidget(btnIptal);
     layout->addLayout(buttons);
 
-    const auto guarded = [](auto fn) {
-        return [fn] {
-            try {
-                fn();
-            } catch (const DbError& e) {
-                MesajGoster(QStringLiteral("Hata : ") + e.message(), ikonDikkat);
-            }
+    // The server's refusal of the move is the user's to read; any other database error goes to
+    // the program's error handling.
+    const auto guarded = [this](auto fn) {
+        return [this, fn] {
+            reportingErrors(this, [&] {
+                try {
+                    fn();
+                } catch (const DbError& e) {
+                    if (e.kind() != DbError::Kind::Refused)
+                        throw;
+                    MesajGoster(QStringLiteral("Hata : ") + e.message(), ikonDikkat);
+                }
+            });
         };
     };
     connect(edtYeniCariKod_, &QLineEdit::editingFinished, this, guarded([this] { edtYeniCariKodExit(); }));

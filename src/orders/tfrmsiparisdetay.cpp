@@ -2,7 +2,7 @@
 
 #include "orders/tracking_dialogs.h"
 #include "ui/kv_grid.h"
-#include "util/messages.h"
+#include "util/error_reporting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,7 +308,7 @@ void TFrmSiparisDetay::FormShow() {
             const int own = cmbPlasiyer->findData(detail_.headerValue(QStringLiteral("plasiyer_kodu")));
             cmbPlasiyer->setCurrentIndex(std::max(own, 0));
         } catch (const std::exception& e) {
-            MesajGoster(QStringLiteral("Hata : ") + QString::fromUtf8(e.what()), ikonDikkat);
+            reportError(this, e);
         }
         lblPlasiyer->setVisible(true);
         cmbPlasiyer->setVisible(true);
@@ -350,7 +350,7 @@ void TFrmSiparisDetay::SatirSilClick() {
     const int row = grdSatir->currentIndex().row();
     if (row < 0)
         return;
-    detail_.satirSil(row);
+    reportingErrors(this, [&] { detail_.satirSil(row); });
     showOrder();
 }
 
@@ -380,14 +380,19 @@ void TFrmSiparisDetay::btnMuhasebeOnayClick() {
     std::function<void()> report;
     if (settings_.Yaslandirma && agingReport_)
         report = [this] { agingReport_(detail_.headerValue(QStringLiteral("cari_kodu")).toString()); };
-    if (detail_.muhasebeOnay(report))
+    // A database error goes to the program's error handling; the window stays as it was.
+    bool closes = false;
+    reportingErrors(this, [&] { closes = detail_.muhasebeOnay(report); });
+    if (closes)
         accept();
     else
         showOrder();
 }
 
 void TFrmSiparisDetay::btnSiparisSilClick() {
-    if (detail_.siparisSil())
+    bool closes = false;
+    reportingErrors(this, [&] { closes = detail_.siparisSil(); });
+    if (closes)
         accept();
     else
         showOrder();
@@ -395,5 +400,6 @@ void TFrmSiparisDetay::btnSiparisSilClick() {
 
 void TFrmSiparisDetay::btnYaslandirmaClick() {
     if (agingReport_ && detail_.isOpen())
-        agingReport_(detail_.headerValue(QStringLiteral("cari_kodu")).toString());
+        reportingErrors(
+            this, [this] { agingReport_(detail_.headerValue(QStringLiteral("cari_kodu")).toString()); });
 }

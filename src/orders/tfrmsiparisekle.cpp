@@ -5,6 +5,7 @@
 #include "catalogue/stock_status.h"
 #include "database/connection.h"
 #include "orders/order_line.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
 
 #include <QComboBox>
@@ -325,8 +326,12 @@ void TfrmSiparisEkle::accept() {
     try {
         result = entry_.accept(db_, in);
     } catch (const DbError& e) {
-        // The basket stays as it was; the dialog stays open with the server's message.
-        MesajGoster(QStringLiteral("Hata : ") + e.message(), ikonDikkat);
+        // The basket stays as it was and the dialog open: a refusal of the server is the user's
+        // to read, any other database error goes to the program's error handling.
+        if (e.kind() == DbError::Kind::Refused)
+            MesajGoster(QStringLiteral("Hata : ") + e.message(), ikonDikkat);
+        else
+            reportError(this, e);
     }
     btnSepeteEkle_->setEnabled(true);
     switch (result) {

@@ -1,5 +1,7 @@
 #include "orders/tracking_dialogs.h"
 
+#include "util/error_reporting.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -62,12 +64,15 @@ TfrmSiparisKilit::TfrmSiparisKilit(const ApprovalList& list, LockTarget target, 
 }
 
 void TfrmSiparisKilit::btnTamamClick() {
-    if (list_.kilitTamam(target_, edtSifre->text(), edtKilitSebebi->text()) == LockOutcome::KeepOpen) {
-        edtSifre->setFocus();
-        edtSifre->selectAll();
-        return;
-    }
-    accept();
+    // A database error goes to the program's error handling; the window stays open.
+    reportingErrors(this, [this] {
+        if (list_.kilitTamam(target_, edtSifre->text(), edtKilitSebebi->text()) == LockOutcome::KeepOpen) {
+            edtSifre->setFocus();
+            edtSifre->selectAll();
+            return;
+        }
+        accept();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,7 +100,7 @@ TfrmHataAciklama::TfrmHataAciklama(const QString& hataAck, std::function<void()>
 
 void TfrmHataAciklama::btnTekrarDeneClick() {
     if (tekrarDene_)
-        tekrarDene_();
+        reportingErrors(this, tekrarDene_);
     accept();
 }
 

@@ -13,6 +13,7 @@
 #include "support/error_mail.h"
 #include "support/hata_yakala.h"
 #include "util/build_secrets.h"
+#include "util/error_reporting.h"
 #include "util/utilities.h"
 
 #include <QApplication>
@@ -34,7 +35,8 @@ QString decipheredOrEmpty(const BuildSecrets& secrets, const QString& cipherText
 } // namespace
 
 ErrorFeature::ErrorFeature(FeatureHost& host, ProgramObjects& objects, QApplication& app)
-    : Feature(QStringLiteral("errors")), host_(host), objects_(objects), app_(app) {
+    : Feature(QStringLiteral("errors")), host_(host), objects_(objects), app_(app),
+      mailer_(std::make_unique<ErrorMailer>()) {
     host.firstShowing().add(CreateStep::HookErrorHandler, name(), [this] { HookErrorHandler(); });
     host.firstShowing().add(ShowStep::Timers, name(), [this] { offerCrashRecord(crashRecordPath()); });
 }
@@ -42,6 +44,8 @@ ErrorFeature::ErrorFeature(FeatureHost& host, ProgramObjects& objects, QApplicat
 ErrorFeature::~ErrorFeature() {
     if (auto* korventa = qobject_cast<KorventaApplication*>(&app_))
         korventa->setUncaughtHandler({});
+    if (handler_)
+        setProgramErrorHandler({});
 }
 
 void ErrorFeature::attachDataModule(TDataListeModul& data) {
@@ -92,12 +96,20 @@ void ErrorFeature::HookErrorHandler() {
         if (objects->hasUser())
             filter.addSecret(objects->user().TicarisetPassword);
     };
-    h.sendReport = [objects](const QString& report) {
+    // The first mail an installation lets go without TLS leaves its warning in the error log.
+    mailer_->warn = [&h](const QString& warning) {
+        ErrorEvent event;
+        event.time = QDateTime::currentDateTime();
+        event.className = QStringLiteral("TMailSend");
+        event.message = warning;
+        h.log().append(errorLogLine(event));
+    };
+    h.sendReport = [this, objects](const QString& report) {
         if (!objects->hasProperties())
             return false;
         const QString password = decipheredOrEmpty(objects->secrets(), objects->properties().FEmailPass);
-        return sendErrorReport(ErrorMailSettings::load(programFolder()), objects->properties().Company,
-                               password, report);
+        return mailer_->send(ErrorMailSettings::load(programFolder()), objects->properties().Company,
+                             password, report);
     };
     h.quit = [host, main] {
         host->session().GirisBasarili = false;
@@ -112,6 +124,8 @@ void ErrorFeature::HookErrorHandler() {
             else
                 h.HataYakala(receiver, QStringLiteral("unknown"), QStringLiteral("unknown exception"));
         });
+    // The windows' actions whose failures have no handling of their own hand them here too.
+    setProgramErrorHandler([&h](QObject* sender, const std::exception& e) { h.HataYakala(sender, e); });
     installCrashRecorder(crashRecordPath(), programVersion());
     trackActiveWindow(app_);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ErrorHandler;
+class ErrorMailer;
 class ProgramObjects;
 class QApplication;
 class TDataListeModul;
@@ -41,5 +42,6 @@ private:
     ProgramObjects& objects_;
     QApplication& app_;
     TDataListeModul* data_ = nullptr;
+    std::unique_ptr<ErrorMailer> mailer_; // kept for the run: its warning is written once
     std::unique_ptr<ErrorHandler> handler_;
 };

@@ -1,5 +1,6 @@
 #include "support/hata_yakala.h"
 
+#include "database/error_kinds.h"
 #include "support/crash_record.h"
 #include "support/tfrmhata.h"
 #include "util/connection_loss.h"
@@ -53,10 +54,15 @@ ErrorHandler::ErrorHandler(ErrorLog log) : log_(std::move(log)) {}
 ErrorHandler::~ErrorHandler() = default;
 
 void ErrorHandler::HataYakala(QObject* sender, const std::exception& e) {
-    HataYakala(sender, exceptionClassName(e), QString::fromUtf8(e.what()));
+    arrive(sender, exceptionClassName(e), QString::fromUtf8(e.what()), isConnectionLoss(e));
 }
 
 void ErrorHandler::HataYakala(QObject* sender, const QString& className, const QString& message) {
+    arrive(sender, className, message, isConnectionLossMessage(message));
+}
+
+void ErrorHandler::arrive(QObject* sender, const QString& className, const QString& message,
+                          bool connectionLoss) {
     if (closeBusy)
         closeBusy();
     ErrorEvent event;
@@ -65,7 +71,10 @@ void ErrorHandler::HataYakala(QObject* sender, const QString& className, const Q
     event.senderClass = sender ? QString::fromLatin1(sender->metaObject()->className()) : QString();
     event.className = className;
     event.message = message;
-    if (isConnectionLossMessage(message)) {
+    if (connectionLoss) {
+        // Not shown: the connection check reconnects, or says that it cannot and ends the
+        // session. The log still keeps it, so that losses can be counted afterwards.
+        appendToLog(event);
         if (connectionCheck)
             connectionCheck();
         return;
@@ -77,22 +86,46 @@ void ErrorHandler::report(ErrorEvent event) {
     handle(std::move(event));
 }
 
-void ErrorHandler::handle(ErrorEvent event) {
+void ErrorHandler::appendToLog(ErrorEvent& event) {
     if (collectSecrets)
         collectSecrets(secrets_);
     event.message = secrets_.apply(event.message);
     event.formName = secrets_.apply(event.formName);
     log_.append(errorLogLine(event));
-    // One window at a time: an error raised while it is open waits until it closes.
+}
+
+void ErrorHandler::handle(ErrorEvent event) {
+    // One window at a time: an error raised while it is open waits until it closes. The first
+    // errors are kept; those beyond the queue's room are dropped, with one line in the log.
+    if (showing_ && waiting_.size() >= maxWaiting) {
+        ++dropped_;
+        if (!overflowNoted_) {
+            overflowNoted_ = true;
+            ErrorEvent note = event;
+            note.message = QStringLiteral("Bekleyen hata sayısı %1'u aştı; bu hata ve hata pencereleri "
+                                          "kapanana kadar gelenler gösterilmeden atlandı: %2")
+                               .arg(maxWaiting)
+                               .arg(event.message);
+            appendToLog(note);
+        }
+        return;
+    }
+    appendToLog(event);
     if (showing_) {
         waiting_.append(std::move(event));
         return;
     }
     showing_ = true;
+    struct Done {
+        ErrorHandler& h;
+        ~Done() {
+            h.showing_ = false;
+            h.overflowNoted_ = false;
+        }
+    } done{*this};
     show(event);
     while (!waiting_.isEmpty())
         show(waiting_.takeFirst());
-    showing_ = false;
 }
 
 void ErrorHandler::show(const ErrorEvent& event) {

@@ -1,7 +1,9 @@
 #pragma once
-// The one handler of every error no handler of the program caught. Connection-loss texts go
-// silently to the data module's connection check; every other error is written to the error log
-// and shown in TfrmHata, from which the user mails or saves the report, goes on or quits.
+// The one handler of every error no handler of the program caught. A lost connection (a DbError
+// of that kind, or another exception with a connection-loss text) is written to the error log
+// and goes silently to the data module's connection check; every other error is written to the
+// error log and shown in TfrmHata, from which the user mails or saves the report, goes on or
+// quits.
 // Everything that leaves the handler passes the secret filter first.
 //
 //   ErrorHandler handler(ErrorLog(errorLogPath()));
@@ -34,6 +36,10 @@ QString errorWindowText(const QString& message);
 
 class ErrorHandler {
 public:
+    // Errors that wait while a window is open, at most; a storm of errors beyond them (a timer
+    // failing over and over) is dropped with one line in the log instead of a queue of windows.
+    static constexpr int maxWaiting = 10;
+
     explicit ErrorHandler(ErrorLog log);
     ~ErrorHandler();
     ErrorHandler(const ErrorHandler&) = delete;
@@ -69,8 +75,13 @@ public:
 
     // The window's result of the last error shown (0 while none was).
     int lastResult() const { return lastResult_; }
+    // Errors dropped because the queue was full, in this run.
+    int droppedErrors() const { return dropped_; }
 
 private:
+    void arrive(QObject* sender, const QString& className, const QString& message, bool connectionLoss);
+    // Filters the event's secrets and appends its line to the log.
+    void appendToLog(ErrorEvent& event);
     void handle(ErrorEvent event);
     void show(const ErrorEvent& event);
 
@@ -78,6 +89,8 @@ private:
     SecretFilter secrets_;
     bool showing_ = false;
     QList<ErrorEvent> waiting_;
+    bool overflowNoted_ = false; // the log has its line for the current run of windows
+    int dropped_ = 0;
     int lastResult_ = 0;
 };
 

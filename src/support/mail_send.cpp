@@ -65,6 +65,11 @@ size_t readPayload(char* buffer, size_t size, size_t count, void* user) {
     return size_t(n);
 }
 
+int abortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* abort = static_cast<const std::atomic<bool>*>(user);
+    return abort && abort->load() ? 1 : 0; // non-zero ends the transfer
+}
+
 } // namespace
 
 QByteArray toLatin5(const QString& text, const QByteArray& replacement) {
@@ -147,7 +152,9 @@ bool TMailSend::SendMesaj(const QString& EMailAdres, const QString& Subject, con
 
     curl_slist* recipients = curl_slist_append(nullptr, to.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // The account's password and the report never cross the network in the clear, unless the
+    // installation said so.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tlsRequired_ ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -160,6 +167,11 @@ bool TMailSend::SendMesaj(const QString& EMailAdres, const QString& Subject, con
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeout_));
+    if (abort_) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abort_));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK)
         lastError_ = QString::fromUtf8(curl_easy_strerror(rc));

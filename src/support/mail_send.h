@@ -1,8 +1,10 @@
 #pragma once
-// TMailSend: one HTML mail over SMTP with libcurl. The connection is upgraded to TLS when the
-// server offers it; the server's AUTH is used when it advertises one. The message is text/html in
-// the character set "iso-8859-9", base64-encoded; characters outside that set are written as
-// HTML character references.
+// TMailSend: one HTML mail over SMTP with libcurl. The connection must be upgraded to TLS
+// (STARTTLS, certificate checked) before the account and the report cross it: a server that does
+// not offer it is refused, unless the installation allowed a mail without it (setTlsRequired).
+// The server's AUTH is used when it advertises one. The message is text/html in the character set
+// "iso-8859-9", base64-encoded; characters outside that set are written as HTML character
+// references.
 //
 //   TMailSend mail(host, display, password, user);
 //   bool ok = mail.SendMesaj(QStringLiteral("destek@example.com"), QStringLiteral("Hata Kaydı"), report);
@@ -10,6 +12,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 
 class TMailSend {
 public:
@@ -23,6 +26,10 @@ public:
     void setPort(int port) { port_ = port; }
     // Seconds the whole exchange may take.
     void setTimeout(int seconds) { timeout_ = seconds; }
+    // false: the mail also goes over a server that cannot do TLS (the explicit opt-out).
+    void setTlsRequired(bool required) { tlsRequired_ = required; }
+    // A flag another thread may set to stop the exchange; SendMesaj then answers false.
+    void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
 
     // true when the server took the message; false on any failure (lastError() says why, and
     // never carries the password).
@@ -37,6 +44,8 @@ private:
     QString host_, sendUserName_, password_, userName_;
     int port_ = defaultPort;
     int timeout_ = 60;
+    bool tlsRequired_ = true;
+    const std::atomic<bool>* abort_ = nullptr;
     QString lastError_;
 };
 

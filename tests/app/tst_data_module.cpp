@@ -291,7 +291,11 @@ private slots:
         QTest::newRow("socket 10054") << "Socket Error # 10054 Connection reset by peer." << true;
         QTest::newRow("closed dataset") << "Cannot perform this operation on a closed dataset" << true;
         QTest::newRow("odbc link failure") << "[FreeTDS][SQL Server]Communication link failure" << true;
-        QTest::newRow("embedded file gone") << "unable to open database file" << true;
+        // The embedded engine's errors are told by their codes where they arise, not by text.
+        QTest::newRow("embedded cannot open") << "unable to open database file" << false;
+        QTest::newRow("embedded disk I/O error") << "disk I/O error" << false;
+        QTest::newRow("embedded read-only") << "attempt to write a readonly database" << false;
+        QTest::newRow("driver not loaded") << "Driver not loaded" << false;
         QTest::newRow("ordinary error") << "Invalid column name 'X'." << false;
         QTest::newRow("empty") << "" << false;
     }

@@ -4,6 +4,7 @@
 
 #include "erp/scripted_erp.h"
 #include "erp_fixture.h"
+#include "support/faulty_connection.h"
 #include "support/scripted_presenter.h"
 
 #include <QtTest>
@@ -60,6 +61,8 @@ private slots:
     void batchPrintsUnlessSwitchedOff();
     void batchRefusals();
     void batchCancelledBetweenOrders();
+    void batchReadErrorClosesTheWaitingWindow_data();
+    void batchReadErrorClosesTheWaitingWindow();
     void helperMessages_data();
     void helperMessages();
     void singleNumberRules_data();
@@ -337,6 +340,62 @@ void OrderTransferTest::batchCancelledBetweenOrders() {
     QCOMPARE(r.transferred, 1);
     QCOMPARE(f.column(orders[1], "onaylanmis"), QStringLiteral("H"));
     QVERIFY(progress.finished);
+}
+
+void OrderTransferTest::batchReadErrorClosesTheWaitingWindow_data() {
+    QTest::addColumn<QString>("part"); // the read that fails for the second order
+    QTest::addColumn<bool>("claims");
+    QTest::newRow("lines") << "ap_SiparisDetayKalem" << true;
+    QTest::newRow("header") << "from tb_siparis,tb_carisabit" << true;
+    QTest::newRow("claim") << "TB_ORDER_TRANSFER_CLAIM" << true;
+    QTest::newRow("still waiting, without the claim table") << "onaylanmis='H'" << false;
+}
+
+// A database error while an order of the batch is read ends the batch: the waiting window closes,
+// the list is read again and the approval poll runs on; then the error goes on to the program's
+// error handling. Nothing of the order it hit is written.
+void OrderTransferTest::batchReadErrorClosesTheWaitingWindow() {
+    QFETCH(QString, part);
+    QFETCH(bool, claims);
+    struct Progress : TransferProgress {
+        bool open = false;
+        void start(int) override { open = true; }
+        bool step(int, int) override { return true; }
+        void finish() override { open = false; }
+    } progress;
+    ErpFixture f;
+    const QList<qint64> orders = f.waitingOrders(2);
+    ScriptedErp erp;
+    FaultyConnection db(*f.db);
+    auto c = f.context(erp.factory());
+    c.connection = [&db] { return static_cast<Connection*>(&db); };
+    c.transferClaims = claims;
+    c.progress = [&]() -> TransferProgress* { return &progress; };
+    int refreshed = 0;
+    c.refreshApprovalList = [&] { ++refreshed; };
+    bool timerOn = true;
+    c.approvalTimer = [&](bool on) { timerOn = on; };
+    OrderTransfer transfer(c);
+    ScriptedPresenter presenter({true});
+    // The first order's reads go through, the second's fail.
+    const int firstOrdersReads = part.startsWith(QLatin1String("TB_ORDER")) ? 0 : 1;
+    db.fail(part, QStringLiteral("disk I/O error"), DbError::Kind::Statement, firstOrdersReads);
+    QString raised;
+    try {
+        transfer.mmNetsisAktar({{orders[0], "H"}, {orders[1], "H"}});
+    } catch (const DbError& e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, QStringLiteral("disk I/O error"));
+    QVERIFY(!progress.open);
+    QCOMPARE(refreshed, 1);
+    QVERIFY(timerOn);
+    QVERIFY(presenter.messages().isEmpty());
+    db.heal();
+    QCOMPARE(f.column(orders[1], "onaylanmis"), QStringLiteral("H"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM TB_ORDER_TRANSFER_CLAIM")), 0);
+    if (firstOrdersReads)
+        QCOMPARE(f.column(orders[0], "onaylanmis"), QStringLiteral("E"));
 }
 
 void OrderTransferTest::helperMessages_data() {

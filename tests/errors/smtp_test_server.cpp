@@ -44,6 +44,8 @@ private:
         if (inData_) {
             if (line == ".") {
                 inData_ = false;
+                if (owner_.holding_)
+                    owner_.released_.tryAcquire(1, 10000);
                 owner_.record(mail_);
                 const QByteArray user = mail_.authUser, password = mail_.authPassword;
                 mail_ = ReceivedMail{};

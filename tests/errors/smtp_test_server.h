@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
 #include <memory>
 
 struct ReceivedMail {
@@ -28,6 +30,10 @@ public:
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
     quint16 port() const { return port_; }
+    // The answer to the end of a message waits until release() (at most ten seconds, so that a
+    // client that never lets the test go on still gets it): the client is kept inside its send.
+    void holdMessageReply() { holding_ = true; }
+    void release() { released_.release(); }
     QList<ReceivedMail> mails() const;
     // Every command line the clients sent (message contents excluded).
     QList<QByteArray> commands() const;
@@ -38,6 +44,8 @@ private:
     void recordCommand(const QByteArray& line);
 
     QByteArray acceptPassword_;
+    std::atomic<bool> holding_{false};
+    QSemaphore released_;
     QThread thread_;
     quint16 port_ = 0;
     mutable QMutex mutex_;

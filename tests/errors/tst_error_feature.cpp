@@ -1,8 +1,9 @@
 // The error feature in the main window's life: the creation installs HataYakala behind the
 // application's notify(); an error leaving an event handler is logged beside the program and
-// shown; a connection-loss text goes to the data module's connection check only; a crash record
+// shown; a connection-loss text is logged and goes to the data module's connection check only; a crash record
 // of the previous run is offered at the end of the first showing; the feature's end uninstalls.
 
+#include "database/connection.h"
 #include "session/data_module.h"
 #include "session/first_showing.h"
 #include "session/program_objects.h"
@@ -15,6 +16,7 @@
 #include "support/hata_yakala.h"
 #include "support/scripted_presenter.h"
 #include "support/tfrmhata.h"
+#include "util/error_reporting.h"
 #include "util/utilities.h"
 
 #include <QFile>
@@ -114,6 +116,23 @@ private slots:
         QVERIFY(presenter.questions().isEmpty());
     }
 
+    // A window's action whose database error has no handling of its own hands it on: the same
+    // handler logs and shows it. Once the feature has ended, nothing of it is left installed.
+    void anErrorHandedOnByAWindowIsLoggedAndShown() {
+        {
+            Program p;
+            QPushButton page;
+            reportError(&page, DbError(QStringLiteral("disk I/O error")));
+            QCOMPARE(p.windows, 1);
+            QCOMPARE(p.shownClass, QStringLiteral("DbError"));
+            QFile log(errorLogPath());
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QVERIFY(
+                QString::fromUtf8(log.readAll()).endsWith(QStringLiteral(" : DbError : disk I/O error\n")));
+        }
+        QVERIFY(!setProgramErrorHandler({}));
+    }
+
     void connectionLossGoesToTheDataModulesCheck() {
         ScriptedPresenter presenter;
         Program p;
@@ -125,7 +144,10 @@ private slots:
                  QStringList{QStringLiteral("Ana Makina ile bağlantı koptu. Daha sonra tekrar deneyiniz")});
         QCOMPARE(ended, 1);
         QCOMPARE(p.windows, 0);
-        QVERIFY(!QFile::exists(errorLogPath()));
+        // Not shown, but the log keeps it.
+        QFile log(errorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("General network error.")));
     }
 
     void aCrashRecordIsOfferedAtTheEndOfTheFirstShowing() {

@@ -1,8 +1,11 @@
-// HataYakala and TfrmHata: connection-loss texts go only to the connection check; every other
-// error is logged and shown with every field; the window's four buttons; secrets never leave;
+// HataYakala and TfrmHata: a lost connection (a DbError of that kind, or a connection-loss text)
+// is logged and goes only to the connection check; every other error, the embedded engine's disk
+// and read-only errors included, is logged and shown with every field; the queue of waiting
+// windows is bounded; the window's four buttons; secrets never leave;
 // huge hostile texts stay one log line and an escaped report; an exception leaving an event
 // handler reaches the handler through KorventaApplication::notify and the program goes on.
 
+#include "database/connection.h"
 #include "smtp_test_server.h"
 #include "support/error_application.h"
 #include "support/hata_yakala.h"
@@ -133,7 +136,42 @@ private slots:
         f.handler.HataYakala(nullptr, QStringLiteral("EOleException"), message);
         QCOMPARE(f.connectionChecks, 1);
         QCOMPARE(f.windowsShown, 0);
-        QVERIFY(!QFile::exists(f.logPath()));
+        // Not shown, but kept in the log.
+        const QStringList lines = fileLines(f.logPath());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains(QStringLiteral(" : EOleException : ")));
+    }
+
+    // A database error goes by the kind the database seam gave it: only a lost link is answered
+    // with the silent reconnection; the embedded engine's disk and file errors are shown, so the
+    // action that failed is never dropped without a word. Either way the log keeps it.
+    void databaseErrorsGoByTheirKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("lost");
+        const int statement = int(DbError::Kind::Statement), lost = int(DbError::Kind::ConnectionLost);
+        QTest::newRow("disk I/O error") << statement << "disk I/O error" << false;
+        QTest::newRow("read-only database") << statement << "attempt to write a readonly database" << false;
+        QTest::newRow("cannot open") << statement << "unable to open database file" << false;
+        QTest::newRow("time-out") << int(DbError::Kind::Timeout) << "Sorgu zaman aşımına uğradı." << false;
+        QTest::newRow("embedded file gone") << lost << "attempt to write a readonly database" << true;
+        QTest::newRow("no connection") << lost << "Veritabanı bağlantısı açık değil." << true;
+        QTest::newRow("ODBC link failure")
+            << lost << "[FreeTDS][SQL Server]Write to the server failed" << true;
+    }
+    void databaseErrorsGoByTheirKind() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, lost);
+        Fixture f;
+        f.handler.HataYakala(nullptr, DbError(message, DbError::Kind(kind)));
+        QCOMPARE(f.connectionChecks, lost ? 1 : 0);
+        QCOMPARE(f.windowsShown, lost ? 0 : 1);
+        if (!lost)
+            QVERIFY(f.seen[0]["memHATA"].endsWith(QLatin1Char('\n') + message));
+        const QStringList lines = fileLines(f.logPath());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].endsWith(QStringLiteral(" : DbError : ") + message));
     }
 
     void otherErrorsAreLoggedAndShownWithEveryField() {
@@ -235,6 +273,7 @@ private slots:
             TMailSend mail(QStringLiteral("127.0.0.1"), QStringLiteral("Tervado - Korventa"),
                            QStringLiteral("pw"), QStringLiteral("hata@tervado.example"));
             mail.setPort(server.port());
+            mail.setTlsRequired(false); // the loopback server offers no TLS
             return mail.SendMesaj(QStringLiteral("destek@vexa.example"), QStringLiteral("Hata Kaydı"),
                                   report);
         };
@@ -311,6 +350,37 @@ private slots:
         f.handler.HataYakala(nullptr, QStringLiteral("DbError"), QStringLiteral("birinci"));
         QCOMPARE(order, (QStringList{"birinci", "closed", "ikinci", "closed"}));
         QCOMPARE(fileLines(f.logPath()).size(), 2);
+    }
+
+    // A storm of errors while a window is open (a timer failing over and over) queues only so
+    // many windows: the first errors are kept, the rest dropped with one line in the log.
+    void waitingWindowsAreBounded() {
+        Fixture f;
+        const int storm = ErrorHandler::maxWaiting + 15;
+        QStringList shown;
+        f.script = [&](TfrmHata& w) {
+            shown << w.fHata.section(QLatin1Char('\n'), 2);
+            if (shown.size() == 1)
+                for (int i = 1; i <= storm; ++i)
+                    f.handler.HataYakala(nullptr, QStringLiteral("DbError"),
+                                         QStringLiteral("hata %1").arg(i));
+            click(w, "btnDevam");
+        };
+        f.handler.HataYakala(nullptr, QStringLiteral("DbError"), QStringLiteral("birinci"));
+        QStringList expected{QStringLiteral("birinci")};
+        for (int i = 1; i <= ErrorHandler::maxWaiting; ++i)
+            expected << QStringLiteral("hata %1").arg(i);
+        QCOMPARE(shown, expected);
+        QCOMPARE(f.handler.droppedErrors(), storm - ErrorHandler::maxWaiting);
+        const QStringList lines = fileLines(f.logPath());
+        QCOMPARE(lines.size(), 1 + ErrorHandler::maxWaiting + 1);
+        QVERIFY(lines[0].endsWith(QStringLiteral(" : DbError : birinci")));
+        QVERIFY(lines.last().contains(QStringLiteral("gösterilmeden atlandı")));
+        QVERIFY(lines.last().endsWith(QStringLiteral("hata %1").arg(ErrorHandler::maxWaiting + 1)));
+
+        // Once the windows are closed, the next error is shown again.
+        f.handler.HataYakala(nullptr, QStringLiteral("DbError"), QStringLiteral("sonraki"));
+        QCOMPARE(shown.last(), QStringLiteral("sonraki"));
     }
 
     // An exception leaving an event handler or a slot ends in the handler; the program goes on.

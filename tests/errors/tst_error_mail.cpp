@@ -1,14 +1,18 @@
 // TMailSend against a loopback SMTP server: what the server receives (sender, recipient,
-// credentials, headers, the iso-8859-9 HTML body) and failures reported as false.
+// credentials, headers, the iso-8859-9 HTML body), failures reported as false, TLS required
+// unless the installation opted out, and the error window's mail going on a worker thread.
 
 #include "smtp_test_server.h"
 #include "support/error_mail.h"
 #include "support/mail_send.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +44,21 @@ QString fromLatin5(const QByteArray& bytes) {
         }
     }
     return s;
+}
+
+// An installation's folder: Program.ini naming the loopback server, and Ayarlar.ini with the
+// mail's TLS opt-out as given (nothing: no Ayarlar.ini at all).
+void writeInstallation(const QTemporaryDir& dir, quint16 port, const QByteArray& optOut) {
+    QFile ini(dir.filePath(QStringLiteral("Program.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Program]\nEmailHost=127.0.0.1\nEmailPort=" + QByteArray::number(port) +
+              "\nEmailUser=hata@tervado.example\nEmailTo=destek@vexa.example\n");
+    ini.close();
+    if (optOut.isNull())
+        return;
+    QFile local(dir.filePath(QStringLiteral("Ayarlar.ini")));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("[Connect]\nEngine=SQLite\n" + optOut + "\n");
 }
 
 // A port nothing listens on: taken from the system, then released.
@@ -76,6 +95,7 @@ private slots:
         TMailSend mail(QStringLiteral("127.0.0.1"), QStringLiteral("Tervado - Korventa"),
                        QStringLiteral("gizli-parola"), QStringLiteral("hata@tervado.example"));
         mail.setPort(server.port());
+        mail.setTlsRequired(false); // the loopback server offers no TLS
         const QString report = QStringLiteral("<html>\n<TD>Şişli Çığ Ödü</TD>\n.\n..dots\n</html>\n");
         QVERIFY2(mail.SendMesaj(QStringLiteral("destek@vexa.example"), QStringLiteral("Hata Kaydı"), report),
                  qPrintable(mail.lastError()));
@@ -102,6 +122,7 @@ private slots:
         TMailSend mail(QStringLiteral("127.0.0.1"), QStringLiteral("X"), QStringLiteral("yanlis"),
                        QStringLiteral("hata@tervado.example"));
         mail.setPort(server.port());
+        mail.setTlsRequired(false);
         QVERIFY(!mail.SendMesaj(QStringLiteral("destek@vexa.example"), QStringLiteral("Hata Kaydı"),
                                 QStringLiteral("x")));
         QVERIFY(server.mails().isEmpty());
@@ -122,11 +143,7 @@ private slots:
     void errorReportGoesWhereTheInstallationSays() {
         SmtpTestServer server;
         QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("Program.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Program]\nEmailHost=127.0.0.1\nEmailPort=" + QByteArray::number(server.port()) +
-                  "\nEmailUser=hata@tervado.example\nEmailTo=destek@vexa.example\n");
-        ini.close();
+        writeInstallation(dir, server.port(), "SifrelemesizEposta=1");
         const ErrorMailSettings settings = ErrorMailSettings::load(dir.path());
         QVERIFY(sendErrorReport(settings, QStringLiteral("Tervado"), QStringLiteral("pw"),
                                 QStringLiteral("<html>")));
@@ -139,7 +156,84 @@ private slots:
         QVERIFY(!sendErrorReport(ErrorMailSettings{}, QStringLiteral("Tervado"), QStringLiteral("pw"),
                                  QStringLiteral("<html>")));
     }
+
+    // The account and the report never cross the network in the clear: a server without
+    // STARTTLS is refused before the account is sent, unless Ayarlar.ini [Connect] opts out.
+    void serverWithoutTlsIsRefusedUnlessOptedOut_data() {
+        QTest::addColumn<QByteArray>("optOut");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("no Ayarlar.ini") << QByteArray() << false;
+        QTest::newRow("no key") << QByteArray("Port=1433") << false;
+        QTest::newRow("opt-out off") << QByteArray("SifrelemesizEposta=0") << false;
+        QTest::newRow("opt-out on") << QByteArray("SifrelemesizEposta=1") << true;
+    }
+    void serverWithoutTlsIsRefusedUnlessOptedOut() {
+        QFETCH(QByteArray, optOut);
+        QFETCH(bool, sent);
+        SmtpTestServer server("pw");
+        QTemporaryDir dir;
+        writeInstallation(dir, server.port(), optOut);
+        const ErrorMailSettings settings = ErrorMailSettings::load(dir.path());
+        QCOMPARE(settings.tlsRequired, !sent);
+        QCOMPARE(sendErrorReport(settings, QStringLiteral("Tervado"), QStringLiteral("pw"),
+                                 QStringLiteral("<html>")),
+                 sent);
+        QCOMPARE(server.mails().size(), sent ? 1 : 0);
+        bool authenticated = false;
+        for (const QByteArray& command : server.commands())
+            authenticated = authenticated || command.toUpper().startsWith("AUTH");
+        QCOMPARE(authenticated, sent);
+    }
+
+    // "Hata Gönder" sends on a worker thread behind a progress window: the program's events go
+    // on while the server holds its answer.
+    void sendingKeepsTheEventLoopRunning() {
+        SmtpTestServer server;
+        server.holdMessageReply();
+        QTemporaryDir dir;
+        writeInstallation(dir, server.port(), "SifrelemesizEposta=1");
+        bool ranWhileSending = false;
+        QString shownWhileSending;
+        QTimer::singleShot(0, [&] {
+            ranWhileSending = true;
+            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+                shownWhileSending = progress->labelText();
+            server.release();
+        });
+        ErrorMailer mailer;
+        QVERIFY(mailer.send(ErrorMailSettings::load(dir.path()), QStringLiteral("Tervado"),
+                            QStringLiteral("pw"), QStringLiteral("<html>")));
+        QVERIFY(ranWhileSending);
+        QCOMPARE(shownWhileSending, QStringLiteral("Hata raporu gönderiliyor, lütfen bekleyin..."));
+        QCOMPARE(server.mails().size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A mail let go without TLS leaves one warning for the run, however many mails follow.
+    void unencryptedMailIsWarnedAboutOnce_data() {
+        QTest::addColumn<QByteArray>("optOut");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("TLS required") << QByteArray("SifrelemesizEposta=0") << 0;
+        QTest::newRow("opted out") << QByteArray("SifrelemesizEposta=1") << 1;
+    }
+    void unencryptedMailIsWarnedAboutOnce() {
+        QFETCH(QByteArray, optOut);
+        QFETCH(int, warnings);
+        SmtpTestServer server;
+        QTemporaryDir dir;
+        writeInstallation(dir, server.port(), optOut);
+        ErrorMailer mailer;
+        QStringList warned;
+        mailer.warn = [&warned](const QString& w) { warned << w; };
+        for (int i = 0; i < 2; ++i)
+            mailer.send(ErrorMailSettings::load(dir.path()), QStringLiteral("Tervado"), QStringLiteral("pw"),
+                        QStringLiteral("<html>"));
+        QCOMPARE(warned.size(), warnings);
+        if (warnings)
+            QCOMPARE(warned.first(), unencryptedMailWarning());
+        QCOMPARE(server.mails().size(), warnings ? 2 : 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestErrorMail)
+QTEST_MAIN(TestErrorMail)
 #include "tst_error_mail.moc"

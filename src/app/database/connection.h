@@ -27,7 +27,20 @@ public:
     // Encryption: the server could not be reached over the encrypted link the program requires.
     // Cancelled: the statement was stopped by Connection::cancel() from another thread; the
     // connection stays usable.
-    enum class Kind { Statement, Timeout, ConnectionLost, Open, DatabaseFile, Encryption, Cancelled };
+    // ConnectionLost: the link to the server is gone (database/error_kinds.h tells it where the
+    // error arises); the error handler reconnects.
+    // Refused: a procedure refused the change by a check of its own (the order changed meanwhile,
+    // a value out of range); the message is written for the user and nothing was written.
+    enum class Kind {
+        Statement,
+        Timeout,
+        ConnectionLost,
+        Open,
+        DatabaseFile,
+        Encryption,
+        Cancelled,
+        Refused
+    };
     DbError(const QString& message, Kind kind = Kind::Statement);
     Kind kind() const { return kind_; }
     QString message() const { return QString::fromUtf8(what()); }

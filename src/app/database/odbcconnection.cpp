@@ -1,5 +1,7 @@
 #include "database/odbcconnection.h"
 
+#include "database/error_kinds.h"
+
 #include <QAtomicInteger>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -38,14 +40,15 @@ void setQueryTimeout(QSqlQuery& q, int seconds) {
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
 }
 
-// The SQLSTATEs the driver recorded on the statement for its last failure. Qt's error carries
-// the server's text but not (in every Qt version) the state, which tells a time-out or a lost
-// link from a refused statement.
-QString sqlStatesOf(QSqlQuery& q) {
+// The SQLSTATEs and native error numbers the driver recorded on the statement for its last
+// failure. Qt's error carries the server's text but not (in every Qt version) the state, which
+// tells a time-out or a lost link from a rejected statement, nor every record's number, which
+// tells a procedure's own message for the user.
+QList<DriverDiagnostic> diagnosticsOf(QSqlQuery& q) {
     SQLHANDLE stmt = statementHandle(q);
     if (!stmt)
-        return QString();
-    QStringList states;
+        return {};
+    QList<DriverDiagnostic> records;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER native = 0;
@@ -53,9 +56,9 @@ QString sqlStatesOf(QSqlQuery& q) {
         const SQLRETURN r = SQLGetDiagRecA(SQL_HANDLE_STMT, stmt, i, state, &native, nullptr, 0, &length);
         if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
             break;
-        states << QString::fromLatin1(reinterpret_cast<const char*>(state));
+        records << DriverDiagnostic{QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native)};
     }
-    return states.join(QLatin1Char(';'));
+    return records;
 }
 
 // Splits "KEY=value;KEY={va;lue}" into its pairs, keeping braced values whole.
@@ -133,7 +136,7 @@ OdbcConnection::OdbcConnection()
             running->handle = statementHandle(q);
             running->cancelled = false;
         },
-        sqlStatesOf,
+        diagnosticsOf,
         [running](QSqlQuery&) {
             const std::lock_guard lock(running->mutex);
             running->handle = nullptr;

@@ -1,5 +1,7 @@
 #include "database/sqliteconnection.h"
 
+#include "database/error_kinds.h"
+
 #include "server/embedded_server.h"
 #include "server/sqlite_util.h"
 
@@ -194,20 +196,23 @@ template <typename Fn> auto SqliteConnection::watched(Timeout timeout, Fn&& fn) 
             throw DbError(cancelledStatementMessage(), DbError::Kind::Cancelled);
         if (w.interrupted)
             throw DbError(QStringLiteral("Sorgu zaman aşımına uğradı."), DbError::Kind::Timeout);
+        if (const auto* db = dynamic_cast<const DbError*>(&e))
+            throw *db;
         // The code the engine refused with travels with the error: a rollback after it may
-        // already have replaced the handle's own.
+        // already have replaced the handle's own. A server error without one is a procedure's
+        // own refusal, written for the user.
         const auto* server = dynamic_cast<const kvserver::ServerError*>(&e);
-        const int code =
-            server && server->sqliteCode() != 0 ? server->sqliteCode() : sqlite3_extended_errcode(handle_);
-        if ((code & 0xff) == SQLITE_BUSY)
+        if (server && server->sqliteCode() == 0)
+            throw DbError(QString::fromUtf8(e.what()), DbError::Kind::Refused);
+        const int code = server ? server->sqliteCode() : sqlite3_extended_errcode(handle_);
+        const DbError::Kind kind = sqliteErrorKind(code, QFileInfo::exists(path_));
+        if (kind == DbError::Kind::Timeout)
             throw DbError(
                 QStringLiteral("Sorgu zaman aşımına uğradı: veritabanı başka bir bağlantının işlemini "
                                "bekliyor (%1).")
                     .arg(QString::fromUtf8(e.what())),
-                DbError::Kind::Timeout);
-        if (const auto* db = dynamic_cast<const DbError*>(&e))
-            throw *db;
-        throw DbError(QString::fromUtf8(e.what()));
+                kind);
+        throw DbError(QString::fromUtf8(e.what()), kind);
     }
 }
 

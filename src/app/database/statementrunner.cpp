@@ -1,6 +1,7 @@
 #include "database/statementrunner.h"
 
 #include "database/connection.h"
+#include "database/error_kinds.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -82,11 +83,12 @@ int errorKindOfSqlState(const QString& sqlStates) {
 }
 
 void QtStatementRunner::fail(QSqlQuery& q) const {
-    const QString states = failed_ ? failed_(q) : QString();
-    const auto kind = DbError::Kind(errorKindOfSqlState(states));
+    const QList<DriverDiagnostic> diagnostics = failed_ ? failed_(q) : QList<DriverDiagnostic>();
+    const QString text = serverText(q.lastError());
+    const DbError::Kind kind = odbcErrorKind(diagnostics, text);
     if (kind == DbError::Kind::Cancelled)
         throw DbError(cancelledStatementMessage(), kind);
-    throw DbError(serverText(q.lastError()), kind);
+    throw DbError(text, kind);
 }
 
 StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>& bindings,

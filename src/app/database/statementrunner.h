@@ -11,6 +11,7 @@
 #include <functional>
 
 class QSqlQuery;
+struct DriverDiagnostic;
 
 // One bound value as the driver receives it: the placeholder name (without ':'), a typed
 // value (a typed null for NULLs) and its direction.
@@ -41,9 +42,9 @@ class QtStatementRunner final : public StatementRunner {
 public:
     // prepared is called between prepare and exec (the ODBC statement time-out is set there).
     using PreparedHook = std::function<void(QSqlQuery&, int timeoutSeconds)>;
-    // failed names the SQLSTATEs of a failed statement (';' between several), from which the
-    // error's kind is told.
-    using FailureHook = std::function<QString(QSqlQuery&)>;
+    // failed gives the driver's diagnostic records of a failed statement, from which the error's
+    // kind is told (database/error_kinds.h).
+    using FailureHook = std::function<QList<DriverDiagnostic>(QSqlQuery&)>;
     // finished is called once the statement is done with, whether it succeeded or failed, while
     // its driver handle still exists (the handle kept for a cancel is let go there).
     using FinishedHook = std::function<void(QSqlQuery&)>;

@@ -9,16 +9,12 @@ const QStringList& connectionLossTexts() {
         QStringLiteral("Bağlantı başarısız oldu"),
         QStringLiteral("Socket Error # 10053"),
         QStringLiteral("Socket Error # 10054"),
-        // SQL Server through ODBC (FreeTDS / Microsoft's driver)
+        // SQL Server through ODBC (FreeTDS / Microsoft's driver), when the driver reports the
+        // broken link without a class-08 state
         QStringLiteral("Communication link failure"),
         QStringLiteral("TCP Provider: An existing connection was forcibly closed"),
         QStringLiteral("Adaptive Server connection failed"),
         QStringLiteral("Server closed the connection"),
-        // the embedded engine: the database file went away or cannot be reached
-        QStringLiteral("disk I/O error"),
-        QStringLiteral("unable to open database file"),
-        QStringLiteral("attempt to write a readonly database"),
-        QStringLiteral("Driver not loaded"),
     };
     return texts;
 }

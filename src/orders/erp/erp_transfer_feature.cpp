@@ -7,6 +7,7 @@
 #include "session/data_module.h"
 #include "session/program_objects.h"
 #include "shell/feature_host.h"
+#include "util/error_reporting.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 #include <QWidget>
 
 ErpTransferFeature::ErpTransferFeature(FeatureHost& host, TDataListeModul& data, ProgramObjects& objects)
-    : Feature(QStringLiteral("erpTransfer")), data_(data), objects_(objects) {
+    : Feature(QStringLiteral("erpTransfer")), host_(host), data_(data), objects_(objects) {
     const QString printFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                     .filePath(QStringLiteral("Korventa/Siparisler"));
     OrderTransferContext c;
@@ -46,7 +47,7 @@ bool ErpTransferFeature::ready() const {
 
 void ErpTransferFeature::transferOrders(const QList<qint64>& siparisNos) {
     if (ready())
-        transfer_->mmNetsisAktar(siparisNos);
+        reportingErrors(host_.hostWindow(), [&] { transfer_->mmNetsisAktar(siparisNos); });
 }
 
 void ErpTransferFeature::transferOrder(TFrmSiparisDetay& window) {

@@ -26,7 +26,8 @@ public:
     // The poll the transfer pauses; absent: nothing is paused.
     void setApprovalPoll(ApprovalPollPort* poll) { poll_ = poll; }
 
-    // OrderTransferPort.
+    // OrderTransferPort. A database error of the batch goes to the program's error handling once
+    // its waiting window has closed.
     void transferOrders(const QList<qint64>& siparisNos) override;
     void transferOrder(TFrmSiparisDetay& window) override;
 
@@ -36,6 +37,7 @@ private:
     // The session is logged in with its settings read and a connection open.
     bool ready() const;
 
+    FeatureHost& host_;
     TDataListeModul& data_;
     ProgramObjects& objects_;
     ApprovalPollPort* poll_ = nullptr;

@@ -6,7 +6,10 @@
 #include "erp/transfer_claim.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
+#include "util/error_reporting.h"
 #include "util/messages.h"
+
+#include <exception>
 
 namespace {
 
@@ -277,13 +280,16 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         return result;
     }
 
-    TransferProgress* progress = c_.progress ? c_.progress() : nullptr;
-    if (progress)
-        progress->start(int(selected.size()));
     NetsisHelpers helpers(c_.kernelFactory, props(), user());
     const TProperties& p = props();
     const bool claims = claimsOrders();
+    TransferProgress* progress = c_.progress ? c_.progress() : nullptr;
+    if (progress)
+        progress->start(int(selected.size()));
 
+    // A database error while an order is read ends the batch before anything of that order is
+    // written; it is raised once the waiting window is closed and the list read again.
+    std::exception_ptr readFailure;
     int done = 0;
     for (const ApprovalRow& row : selected) {
         if (progress && !progress->step(done, int(selected.size()))) {
@@ -298,20 +304,30 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         // The claim reads the lock and the state again, as they are now; given up when the
         // order is left, whichever way.
         std::optional<TransferClaim> claim;
-        if (claims) {
-            claim.emplace(db(), user().KullaniciKodu, row.siparisNo, TransferClaim::Waiting::OnlyH);
-            if (!claim->held()) {
-                ++result.skipped;
-                continue;
+        std::optional<TransferHeader> header;
+        QList<TransferLine> lines;
+        bool waiting = false;
+        try {
+            if (claims) {
+                claim.emplace(db(), user().KullaniciKodu, row.siparisNo, TransferClaim::Waiting::OnlyH);
+                if (!claim->held()) {
+                    ++result.skipped;
+                    continue;
+                }
             }
+            header = loadHeader(row.siparisNo);
+            if (header)
+                lines = loadLines(row.siparisNo);
+            waiting = claim ||
+                      !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
+                                                 "siparis_no=:siparis_no"),
+                                  {{QStringLiteral("siparis_no"), row.siparisNo}})
+                           .isEmpty();
+        } catch (const std::exception&) {
+            readFailure = std::current_exception();
+            result.stopped = true;
+            break;
         }
-        const std::optional<TransferHeader> header = loadHeader(row.siparisNo);
-        const QList<TransferLine> lines = header ? loadLines(row.siparisNo) : QList<TransferLine>();
-        const bool waiting =
-            claim || !db().query(QStringLiteral("select siparis_no from tb_siparis where onaylanmis='H' and "
-                                                "siparis_no=:siparis_no"),
-                                 {{QStringLiteral("siparis_no"), row.siparisNo}})
-                          .isEmpty();
         if (!header || !waiting) {
             ++result.skipped;
             continue;
@@ -353,7 +369,7 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
                 if (claim)
                     claim->release();
             } catch (const DbError& e2) {
-                MesajGoster(QStringLiteral("Hata : ") + e2.message(), ikonUyari);
+                reportError(nullptr, e2);
             }
             if (!p.NetsisAktarim_HataGec) {
                 MesajGoster(QStringLiteral("Netsis Uyari Mesajı: %1").arg(error), ikonUyari);
@@ -372,6 +388,8 @@ BatchResult OrderTransfer::mmNetsisAktar(const QList<ApprovalRow>& selected) {
         progress->finish();
     if (c_.refreshApprovalList)
         c_.refreshApprovalList();
+    if (readFailure)
+        std::rethrow_exception(readFailure);
     return result;
 }
 

@@ -161,7 +161,9 @@ class OrderTransfer {
 public:
     explicit OrderTransfer(OrderTransferContext context);
 
-    // "Netsis'e Aktar ve Yazdır": the selected rows of the approval list in selection order.
+    // "Netsis'e Aktar ve Yazdır": the selected rows of the approval list in selection order. The
+    // waiting window closes and the list is read again however the batch ends; a database error
+    // while an order is read ends the batch and is raised (DbError) after that.
     BatchResult mmNetsisAktar(const QList<ApprovalRow>& selected);
     // The same for order numbers, with each order's lock as the database holds it now.
     BatchResult mmNetsisAktar(const QList<qint64>& siparisNos);
