@@ -364,24 +364,25 @@ struct StripOps {
         StripView* view = &v;
         ContentFeature::Private* pd = &d;
         const quint64 ticket = v.loads.start();
-        v.loader = StripLoader::start(
-            std::move(open), v.konum, context, [pd, view, ticket](QList<BannerRow> rows, bool failed) {
-                if (!view->loads.finish(ticket))
-                    return; // a newer load has the strip
-                if (failed)
-                    view->strip.loadFailed(std::move(rows));
-                else
-                    view->strip.finishLoad(std::move(rows));
-                // Every picture of the strip is asked for now, so that the rotation shows them
-                // without waiting.
-                pd->requests.forgetFailures();
-                for (const BannerRow& r : view->strip.rows())
-                    if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() && !pd->pictures.contains(r.RESIM_ADRES) &&
-                        pd->requests.shouldFetch(r.RESIM_ADRES, pd->ticks))
-                        pd->fetcher->fetchPicture(r.RESIM_ADRES);
-                show(*pd, *view);
-                view->timer->start();
-            });
+        v.loader = StripLoader::start(std::move(open), v.konum, context,
+                                      [pd, view, ticket](QList<BannerRow> rows, bool failed) {
+                                          if (!view->loads.finish(ticket))
+                                              return; // a newer load has the strip
+                                          if (failed)
+                                              view->strip.loadFailed(std::move(rows));
+                                          else
+                                              view->strip.finishLoad(std::move(rows));
+                                          // Every picture of the strip is asked for now, so that the rotation
+                                          // shows them without waiting.
+                                          pd->requests.forgetFailures();
+                                          for (const BannerRow& r : view->strip.rows())
+                                              if (r.RESIM.isNull() && !r.RESIM_ADRES.isEmpty() &&
+                                                  !pd->pictures.contains(r.RESIM_ADRES) &&
+                                                  pd->requests.shouldFetch(r.RESIM_ADRES, pd->ticks))
+                                                  pd->fetcher->fetchPicture(r.RESIM_ADRES);
+                                          show(*pd, *view);
+                                          view->timer->start();
+                                      });
     }
 
     static void tick(ContentFeature::Private& d, StripView& v, QObject* context) {

@@ -328,6 +328,7 @@ private slots:
         QVERIFY(s.main.minimumSizeHint().width() < 4096);
         QCoreApplication::processEvents();
         QCOMPARE(s.main.width(), width);
+    }
 
     // The picture server down at first: the strip asks again after its back-off and shows the
     // picture once the server answers, instead of keeping the gap until its next load.
