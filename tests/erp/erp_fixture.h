@@ -78,7 +78,7 @@ struct ErpFixture {
     QTemporaryDir printDir;
 
     ErpFixture() {
-        user.KullaniciKodu = QStringLiteral("destek");
+        user.KullaniciKodu = QString::fromLatin1(kvserver::kDemoSupportCode);
         user.KullaniciTipi = 2;
         user.Plasiyermi = QStringLiteral("E");
         user.TicarisetUser = QStringLiteral("NETSIS");

@@ -236,7 +236,7 @@ void OrderTransferTest::batchSkipsLockedTransferredAndFailed() {
     QCOMPARE(erp.documents().size(), 1);
     QCOMPARE(f.column(orders[2], "onaylanmis"), QStringLiteral("E"));
     QCOMPARE(f.column(orders[2], "entegre"), QStringLiteral("E"));
-    QCOMPARE(f.column(orders[2], "aktaran"), QStringLiteral("destek"));
+    QCOMPARE(f.column(orders[2], "aktaran"), QString::fromLatin1(kvserver::kDemoSupportCode));
     QCOMPARE(f.column(orders[2], "entegre_no"), QStringLiteral("A00000000000001"));
     QCOMPARE(f.column(orders[3], "onaylanmis"), QStringLiteral("X"));
     QCOMPARE(erp.documents().first().header.aciklama, QString::number(orders[2]));

@@ -89,7 +89,7 @@ int runClient(const QString& path) {
         props.NetsisAktarim_Yazdirma = true;
         props.NetsisAktarim_HataGec = true;
         TProgramUser user;
-        user.KullaniciKodu = QStringLiteral("destek");
+        user.KullaniciKodu = QString::fromLatin1(kvserver::kDemoSupportCode);
         user.KullaniciTipi = 2;
         user.Plasiyermi = QStringLiteral("E");
         user.TicarisetUser = QStringLiteral("NETSIS");

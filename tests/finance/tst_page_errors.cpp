@@ -199,7 +199,7 @@ private slots:
         customer_.Plasiyermi = QStringLiteral("H");
         customer_.TerninalNo = 1;
         destek_.KullaniciTipi = 2;
-        destek_.KullaniciKodu = QStringLiteral("destek");
+        destek_.KullaniciKodu = QString::fromLatin1(kvserver::kDemoSupportCode);
         destek_.Plasiyermi = QStringLiteral("E");
     }
     void cleanupTestCase() {

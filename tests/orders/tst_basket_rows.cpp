@@ -313,7 +313,7 @@ private slots:
                               false);
         db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
                                                           {"YeniCariKod", "TST02"},
-                                                          {"PLASIYERKODU", "temsilci"},
+                                                          {"PLASIYERKODU", kvserver::kDemoRepresentativeCode},
                                                           {"TumSepet", true}});
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-1"))->miktar, 2.0);
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-2"))->miktar, 4.0);
@@ -325,17 +325,17 @@ private slots:
         selectAllBasketLines(*db_, customerWriter(), BasketScope::TumSepet, true);
         db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
                                                           {"YeniCariKod", "TST02"},
-                                                          {"PLASIYERKODU", "temsilci"},
+                                                          {"PLASIYERKODU", kvserver::kDemoRepresentativeCode},
                                                           {"TumSepet", false}});
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST02'")), 1);
         QCOMPARE(findBasketLine(*db_, QStringLiteral("TST02"), QStringLiteral("BK-1"))->kayit_id,
                  QStringLiteral("P01"));
         QCOMPARE(lines(QStringLiteral("cari_kodu = 'TST01'")), 1); // the customer's own BK-3
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, db_->call(QStringLiteral("ap_SepetCariDegisim"), {{"EskiCariKod", "TST01"},
-                                                                       {"YeniCariKod", "YOK-CARI"},
-                                                                       {"PLASIYERKODU", "temsilci"},
-                                                                       {"TumSepet", true}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db_->call(QStringLiteral("ap_SepetCariDegisim"),
+                                                    {{"EskiCariKod", "TST01"},
+                                                     {"YeniCariKod", "YOK-CARI"},
+                                                     {"PLASIYERKODU", kvserver::kDemoRepresentativeCode},
+                                                     {"TumSepet", true}}));
     }
 
     // The demo customer logs in to a basket with priced lines.
