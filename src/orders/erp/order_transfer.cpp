@@ -222,7 +222,8 @@ void OrderTransfer::writeBack(qint64 siparisNo, const QString& yanit, const QStr
         return;
     }
     sql += TransferClaim::condition();
-    for (const Param& p : claim->params().list())
+    const Params held = claim->params(); // kept: the loop reads the list it holds
+    for (const Param& p : held.list())
         params.add(p);
     TransactionGuard tx(db());
     if (db().exec(sql, params) != 1)
@@ -243,7 +244,8 @@ void OrderTransfer::markFailed(qint64 siparisNo, const QString& error, TransferC
                   {QStringLiteral("siparis_no"), siparisNo}};
     if (claim) {
         sql += TransferClaim::condition();
-        for (const Param& p : claim->params().list())
+        const Params held = claim->params(); // kept: the loop reads the list it holds
+        for (const Param& p : held.list())
             params.add(p);
     }
     db().exec(sql, params);
