@@ -16,7 +16,7 @@ function(korventa_module NAME)
     target_link_libraries(${NAME} PUBLIC Qt6::${_qt})
   endforeach()
   target_link_libraries(${NAME} PUBLIC ${ARG_DEPENDS})
-  target_precompile_headers(${NAME} PRIVATE <QtCore>)
+  target_precompile_headers(${NAME} REUSE_FROM korventa_pch)
 endfunction()
 
 # korventa_test(NAME SOURCES... [DEPENDS target...])

@@ -1,0 +1,1 @@
+// The one object of the target that builds the precompiled Qt headers every module shares.
