@@ -24,6 +24,7 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -190,8 +191,11 @@ void TfrmGirisEkrani::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (QWidget* p = parentWidget())
+    // Centred on the main window; at start-up, before the main window opens, on its screen.
+    if (const QWidget* p = parentWidget(); p && p->isVisible())
         move(p->frameGeometry().center() - rect().center());
+    else if (const QScreen* where = p ? p->screen() : screen())
+        move(where->availableGeometry().center() - rect().center());
     FormShow();
 }
 

@@ -580,6 +580,24 @@ void TfrmListeMain::FormShow() {
     }
 }
 
+void TfrmListeMain::showAfterFirstShowing() {
+    if (d->shownOnce)
+        return;
+    d->shownOnce = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FormShow();
+            if (d->session.GirisBasarili && !d->closed) {
+                showMaximized();
+                return;
+            }
+            // A window never shown does not end the program by closing.
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+}
+
 void TfrmListeMain::FormResize() {
     placeBannerArrows(d->arrows);
 }
