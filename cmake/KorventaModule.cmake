@@ -48,6 +48,10 @@ function(korventa_loadable_module NAME)
   endforeach()
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS})
   set_target_properties(${NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # Windows looks for "korventa_xlsx.dll", without the "lib" a MinGW build would give it.
+  if(WIN32)
+    set_target_properties(${NAME} PROPERTIES PREFIX "")
+  endif()
   # A symbol of the program's libraries used by mistake shows when the module is linked, not
   # when a user first needs it.
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT KORVENTA_SANITIZE)
