@@ -11,7 +11,7 @@
 
 class QWidget;
 
-inline constexpr char kChartModuleName[] = "korventa_chart";
+constexpr char kChartModuleName[] = "korventa_chart";
 
 // What one line chart shows: points at x = 0, 1, ... with a caption each, the y range and how
 // the y axis labels read ("%.0f bin").

@@ -9,7 +9,7 @@
 #include <QtPlugin>
 #include <memory>
 
-inline constexpr char kZipModuleName[] = "korventa_zip";
+constexpr char kZipModuleName[] = "korventa_zip";
 
 // One entry, unpacked as it is read.
 class ZipEntryReader {

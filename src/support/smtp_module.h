@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtPlugin>
 
-inline constexpr char kMailModuleName[] = "korventa_mail";
+constexpr char kMailModuleName[] = "korventa_mail";
 
 // One message to one recipient. The connection is upgraded to TLS when the server offers it; the
 // server's AUTH is used when a user is given.

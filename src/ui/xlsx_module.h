@@ -9,10 +9,10 @@
 #include <QtPlugin>
 #include <memory>
 
-inline constexpr char kXlsxModuleName[] = "korventa_xlsx";
+constexpr char kXlsxModuleName[] = "korventa_xlsx";
 
 // Rows of one worksheet, the header row included.
-inline constexpr int kXlsxWorksheetRows = 1048576;
+constexpr int kXlsxWorksheetRows = 1048576;
 
 struct XlsxDateTime {
     int year = 0;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtPlugin>
 
-inline constexpr char kKeychainModuleName[] = "korventa_keychain";
+constexpr char kKeychainModuleName[] = "korventa_keychain";
 
 class KeychainModule {
 public:

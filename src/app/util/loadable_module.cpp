@@ -45,8 +45,12 @@ QStringList moduleFolders() {
 
 QObject* loadModuleInstance(const QString& name, const char* iid, const QString& purpose, QString* problem) {
     QMutexLocker locker(&loadLock());
-    if (QObject* instance = loaded().value(name))
-        return instance->qt_metacast(iid) ? instance : nullptr;
+    if (QObject* instance = loaded().value(name)) {
+        if (instance->qt_metacast(iid))
+            return instance;
+        *problem = notLoaded(purpose, name, QStringLiteral("beklenen arayüz yok: ") + QLatin1String(iid));
+        return nullptr;
+    }
 
     for (const QString& folder : moduleFolders()) {
         // The bare name: QPluginLoader adds the platform's prefix and suffix.
