@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -584,6 +585,9 @@ void TfrmListeMain::showAfterFirstShowing() {
     if (d->shownOnce)
         return;
     d->shownOnce = true;
+    // The dialogs of the first showing centre on the place the window opens in.
+    if (const QScreen* where = screen())
+        setGeometry(where->availableGeometry());
     QMetaObject::invokeMethod(
         this,
         [this] {
