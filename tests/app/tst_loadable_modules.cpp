@@ -1,5 +1,6 @@
 // The libraries that only some users need live in shared modules loaded on first use: the
-// program, put together as main() does, reaches its login window without mapping any of them;
+// program, put together as main() does, reaches its login window without mapping any of them
+// and without drawing its main window behind it;
 // each feature loads its module when it is used and works through it; and where a module is
 // missing, the feature says so in Turkish instead of failing.
 //
@@ -105,6 +106,8 @@ private slots:
                     kvserver::kDemoCustomer.password);
         QStringList atLogin;
         bool loginShown = false;
+        bool mainShownAtLogin = true;
+        const TfrmListeMain* mainWindow = nullptr;
         ScriptedPresenter presenter;
         ProgramAssembly::Options options;
         options.presenter = &presenter;
@@ -113,15 +116,20 @@ private slots:
                 d.show();
                 QCoreApplication::processEvents();
                 loginShown = d.isVisible();
+                mainShownAtLogin = mainWindow && mainWindow->isVisible();
                 atLogin = mappedOf(kOptionalLibraries);
             }
             return int(QDialog::Rejected);
         };
         {
             AssembledProgram program(options);
+            mainWindow = &program.main;
             program.start();
             QVERIFY(loginShown);
             QVERIFY2(atLogin.isEmpty(), qPrintable(atLogin.join(QStringLiteral(", "))));
+            // The login window comes first; a cancelled login never shows the main window.
+            QVERIFY(!mainShownAtLogin);
+            QVERIFY(!program.main.isVisible());
             program.main.close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
