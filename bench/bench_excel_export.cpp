@@ -13,6 +13,7 @@
 #include "ui/kv_grid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -188,6 +189,9 @@ double median(std::vector<double> v) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The export's XLSX module is built beside the program.
+    QCoreApplication::addLibraryPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin")));
     const QStringList args = app.arguments();
     const auto option = [&args](const char* name, const QString& fallback) {
         return benchOption(args, name, fallback);

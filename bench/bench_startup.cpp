@@ -1,35 +1,32 @@
 // Start-up: the time from starting the program to its login window on the screen, against a
 // bare Qt program that shows a window with one button, both started as processes alternately
 // in the same run (offscreen). The program is run with --quit-at-login from a demo
-// installation of its own.
+// installation of its own, with its shared modules beside it as an installation has them.
 //
 //   bench_startup [--runs R] [--tool PATH-TO-korventa-db] [--program PATH-TO-korventa]
 //
-// Goal: the program's median at most 3x the bare window's.
+// Prints every pair of runs, the medians, p95 and the ratio of the medians (21 pairs unless
+// told). Goal: the program's median at most 3x the bare window's.
 
 #include "bench_options.h"
+#include "bench_stats.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = size_t(std::ceil(p * double(v.size()))) - 1;
-    return v[std::min(i, v.size() - 1)];
-}
 
 // The baseline: a window with one button, shown, then the program ends.
 int bareWindow(int argc, char* argv[]) {
@@ -67,7 +64,7 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int runs = std::max(1, benchOption(args, "--runs", QStringLiteral("11")).toInt());
+    const int runs = std::max(1, benchOption(args, "--runs", QStringLiteral("21")).toInt());
     const QString bin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin"));
     const QString tool = benchOption(args, "--tool", QDir(bin).filePath(QStringLiteral("korventa-db")));
     const QString program = benchOption(args, "--program", QDir(bin).filePath(QStringLiteral("korventa")));
@@ -85,6 +82,12 @@ int main(int argc, char* argv[]) {
                      qPrintable(program));
         return 1;
     }
+    // The modules the program loads on first use lie beside it; none is loaded on the way to the
+    // login window, but an installation has them.
+    const QDir programDir = QFileInfo(program).dir();
+    for (const QFileInfo& module : programDir.entryInfoList(QDir::Files))
+        if (module.fileName().contains(QLatin1String("korventa_")) && QLibrary::isLibrary(module.fileName()))
+            QFile::copy(module.filePath(), QDir(folder.path()).filePath(module.fileName()));
 
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> bare, full;
@@ -100,12 +103,15 @@ int main(int argc, char* argv[]) {
             full.push_back(f);
         }
     }
-    const double b50 = percentile(bare, 0.5), f50 = percentile(full, 0.5);
-    const double b95 = percentile(bare, 0.95), f95 = percentile(full, 0.95);
-    std::printf("bench_startup: %d runs, processes started offscreen\n", runs);
-    std::printf("  bare window with one button  p50 %8.1f ms   p95 %8.1f ms\n", b50, b95);
-    std::printf("  program to its login window  p50 %8.1f ms   p95 %8.1f ms\n", f50, f95);
-    std::printf("  program / bare window        p50 %6.2fx     p95 %6.2fx   (goal p50 <= 3x: %s)\n",
-                f50 / b50, f95 / b95, f50 / b50 <= 3 ? "met" : "missed");
+    std::printf("bench_startup: %d alternated runs, processes started offscreen (ms)\n", runs);
+    std::printf("  run     bare   program\n");
+    for (size_t i = 0; i < bare.size(); ++i)
+        std::printf("  %3zu  %7.1f  %8.1f\n", i + 1, bare[i], full[i]);
+    const double b50 = median(bare), f50 = median(full);
+    const double b95 = p95(bare), f95 = p95(full);
+    std::printf("  bare window with one button  median %8.1f ms   p95 %8.1f ms\n", b50, b95);
+    std::printf("  program to its login window  median %8.1f ms   p95 %8.1f ms\n", f50, f95);
+    std::printf("  program / bare window        median %6.2fx   (goal <= 3x: %s)\n", f50 / b50,
+                f50 / b50 <= 3 ? "met" : "missed");
     return 0;
 }

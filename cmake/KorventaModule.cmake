@@ -25,8 +25,37 @@ function(korventa_test NAME)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE Qt6::Test korventa_testsupport ${ARG_DEPENDS})
+  # The shared modules are found through Qt's library paths, since a test is not beside them.
+  add_dependencies(${NAME} korventa_modules)
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVENTA_TEST_BIN=$<TARGET_FILE_DIR:korventa>"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVENTA_TEST_BIN=$<TARGET_FILE_DIR:korventa>;QT_PLUGIN_PATH=$<TARGET_FILE_DIR:korventa>"
     TIMEOUT 300)
+endfunction()
+
+# korventa_loadable_module(NAME [QT component...] [LIBS target...])
+# A shared module loaded on first use (util/loadable_module.h): a Qt plugin made of the calling
+# folder's sources, built beside the program (bin/), which never links it. It sees the program's
+# headers but links none of its static libraries: what it shares with the program is the
+# interface it implements, a header of the library that loads it.
+function(korventa_loadable_module NAME)
+  cmake_parse_arguments(ARG "" "" "QT;LIBS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${NAME} MODULE ${_sources})
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/app)
+  foreach(_qt IN LISTS ARG_QT)
+    target_link_libraries(${NAME} PRIVATE Qt6::${_qt})
+  endforeach()
+  target_link_libraries(${NAME} PRIVATE ${ARG_LIBS})
+  set_target_properties(${NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # Windows looks for "korventa_xlsx.dll", without the "lib" a MinGW build would give it.
+  if(WIN32)
+    set_target_properties(${NAME} PROPERTIES PREFIX "")
+  endif()
+  # A symbol of the program's libraries used by mistake shows when the module is linked, not
+  # when a user first needs it.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT KORVENTA_SANITIZE)
+    target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
+  endif()
+  add_dependencies(korventa_modules ${NAME})
 endfunction()

@@ -1,13 +1,13 @@
 #include "catalogue/search_page.h"
 
-#include "common/search_text.h"
 #include "shell/widget_targets.h"
 
 #include "catalogue/search_column_fit.h"
 #include "catalogue/search_grid.h"
 #include "catalogue/search_lookups.h"
+#include "catalogue/search_panel.h"
 #include "catalogue/search_row_target.h"
-#include "common/stock_status_filters.h"
+#include "catalogue/search_run.h"
 #include "database/connection.h"
 #include "database/required_connection.h"
 #include "session/permissions.h"
@@ -90,15 +90,21 @@ struct TAramaSayfasi::Private {
                                          [this] { return kullanici().CariKodu; },
                                          [this] { return kullanici().isRepresentative(); }) {}
 
+    // The criteria panel's and the run's share of the page.
+    void makePanelAndRun(QWidget* parent) {
+        panel = new SearchPanel(parent);
+        SearchRun::Context c;
+        c.user = b.user;
+        c.profile = b.profile;
+        c.liveSearchConnection = b.liveSearchConnection;
+        run = std::make_unique<SearchRun>([this] { return panel->panelCriteria(); }, std::move(c));
+    }
+
     const TProgramUser& kullanici() const {
         const TProgramUser* u = b.user ? b.user() : nullptr;
         return u ? *u : emptyUser();
     }
     Connection& db() const { return requireConnection(b.connection); }
-    AramaProfili profil() const {
-        const CompanyProfile* p = b.profile ? b.profile() : nullptr;
-        return p ? AramaProfili::of(*p) : AramaProfili();
-    }
     bool profilAcik(ProfileSwitch s) const {
         const CompanyProfile* p = b.profile ? b.profile() : nullptr;
         return p && p->on(s);
@@ -109,35 +115,12 @@ struct TAramaSayfasi::Private {
 
     SearchPageContext b;
     DbHintLookups lookups;
-    AramaGecmisi gecmis;
-    QString procedureName = QStringLiteral("ap_Liste");
     int gorunumTag = 0;
     bool noteReaderConnected = true;
     bool moreRows = false;
     bool packQuantity = false;
 
-    QWidget* pnlSearchNew = nullptr;
-    QLineEdit* edtHizliArama = nullptr;
-    QCheckBox* chkYazarkenAra = nullptr;
-    QComboBox* cmbMarka = nullptr;
-    QComboBox* cmbAracMarka = nullptr;
-    QComboBox* cmbModel = nullptr;
-    QComboBox* cmbDurum = nullptr;
-    QComboBox* cmbAna = nullptr;
-    QComboBox* cmbAlt1 = nullptr;
-    QComboBox* cmbAlt2 = nullptr;
-    QCheckBox* chkKmp = nullptr;
-    QCheckBox* chkYeni = nullptr;
-    QCheckBox* chkLDYedek = nullptr;
-    QLineEdit* edtMuadil = nullptr;
-    QLineEdit* edtTamamlayici = nullptr;
-    QLineEdit* edtOrjinalKodu = nullptr;
-    QLineEdit* edtGrupKodu = nullptr;
-    QPushButton* btnBul = nullptr;
-    QPushButton* btnTemizle = nullptr;
-    QPushButton* btnOnceki = nullptr;
-    QPushButton* btnGorunum = nullptr;
-    QPushButton* btnFirsat = nullptr;
+    SearchPanel* panel = nullptr;
 
     QTabWidget* pgcAna = nullptr;
     QWidget* tabStokListesi = nullptr;
@@ -156,8 +139,9 @@ struct TAramaSayfasi::Private {
     QLabel* lblKdvNetMaliyet = nullptr;
     QPlainTextEdit* mmBilgi = nullptr;
 
-    // Last, so that it goes first: its thread ends while the page is still whole.
-    std::unique_ptr<LiveSearch> live;
+    // Last, so that it goes first: the as-you-type search's thread ends while the page is still
+    // whole.
+    std::unique_ptr<SearchRun> run;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -180,126 +164,9 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     layout->addWidget(Panel41);
 
     // ---- criteria panel, compact layout ----
-    auto* p = new QFrame(Panel41);
-    d->pnlSearchNew = p;
-    p->setObjectName(QStringLiteral("pnlSearchNew"));
-    p->setFrameShape(QFrame::StyledPanel);
-    p->setFixedSize(548, 106);
-    top->addWidget(p);
+    d->makePanelAndRun(Panel41);
+    top->addWidget(d->panel);
     top->addStretch(1);
-
-    const auto label = [p](const char* name, const QString& text, QRect r, bool visible = true) {
-        auto* l = new QLabel(text, p);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(r);
-        l->setVisible(visible);
-        return l;
-    };
-    const auto combo = [p](const char* name, bool editable) {
-        auto* c = new QComboBox(p);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    const auto edit = [p](const char* name) {
-        auto* e = new QLineEdit(p);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-
-    label("lblHizliArama", QStringLiteral("Hızlı Arama"), QRect(4, 4, 380, 20));
-    d->edtHizliArama = edit("edtHizliArama");
-    d->edtHizliArama->setGeometry(4, 21, 380, 30);
-    d->edtHizliArama->setMaxLength(kSearchTextMaxLength);
-    d->chkYazarkenAra = new QCheckBox(QStringLiteral("Yazarken Ara"), p);
-    d->chkYazarkenAra->setObjectName(QStringLiteral("chkYazarkenAra"));
-    d->chkYazarkenAra->setGeometry(284, 3, 100, 18);
-    d->chkYazarkenAra->setChecked(true);
-    d->chkYazarkenAra->setFocusPolicy(Qt::TabFocus);
-    label("lblTedarikci", QStringLiteral("Marka"), QRect(4, 54, 100, 20));
-    d->cmbMarka = combo("cmbMarka", true);
-    d->cmbMarka->setGeometry(4, 71, 100, 31);
-    label("lblAnaUrun", QStringLiteral("Ürün Grubu"), QRect(101, 54, 120, 20));
-    d->cmbAna = combo("cmbAna", false);
-    d->cmbAna->setGeometry(101, 71, 120, 31);
-    QFont anaFont = d->cmbAna->font();
-    anaFont.setPointSize(12);
-    d->cmbAna->setFont(anaFont);
-    d->cmbAna->addItem(QString(), QString()); // the designed blank item
-    d->cmbAna->setCurrentIndex(-1);
-
-    label("lblKampanya", QStringLiteral("Kmp"), QRect(218, 54, 45, 20));
-    auto* edtKampanya = new QFrame(p);
-    edtKampanya->setObjectName(QStringLiteral("edtKampanya"));
-    edtKampanya->setFrameShape(QFrame::StyledPanel);
-    edtKampanya->setGeometry(218, 71, 45, 31);
-    d->chkKmp = new QCheckBox(p);
-    d->chkKmp->setObjectName(QStringLiteral("chkKmp"));
-    d->chkKmp->move(233, 76);
-    label("lblYeniUrun", QStringLiteral("Var"), QRect(260, 54, 45, 20));
-    auto* edtYeniUrun = new QFrame(p);
-    edtYeniUrun->setObjectName(QStringLiteral("edtYeniUrun"));
-    edtYeniUrun->setFrameShape(QFrame::StyledPanel);
-    edtYeniUrun->setGeometry(260, 71, 45, 31);
-    d->chkYeni = new QCheckBox(p);
-    d->chkYeni->setObjectName(QStringLiteral("chkYeni"));
-    d->chkYeni->move(269, 76);
-
-    // Criteria this profile hides: they exist and are sent empty.
-    label("lblAracMarka", QStringLiteral("Araç Marka"), QRect(), false);
-    d->cmbAracMarka = combo("cmbAracMarka", false);
-    label("lblAracModel", QStringLiteral("Araç Model"), QRect(), false);
-    d->cmbModel = combo("cmbModel", false);
-    label("lblStokDurumu", QStringLiteral("Stok Durumu"), QRect(), false);
-    d->cmbDurum = combo("cmbDurum", false);
-    for (const CriterionItem& o : stockStatusFilterItems())
-        d->cmbDurum->addItem(catalogueIcon(stockStatusIcon(statusCodeOfFilter(o.deger))), o.aciklama,
-                             o.deger);
-    d->cmbDurum->setCurrentIndex(-1);
-    label("lblAltUrun1", QStringLiteral("Ürün Alt Kategori"), QRect(), false);
-    d->cmbAlt1 = combo("cmbAlt1", false);
-    label("lblAltUrun2", QStringLiteral("Alt Ürün Grubu 2"), QRect(), false);
-    d->cmbAlt2 = combo("cmbAlt2", false);
-    d->chkLDYedek = new QCheckBox(p);
-    d->chkLDYedek->setObjectName(QStringLiteral("chkLDYedek"));
-    d->edtMuadil = edit("edtMuadil");
-    d->edtTamamlayici = edit("edtTamamlayici");
-    d->edtOrjinalKodu = edit("edtOrjinalKodu");
-    d->edtGrupKodu = edit("edtGrupKodu");
-    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbAracMarka, d->cmbModel, d->cmbDurum, d->cmbAlt1,
-                                                      d->cmbAlt2, d->chkLDYedek, d->edtMuadil,
-                                                      d->edtTamamlayici, d->edtOrjinalKodu, d->edtGrupKodu})
-        w->hide();
-
-    const auto button = [p](const char* name, const QString& text, QRect r) {
-        auto* b = new QPushButton(text, p);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(r);
-        return b;
-    };
-    d->btnBul = button("btnBul", QStringLiteral("Bul"), QRect(384, 5, 90, 52));
-    d->btnBul->setDefault(true);
-    QFont bulFont = d->btnBul->font();
-    bulFont.setBold(true);
-    d->btnBul->setFont(bulFont);
-    d->btnGorunum = button("btnGorunum", QStringLiteral("Katalog Görünüm"), QRect(474, 5, 68, 52));
-    d->btnGorunum->setStyleSheet(QStringLiteral("text-align: center;"));
-    d->btnOnceki = button("btnOnceki", QStringLiteral("<"), QRect(304, 56, 78, 16));
-    d->btnOnceki->setToolTip(QStringLiteral("Önceki Aramalar"));
-    d->btnTemizle = button("btnTemizle", QStringLiteral("Temizle"), QRect(304, 71, 78, 30));
-    d->btnFirsat = button("btnFirsat", QStringLiteral("FIRSAT ÜRÜNLERİNİ GETİR"), QRect(384, 57, 158, 45));
-    // Long captions wrap inside their buttons rather than being cut.
-    for (QPushButton* b : {d->btnGorunum, d->btnFirsat}) {
-        auto* text = new QLabel(b->text(), b);
-        text->setObjectName(b->objectName() + QStringLiteral("Yazi"));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        text->setGeometry(b->rect().adjusted(3, 2, -3, -2));
-        b->setText(QString());
-        b->setAccessibleName(text->text());
-    }
 
     // ---- product information panel (F12) ----
     d->pnlIskonto = new QGroupBox(QStringLiteral("Ürün Bilgileri (F12)"), Panel41);
@@ -457,60 +324,31 @@ TAramaSayfasi::TAramaSayfasi(SearchPageContext baglam, QWidget* parent)
     // ---- behaviour ----
     // A server error of the search goes to the global error handler; btnBul is enabled again
     // on every path (actBulExecute sees to it).
-    connect(d->btnBul, &QPushButton::clicked, this, [this] { actBulExecute(); });
-    connect(d->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
-    connect(d->btnOnceki, &QPushButton::clicked, this, &TAramaSayfasi::btnOncekiClick);
-    connect(d->btnGorunum, &QPushButton::clicked, this, &TAramaSayfasi::btnGorunumClick);
-    connect(d->btnFirsat, &QPushButton::clicked, this, &TAramaSayfasi::btnFirsatClick);
+    connect(d->panel->btnBul, &QPushButton::clicked, this, [this] { actBulExecute(); });
+    connect(d->panel->btnTemizle, &QPushButton::clicked, this, &TAramaSayfasi::actTemizleExecute);
+    connect(d->panel->btnOnceki, &QPushButton::clicked, this, &TAramaSayfasi::btnOncekiClick);
+    connect(d->panel->btnGorunum, &QPushButton::clicked, this, &TAramaSayfasi::btnGorunumClick);
+    connect(d->panel->btnFirsat, &QPushButton::clicked, this, &TAramaSayfasi::btnFirsatClick);
 
-    connect(d->edtHizliArama, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = QLocale(QLocale::Turkish).toUpper(text);
-        if (upper != text) {
-            const int cursor = d->edtHizliArama->cursorPosition();
-            d->edtHizliArama->setText(upper);
-            d->edtHizliArama->setCursorPosition(cursor);
-        }
-    });
-    // After the upper-casing above, so the search reads the text as the box shows it.
-    d->live = std::make_unique<LiveSearch>(
-        [this](const QString& text) -> std::optional<LiveSearchQuery> {
-            const TProgramUser& user = d->kullanici();
-            if (!user.isRepresentative() && !user.Aramayapsin)
-                return std::nullopt;
-            AramaKriterleri k = panelCriteria();
-            k.hizliArama = text;
-            return LiveSearchQuery{d->procedureName,
-                                   searchParameters(k, d->profil(), user.CariKodu, user.isRepresentative())};
-        },
-        d->b.liveSearchConnection);
-    connect(d->edtHizliArama, &QLineEdit::textEdited, this,
-            [this] { d->live->textEdited(d->edtHizliArama->text()); });
-    connect(d->chkYazarkenAra, &QCheckBox::toggled, this, [this](bool on) { d->live->setEnabled(on); });
-    connect(d->live.get(), &LiveSearch::rowsArrived, this,
+    // After the panel's upper-casing, so the search reads the text as the box shows it.
+    connect(d->panel->edtHizliArama, &QLineEdit::textEdited, this,
+            [this] { d->run->live().textEdited(d->panel->edtHizliArama->text()); });
+    connect(d->panel->chkYazarkenAra, &QCheckBox::toggled, this,
+            [this](bool on) { d->run->live().setEnabled(on); });
+    connect(&d->run->live(), &LiveSearch::rowsArrived, this,
             [this](const QString&, const ResultSet& rs) { showLiveRows(rs); });
-    d->edtHizliArama->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbMarka, d->cmbMarka->lineEdit(), d->cmbAna,
-                                                      d->chkKmp, d->chkYeni, d->cmbAracMarka, d->cmbModel,
-                                                      d->cmbDurum, d->cmbAlt1, d->cmbAlt2})
-        if (w)
-            w->installEventFilter(this);
+    d->panel->edtHizliArama->installEventFilter(this);
+    for (QWidget* w : d->panel->criterionBoxes())
+        w->installEventFilter(this);
 
-    connect(d->cmbAna, &QComboBox::currentIndexChanged, this, [this] {
-        if (d->cmbAna->currentText().isEmpty())
-            return;
-        d->cmbAlt1->clear();
-        d->cmbAlt1->setCurrentIndex(-1);
+    connect(d->panel, &SearchPanel::mainCategoryChosen, this, [this] {
         try {
             actAltKategoriLoadExecute();
         } catch (const std::exception& e) {
             showError(e);
         }
     });
-    connect(d->cmbAracMarka, &QComboBox::currentIndexChanged, this, [this] {
-        d->cmbModel->clear();
-        d->cmbModel->setCurrentIndex(-1);
-        if (d->cmbAracMarka->currentText().isEmpty())
-            return;
+    connect(d->panel, &SearchPanel::vehicleMakeChosen, this, [this] {
         try {
             actModelLoadExecute();
         } catch (const std::exception& e) {
@@ -558,28 +396,7 @@ TAramaSayfasi::~TAramaSayfasi() = default;
 // Panel state
 
 AramaKriterleri TAramaSayfasi::panelCriteria() const {
-    AramaKriterleri k;
-    k.hizliArama = d->edtHizliArama->text();
-    k.marka = d->cmbMarka->currentText();
-    k.aracMarka = d->cmbAracMarka->currentText();
-    k.aracModel = d->cmbModel->currentText();
-    const auto item = [](const QComboBox* c, int& index, QString& deger, QString& metin) {
-        index = c->currentIndex();
-        deger = index >= 0 ? c->itemData(index).toString() : QString();
-        metin = c->currentText();
-    };
-    item(d->cmbDurum, k.durumIndex, k.durumDeger, k.durumAciklama);
-    item(d->cmbAna, k.anaIndex, k.anaDeger, k.anaMetin);
-    item(d->cmbAlt1, k.alt1Index, k.alt1Deger, k.alt1Metin);
-    item(d->cmbAlt2, k.alt2Index, k.alt2Deger, k.alt2Metin);
-    k.kmp = d->chkKmp->isChecked();
-    k.yeni = d->chkYeni->isChecked();
-    k.ldYedek = d->chkLDYedek->isChecked();
-    k.muadil = d->edtMuadil->text();
-    k.tamamlayici = d->edtTamamlayici->text();
-    k.orjinalKodu = d->edtOrjinalKodu->text();
-    k.grupKodu = d->edtGrupKodu->text();
-    return k;
+    return d->panel->panelCriteria();
 }
 
 bool TAramaSayfasi::vrtkontrol() const {
@@ -587,11 +404,11 @@ bool TAramaSayfasi::vrtkontrol() const {
 }
 
 QString TAramaSayfasi::AramaProseduru() const {
-    return d->procedureName;
+    return d->run->procedureName();
 }
 
 const AramaGecmisi& TAramaSayfasi::aramaGecmisi() const {
-    return d->gecmis;
+    return d->run->history();
 }
 
 int TAramaSayfasi::resultCount() const {
@@ -603,7 +420,7 @@ bool TAramaSayfasi::hasMoreRows() const {
 }
 
 LiveSearch* TAramaSayfasi::liveSearch() const {
-    return d->live.get();
+    return &d->run->live();
 }
 
 KvGrid* TAramaSayfasi::grdArama() const {
@@ -626,25 +443,23 @@ QString TAramaSayfasi::currentStockCode() const {
 
 void TAramaSayfasi::actBulExecute() {
     // The normal search takes over: what was started as the text was typed never shows.
-    d->live->cancel();
-    const TProgramUser& user = d->kullanici();
-    if (!user.isRepresentative() && !user.Aramayapsin) {
+    d->run->live().cancel();
+    if (!d->run->allowed()) {
         MesajGoster(QString::fromUtf8(kNoSearchRight), ikonDikkat);
         return;
     }
-    d->gecmis.resetIndex();
-    d->btnBul->setEnabled(false);
-    EnableOnExit enableBul(d->btnBul);
+    d->run->history().resetIndex();
+    d->panel->btnBul->setEnabled(false);
+    EnableOnExit enableBul(d->panel->btnBul);
 
     if (!d->aktifSayfa(this)) {
         if (d->b.showSearchPage)
             d->b.showSearchPage();
-        d->edtHizliArama->setFocus();
+        d->panel->edtHizliArama->setFocus();
     }
     d->pgcAna->setCurrentWidget(d->tabStokListesi);
 
     const AramaKriterleri k = panelCriteria();
-    const Params params = searchParameters(k, d->profil(), user.CariKodu, user.isRepresentative());
 
     const TProperties* props = d->b.properties ? d->b.properties() : nullptr;
     if (props && !props->VexaHost && d->b.baglantiKontrol && !d->b.baglantiKontrol())
@@ -661,7 +476,7 @@ void TAramaSayfasi::actBulExecute() {
         showResult(nullptr);
         ResultSet rs;
         try {
-            rs = db.call(d->procedureName, params);
+            rs = d->run->run(db, k);
         } catch (...) {
             d->noteReaderConnected = true;
             throw;
@@ -680,13 +495,13 @@ void TAramaSayfasi::actBulExecute() {
             const QString messageText = searchNotFoundMessage(k);
             if (!messageText.isEmpty())
                 MesajGoster(messageText, ikonDikkat);
-            d->edtHizliArama->setFocus();
+            d->panel->edtHizliArama->setFocus();
         }
     }
     const double dakika = d->b.activeMinutes ? d->b.activeMinutes() : 0;
     const int loginId = d->b.loginId ? d->b.loginId() : 0;
-    AramaLogYaz(db, searchLogEntryOf(user, dakika, loginId), panelCriteria(), rows);
-    if (d->edtMuadil->text().isEmpty())
+    d->run->log(db, panelCriteria(), rows, dakika, loginId);
+    if (d->panel->edtMuadil->text().isEmpty())
         AramaGecmisiKaydet();
 }
 
@@ -724,71 +539,43 @@ void TAramaSayfasi::showLiveRows(const ResultSet& rs) {
 }
 
 void TAramaSayfasi::AramaGecmisiKaydet() {
-    d->gecmis.kaydet(SearchHistoryEntry::of(panelCriteria()));
+    d->run->remember();
 }
 
 void TAramaSayfasi::AramaGecmisiYukle() {
-    d->live->cancel();
-    const SearchHistoryEntry& e = d->gecmis.kayit(d->gecmis.index());
-    d->edtHizliArama->setText(e.hizliArama);
-    d->chkKmp->setChecked(e.kmp);
-    d->chkYeni->setChecked(e.yeni);
-    d->cmbDurum->setCurrentIndex(e.durumIndex);
-    d->cmbMarka->setCurrentIndex(d->cmbMarka->findText(e.marka));
-    d->cmbMarka->setEditText(e.marka);
-    d->cmbAracMarka->setCurrentIndex(d->cmbAracMarka->findText(e.aracMarka));
-    d->cmbModel->setCurrentIndex(d->cmbModel->findText(e.aracModel));
-    d->edtOrjinalKodu->setText(e.orjinalKodu);
-    d->edtGrupKodu->setText(e.grupKodu);
+    d->run->live().cancel();
+    d->panel->showEntry(d->run->history().kayit(d->run->history().index()));
 }
 
 void TAramaSayfasi::btnOncekiClick() {
-    d->gecmis.onceki();
+    d->run->history().onceki();
     AramaGecmisiYukle();
 }
 
 void TAramaSayfasi::actTemizleExecute() {
-    d->live->cancel();
-    for (QLineEdit* e :
-         {d->edtHizliArama, d->edtMuadil, d->edtTamamlayici, d->edtGrupKodu, d->edtOrjinalKodu})
-        e->clear();
-    d->cmbMarka->setCurrentIndex(-1);
-    d->cmbMarka->setEditText(QString());
-    d->cmbAracMarka->setCurrentIndex(-1);
-    for (QCheckBox* c : {d->chkKmp, d->chkYeni, d->chkLDYedek})
-        c->setChecked(false);
-    for (QComboBox* c : {d->cmbModel, d->cmbAna, d->cmbDurum, d->cmbAlt2})
-        c->setCurrentIndex(-1);
-    d->cmbAlt1->clear();
-    d->cmbModel->clear();
+    d->run->live().cancel();
+    d->panel->clearCriteria();
     loadRows(d->grdArama, d->model, nullptr);
     d->lblDahaFazla->hide();
     d->moreRows = false;
     d->mmBilgi->clear();
     if (d->b.showSearchPage)
         d->b.showSearchPage();
-    d->edtHizliArama->setFocus();
-    d->gecmis.resetIndex();
+    d->panel->edtHizliArama->setFocus();
+    d->run->history().resetIndex();
 }
 
-namespace {
-void setButtonCaption(QPushButton* b, const QString& caption) {
-    if (auto* text = b->findChild<QLabel*>(b->objectName() + QStringLiteral("Yazi")))
-        text->setText(caption);
-    b->setAccessibleName(caption);
-}
-} // namespace
-
-static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, QPushButton* btnGorunum,
-                       QString& procedureName, int& tag) {
+// The grid's rows and picture column, the panel's view button and the run's procedure for the
+// catalogue or the list view.
+static void switchView(bool katalog, SearchResultModel* model, KvGrid* grid, SearchPanel* panel,
+                       SearchRun& run, int& tag) {
     const int resim = grid->gridModel()->columnOf(QStringLiteral("IMG"));
     model->setKatalog(katalog);
     grid->setColumnWidth(resim, katalog ? 200 : 42);
     grid->setUniformRowHeight(katalog ? kCatalogueRowHeight : kListRowHeight);
-    setButtonCaption(btnGorunum,
-                     katalog ? QStringLiteral("Liste Görünüm") : QStringLiteral("Katalog Görünüm"));
+    panel->setCatalogueViewCaption(katalog);
     tag = katalog ? 1 : 0;
-    procedureName = katalog ? QStringLiteral("ap_ListeNew") : QStringLiteral("ap_Liste");
+    run.setCatalogueView(katalog);
     grid->viewport()->update();
 }
 
@@ -797,78 +584,52 @@ void TAramaSayfasi::btnGorunumClick() {
         MesajGoster(QString::fromUtf8(kNoCriterionChosen), ikonDikkat);
         return;
     }
-    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->btnGorunum, d->procedureName, d->gorunumTag);
-    d->btnBul->click();
+    switchView(d->gorunumTag == 0, d->model, d->grdArama, d->panel, *d->run, d->gorunumTag);
+    d->panel->btnBul->click();
 }
 
 void TAramaSayfasi::applyCatalogueView() {
-    switchView(true, d->model, d->grdArama, d->btnGorunum, d->procedureName, d->gorunumTag);
+    switchView(true, d->model, d->grdArama, d->panel, *d->run, d->gorunumTag);
 }
 
 void TAramaSayfasi::btnFirsatClick() {
-    d->btnTemizle->click();
-    d->edtGrupKodu->setText(QStringLiteral("E"));
-    d->btnBul->click();
-    d->edtGrupKodu->clear();
+    d->panel->btnTemizle->click();
+    d->panel->edtGrupKodu->setText(QStringLiteral("E"));
+    d->panel->btnBul->click();
+    d->panel->edtGrupKodu->clear();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Criteria lists
 
 void TAramaSayfasi::actTedarikciLoadExecute() {
-    const QStringList list = supplierList(d->db());
-    d->cmbMarka->clear();
-    d->cmbMarka->addItems(list);
-    d->cmbMarka->setCurrentIndex(-1);
-    d->cmbMarka->setEditText(QString());
+    d->panel->setSuppliers(supplierList(d->db()));
 }
 
 void TAramaSayfasi::actMarkaLoadExecute() {
-    const QStringList list = vehicleMakeList(d->db());
-    const QSignalBlocker block(d->cmbAracMarka);
-    d->cmbAracMarka->clear();
-    d->cmbAracMarka->addItems(list);
-    d->cmbAracMarka->setCurrentIndex(-1);
+    d->panel->setVehicleMakes(vehicleMakeList(d->db()));
 }
 
 void TAramaSayfasi::actModelLoadExecute() {
-    const QStringList list = vehicleModelList(d->db(), d->cmbAracMarka->currentText());
-    d->cmbModel->clear();
-    d->cmbModel->addItems(list);
-    d->cmbModel->setCurrentIndex(-1);
+    d->panel->setVehicleModels(vehicleModelList(d->db(), d->panel->vehicleMake()));
 }
-
-namespace {
-void append(QComboBox* c, const QList<CriterionItem>& items) {
-    const QSignalBlocker block(c);
-    const int selected = c->currentIndex();
-    for (const CriterionItem& o : items)
-        c->addItem(o.aciklama, o.deger);
-    c->setCurrentIndex(selected);
-}
-} // namespace
 
 void TAramaSayfasi::actAnaKategoriLoadExecute() {
     const QList<CriterionItem> items = mainCategoryList(d->db());
     if (!items.isEmpty())
-        append(d->cmbAna, items);
+        d->panel->appendMainCategories(items);
 }
 
 void TAramaSayfasi::actAltKategoriLoadExecute() {
-    const int index = d->cmbAna->currentIndex();
-    const QString ana = index >= 0 ? d->cmbAna->itemData(index).toString() : QString();
-    const QList<CriterionItem> items = subCategoryList(d->db(), ana);
+    const QList<CriterionItem> items = subCategoryList(d->db(), d->panel->mainCategory());
     if (!items.isEmpty())
-        append(d->cmbAlt1, items);
+        d->panel->appendSubCategories(items);
 }
 
 void TAramaSayfasi::actAltKategori2LoadExecute() {
     const QList<CriterionItem> items = subCategory2List(d->db());
-    if (items.isEmpty())
-        return;
-    d->cmbAlt2->clear();
-    append(d->cmbAlt2, items);
-    d->cmbAlt2->setCurrentIndex(-1);
+    if (!items.isEmpty())
+        d->panel->setSubCategories2(items);
 }
 
 void TAramaSayfasi::loadSearchLists() {
@@ -980,9 +741,9 @@ void TAramaSayfasi::followRow(SearchRowTrigger trigger, const QString& field, in
     case SearchRowTarget::EquivalentsSearch: {
         const QString muadilKod = v("muadil_kod").toString();
         actTemizleExecute();
-        d->edtMuadil->setText(muadilKod);
-        d->btnBul->click();
-        d->edtMuadil->clear();
+        d->panel->edtMuadil->setText(muadilKod);
+        d->panel->btnBul->click();
+        d->panel->edtMuadil->clear();
         return;
     }
     case SearchRowTarget::ComplementaryItems:
@@ -1035,9 +796,9 @@ void TAramaSayfasi::mmMuadilleriniGosterClick() {
 
 void TAramaSayfasi::tamamlayiciAra(const QString& liste) {
     actTemizleExecute();
-    d->edtTamamlayici->setText(liste);
-    d->btnBul->click();
-    d->edtTamamlayici->clear();
+    d->panel->edtTamamlayici->setText(liste);
+    d->panel->btnBul->click();
+    d->panel->edtTamamlayici->clear();
 }
 
 void TAramaSayfasi::refreshSearch() {
@@ -1069,8 +830,8 @@ bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == d->edtHizliArama && event->type() == QEvent::MouseButtonDblClick) {
-        d->edtHizliArama->selectAll();
+    if (watched == d->panel->edtHizliArama && event->type() == QEvent::MouseButtonDblClick) {
+        d->panel->edtHizliArama->selectAll();
         return true;
     }
     if (watched == d->grdArama && event->type() == QEvent::KeyPress) {
@@ -1086,11 +847,11 @@ bool TAramaSayfasi::eventFilter(QObject* watched, QEvent* event) {
     // Bul is the panel's default button: Enter in any criterion searches.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && d->btnBul->isEnabled()) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && d->panel->btnBul->isEnabled()) {
             auto* combo = qobject_cast<QComboBox*>(watched);
             if (combo && combo->view() && combo->view()->isVisible())
                 return false;
-            d->btnBul->click();
+            d->panel->btnBul->click();
             return true;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
-// TAramaSayfasi: the search page tabArama — the criteria panel pnlSearchNew, the result page
-// control pgcAna with the grid grdArama, and the product information panel pnlIskonto. The
-// page carries the search handlers under their given names; the rules behind them live in
-// search_criteria.h, stock_status.h and search_grid.h.
+// TAramaSayfasi: the search page tabArama — the criteria panel pnlSearchNew (search_panel.h),
+// the result page control pgcAna with the grid grdArama, and the product information panel
+// pnlIskonto. The page carries the search handlers under their given names; the running of a
+// search, its log, the earlier searches and the as-you-type search are the search run
+// (search_run.h); the rules behind them live in search_criteria.h, stock_status.h and
+// search_grid.h.
 
 #include "catalogue/equivalents.h"
 #include "catalogue/live_search.h"

@@ -1,13 +1,12 @@
 #include "finance/balance_chart.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
+#include "finance/chart_module.h"
+#include "util/loadable_module.h"
+
 #include <QDate>
-#include <QLineSeries>
+#include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -32,18 +31,20 @@ QString monthCaption(const QString& ay) {
 
 BalanceChart::BalanceChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chrBakiyeSeyri"));
-    chart_ = new QChart;
-    chart_->legend()->hide();
-    chart_->setMargins(QMargins(2, 2, 16, 2));
-    chart_->setBackgroundRoundness(0);
-    series_ = new QLineSeries(chart_);
-    series_->setPointsVisible(true);
-    chart_->addSeries(series_);
-    view_ = new QChartView(chart_, this);
-    view_->setRenderHint(QPainter::Antialiasing);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    QString problem;
+    if (auto* charts = loadModule<ChartModule>(QLatin1String(kChartModuleName),
+                                               QStringLiteral("Bakiye grafiği"), &problem)) {
+        view_ = charts->createLineChart(this);
+        layout->addWidget(view_->widget());
+    } else {
+        missing_ = new QLabel(problem, this);
+        missing_->setObjectName(QStringLiteral("lblGrafikYok"));
+        missing_->setWordWrap(true);
+        missing_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(missing_);
+    }
     setFixedHeight(120);
     setToolTip(QStringLiteral("Son on iki ayın ay sonu bakiyesi"));
 }
@@ -53,43 +54,32 @@ void BalanceChart::clear() {
 }
 
 void BalanceChart::setCourse(const QList<MonthBalance>& course) {
-    series_->clear();
-    for (QAbstractAxis* axis : chart_->axes()) {
-        chart_->removeAxis(axis);
-        delete axis;
-    }
-    if (course.isEmpty())
-        return;
-    double low = 0, high = 0;
-    auto* x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    points_.clear();
+    LineChartData data;
     // Drawn in thousands of lira, so the axis reads "290 bin" rather than a long number.
+    double low = 0, high = 0;
     for (int i = 0; i < course.size(); ++i) {
         const double thousands = course[i].bakiye / 1000.0;
-        series_->append(i, thousands);
+        data.points.append(QPointF(i, thousands));
+        data.xCaptions.append(monthCaption(course[i].ay));
+        points_.append(QPointF(i, thousands * 1000.0));
         low = std::min(low, thousands);
         high = std::max(high, thousands);
-        x->append(monthCaption(course[i].ay), i);
     }
-    x->setRange(0, course.size() - 1);
-    auto* y = new QValueAxis;
     const double pad = std::max(0.5, (high - low) * 0.1);
-    y->setRange(low - (low < 0 ? pad : 0), high + pad);
-    y->setLabelFormat(QStringLiteral("%.0f bin"));
-    y->setTickCount(3);
-    QFont small = x->labelsFont();
-    small.setPointSizeF(7);
-    x->setLabelsFont(small);
-    y->setLabelsFont(small);
-    chart_->addAxis(x, Qt::AlignBottom);
-    chart_->addAxis(y, Qt::AlignLeft);
-    series_->attachAxis(x);
-    series_->attachAxis(y);
+    data.yLow = low - (low < 0 ? pad : 0);
+    data.yHigh = high + pad;
+    data.yLabelFormat = QStringLiteral("%.0f bin");
+    data.yTicks = 3;
+    data.labelPointSize = 7;
+    if (view_)
+        view_->plot(data);
 }
 
 QList<QPointF> BalanceChart::points() const {
-    QList<QPointF> points = series_->points();
-    for (QPointF& p : points)
-        p.setY(p.y() * 1000.0);
-    return points;
+    return points_;
+}
+
+QString BalanceChart::problem() const {
+    return missing_ ? missing_->text() : QString();
 }

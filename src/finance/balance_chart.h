@@ -1,6 +1,8 @@
 #pragma once
 // The statement's balance over the last twelve months as a small line chart above the grid
-// (ap_CariBakiyeSeyri), so the trend of the account shows at a glance.
+// (ap_CariBakiyeSeyri), so the trend of the account shows at a glance. The chart is drawn by the
+// chart module (finance/chart_module.h), loaded when the first BalanceChart is made; without it
+// the place shows why.
 
 #include "database/connection.h"
 
@@ -8,9 +10,8 @@
 #include <QPointF>
 #include <QWidget>
 
-class QChart;
-class QChartView;
-class QLineSeries;
+class LineChartView;
+class QLabel;
 
 struct MonthBalance {
     QString ay; // "yyyy-MM"
@@ -29,9 +30,11 @@ public:
     void clear();
     // The points drawn (x: month 0..11, y: the month-end balance in lira).
     QList<QPointF> points() const;
+    // The message shown in the chart's place when the chart module is missing; empty otherwise.
+    QString problem() const;
 
 private:
-    QChart* chart_ = nullptr;
-    QChartView* view_ = nullptr;
-    QLineSeries* series_ = nullptr;
+    LineChartView* view_ = nullptr;
+    QLabel* missing_ = nullptr;
+    QList<QPointF> points_;
 };

@@ -1,6 +1,8 @@
 #include "orders/part_list_reader.h"
 
 #include "common/windows1254.h"
+#include "orders/zip_module.h"
+#include "util/loadable_module.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -211,11 +212,6 @@ void report(PartListReading* reading, qint64 done, qint64 total) {
 
 // ---- XLSX ----
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
-
 // An entry of the archive as a device that unpacks as it is read, so that the XML reader holds
 // one buffer of it at a time. It stops past maxBytes, and at a stretch of more than maxRun
 // bytes without a '<': no cell or string of a part list is that long, and the XML reader would
@@ -224,11 +220,10 @@ class ZipEntryDevice final : public QIODevice {
 public:
     enum Problem { None, TooLarge, TooLong, Broken };
 
-    ZipEntryDevice(zip_file_t* file, qint64 maxBytes, qint64 maxRun)
-        : file_(file), maxBytes_(maxBytes), maxRun_(maxRun) {
+    ZipEntryDevice(std::unique_ptr<ZipEntryReader> entry, qint64 maxBytes, qint64 maxRun)
+        : entry_(std::move(entry)), maxBytes_(maxBytes), maxRun_(maxRun) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    ~ZipEntryDevice() override { zip_fclose(file_); }
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return end_ || problem_ != None; }
@@ -241,7 +236,7 @@ protected:
             return -1;
         if (end_)
             return 0;
-        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(max));
+        const qint64 got = entry_->read(data, max);
         if (got < 0) {
             problem_ = Broken;
             return -1;
@@ -272,7 +267,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    zip_file_t* file_;
+    std::unique_ptr<ZipEntryReader> entry_;
     qint64 maxBytes_, maxRun_;
     qint64 total_ = 0, run_ = 0;
     bool end_ = false;
@@ -280,24 +275,23 @@ private:
 };
 
 // An entry opened for reading; null with *missing set when the archive has no such entry.
-std::unique_ptr<ZipEntryDevice> openEntry(zip_t* zip, const QString& name, qint64 maxBytes, qint64 maxRun,
-                                          bool* missing, qint64* size, QString* error) {
+std::unique_ptr<ZipEntryDevice> openEntry(ZipArchiveReader& zip, const QString& name, qint64 maxBytes,
+                                          qint64 maxRun, bool* missing, qint64* size, QString* error) {
     *missing = false;
     const QByteArray n = name.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, n.constData(), 0, &st) != 0) {
+    qint64 stated = -1;
+    if (!zip.contains(n, &stated)) {
         *missing = true;
         return nullptr;
     }
     if (size)
-        *size = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, quint64(maxBytes))) : 0;
-    zip_file_t* f = zip_fopen(zip, n.constData(), 0);
-    if (!f) {
+        *size = stated >= 0 ? std::min(stated, maxBytes) : 0;
+    std::unique_ptr<ZipEntryReader> entry = zip.open(n);
+    if (!entry) {
         *error = QStringLiteral("Excel dosyası bozuk; sayfası açılamadı.");
         return nullptr;
     }
-    return std::make_unique<ZipEntryDevice>(f, maxBytes, maxRun);
+    return std::make_unique<ZipEntryDevice>(std::move(entry), maxBytes, maxRun);
 }
 
 // The message for an entry the device stopped reading; empty when it did not.
@@ -319,7 +313,7 @@ QString entryProblem(const ZipEntryDevice& device, const PartListLimits& limits)
 }
 
 // A small part of the archive (the workbook and its relations) whole.
-QByteArray smallEntry(zip_t* zip, const QString& name, bool* missing, QString* error) {
+QByteArray smallEntry(ZipArchiveReader& zip, const QString& name, bool* missing, QString* error) {
     constexpr qint64 kMaxSmallEntry = 16 * 1024 * 1024;
     std::unique_ptr<ZipEntryDevice> device =
         openEntry(zip, name, kMaxSmallEntry, kMaxSmallEntry, missing, nullptr, error);
@@ -336,7 +330,7 @@ QByteArray smallEntry(zip_t* zip, const QString& name, bool* missing, QString* e
 }
 
 // The first worksheet's path inside the archive, from the workbook and its relations.
-QString firstSheetPath(zip_t* zip, QString* error) {
+QString firstSheetPath(ZipArchiveReader& zip, QString* error) {
     bool missing = false;
     const QByteArray workbook = smallEntry(zip, QStringLiteral("xl/workbook.xml"), &missing, error);
     QString relId;
@@ -431,7 +425,7 @@ int columnOfReference(QStringView ref) {
     return i == 0 ? -1 : column - 1;
 }
 
-PartListTable readXlsx(zip_t* zip, PartListReading* reading, const PartListLimits& limits) {
+PartListTable readXlsx(ZipArchiveReader& zip, PartListReading* reading, const PartListLimits& limits) {
     PartListTable table;
     const QString sheetPath = firstSheetPath(zip, &table.error);
     if (!table.error.isEmpty())
@@ -567,6 +561,12 @@ PartListTable notAnXlsx() {
     table.error = QStringLiteral("Dosya geçerli bir Excel (XLSX) dosyası değil. Eski Excel (XLS) dosyalarını "
                                  "Excel'de XLSX veya CSV olarak kaydedip yeniden deneyiniz.");
     return table;
+}
+
+// The zip reader's module, loaded on the first XLSX file; null with the message in the table.
+ZipModule* zipReader(PartListTable& table) {
+    return loadModule<ZipModule>(QLatin1String(kZipModuleName), QStringLiteral("Excel dosyasını okuma"),
+                                 &table.error);
 }
 
 } // namespace
@@ -721,17 +721,14 @@ PartListTable readPartListText(const QByteArray& bytes, PartListReading* reading
 
 PartListTable readPartListXlsx(const QByteArray& bytes, PartListReading* reading,
                                const PartListLimits& limits) {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zerr);
-    ZipPtr zip(source ? zip_open_from_source(source, ZIP_RDONLY, &zerr) : nullptr);
-    zip_error_fini(&zerr);
-    if (!zip) {
-        if (source)
-            zip_source_free(source);
+    PartListTable table;
+    ZipModule* reader = zipReader(table);
+    if (!reader)
+        return table;
+    std::unique_ptr<ZipArchiveReader> zip = reader->openBytes(bytes);
+    if (!zip)
         return notAnXlsx();
-    }
-    return readXlsx(zip.get(), reading, limits);
+    return readXlsx(*zip, reading, limits);
 }
 
 PartListTable readPartListFile(const QString& path, PartListReading* reading, const PartListLimits& limits) {
@@ -754,11 +751,13 @@ PartListTable readPartListFile(const QString& path, PartListReading* reading, co
         return readPartListText(file.readAll(), reading, limits);
     file.close();
     // The archive is read from the file as its parts are needed, never loaded whole.
-    int code = 0;
-    ZipPtr zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    ZipModule* reader = zipReader(table);
+    if (!reader)
+        return table;
+    std::unique_ptr<ZipArchiveReader> zip = reader->openFile(path);
     if (!zip)
         return notAnXlsx();
-    return readXlsx(zip.get(), reading, limits);
+    return readXlsx(*zip, reading, limits);
 }
 
 PartListColumns guessPartListColumns(const PartListTable& table) {

@@ -33,11 +33,20 @@ void note(const char* text) {
     std::fflush(stderr);
 }
 
+// The main window, or while the first showing runs before it appears, the login window (or
+// whichever dialog the first showing has open).
 void bringToFront(QWidget& window) {
-    if (window.isMinimized())
-        window.showMaximized();
-    window.raise();
-    window.activateWindow();
+    QWidget* front = window.isVisible() ? &window : QApplication::activeModalWidget();
+    if (!front)
+        return;
+    if (front->isMinimized()) {
+        if (front == &window)
+            front->showMaximized();
+        else
+            front->showNormal();
+    }
+    front->raise();
+    front->activateWindow();
 }
 
 } // namespace

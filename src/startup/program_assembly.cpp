@@ -183,5 +183,5 @@ const std::vector<std::unique_ptr<Feature>>& ProgramAssembly::features() const {
 }
 
 void ProgramAssembly::show() {
-    d->main.showMaximized();
+    d->main.showAfterFirstShowing();
 }

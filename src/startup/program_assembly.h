@@ -4,7 +4,7 @@
 // the dialog host of the message seam, every feature in its order and the ports between them.
 //
 //   ProgramAssembly program(app);          // main(): the program's dialogs over the window
-//   program.show();                        // the first showing runs from the event loop
+//   program.show();                        // login first, then the main window
 //
 //   ProgramAssembly program(app, {.presenter = &scripted, .modalRunner = logIn});  // a test
 //
@@ -58,7 +58,8 @@ public:
         return nullptr;
     }
 
-    // Shows the main window maximised; its first showing runs from the event loop.
+    // Runs the main window's first showing from the event loop (the login window first), then
+    // shows the window maximised unless the first showing ended the program.
     void show();
 
 private:

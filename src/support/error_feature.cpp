@@ -12,8 +12,10 @@
 #include "support/error_application.h"
 #include "support/error_mail.h"
 #include "support/hata_yakala.h"
+#include "support/mail_send.h"
 #include "util/build_secrets.h"
 #include "util/error_reporting.h"
+#include "util/messages.h"
 #include "util/utilities.h"
 
 #include <QApplication>
@@ -107,9 +109,14 @@ void ErrorFeature::HookErrorHandler() {
     h.sendReport = [this, objects](const QString& report) {
         if (!objects->hasProperties())
             return false;
+        const ErrorMailSettings settings = ErrorMailSettings::load(programFolder());
+        // Without the mail module the user learns why before "Hata gönderilemedi".
+        if (QString problem; settings.isComplete() && !mailModuleAvailable(&problem)) {
+            MesajGoster(problem, ikonUyari);
+            return false;
+        }
         const QString password = decipheredOrEmpty(objects->secrets(), objects->properties().FEmailPass);
-        return mailer_->send(ErrorMailSettings::load(programFolder()), objects->properties().Company,
-                             password, report);
+        return mailer_->send(settings, objects->properties().Company, password, report);
     };
     h.quit = [host, main] {
         host->session().GirisBasarili = false;

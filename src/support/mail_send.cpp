@@ -1,16 +1,11 @@
 #include "support/mail_send.h"
 
+#include "support/smtp_module.h"
+#include "util/loadable_module.h"
+
 #include <QLocale>
-#include <cstring>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Ğ İ Ş ğ ı ş and their places in ISO-8859-9.
 constexpr std::pair<char16_t, unsigned char> latin5Letters[] = {
@@ -49,27 +44,6 @@ QString headerValue(const QString& text) {
     return v;
 }
 
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
-};
-
-size_t readPayload(char* buffer, size_t size, size_t count, void* user) {
-    auto* up = static_cast<Upload*>(user);
-    const qsizetype room = qsizetype(size * count);
-    const qsizetype n = std::min(room, up->data.size() - up->offset);
-    if (n <= 0)
-        return 0;
-    std::memcpy(buffer, up->data.constData() + up->offset, size_t(n));
-    up->offset += n;
-    return size_t(n);
-}
-
-int abortCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* abort = static_cast<const std::atomic<bool>*>(user);
-    return abort && abort->load() ? 1 : 0; // non-zero ends the transfer
-}
-
 } // namespace
 
 QByteArray toLatin5(const QString& text, const QByteArray& replacement) {
@@ -105,9 +79,7 @@ QByteArray toLatin5(const QString& text, const QByteArray& replacement) {
 
 TMailSend::TMailSend(QString HostName, QString SendUserName, QString Password, QString UserName)
     : host_(std::move(HostName)), sendUserName_(std::move(SendUserName)), password_(std::move(Password)),
-      userName_(std::move(UserName)) {
-    initialiseCurl();
-}
+      userName_(std::move(UserName)) {}
 
 TMailSend::~TMailSend() {
     password_.fill(QLatin1Char(' '));
@@ -136,47 +108,31 @@ QByteArray TMailSend::message(const QString& EMailAdres, const QString& Subject,
     return m;
 }
 
+bool mailModuleAvailable(QString* problem) {
+    return loadModule<SmtpModule>(QLatin1String(kMailModuleName), QStringLiteral("E-posta gönderme"),
+                                  problem);
+}
+
 bool TMailSend::SendMesaj(const QString& EMailAdres, const QString& Subject, const QString& sMessage) {
     lastError_.clear();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        lastError_ = QStringLiteral("libcurl could not start");
+    // The SMTP client is loaded on the first mail of the run.
+    auto* smtp = loadModule<SmtpModule>(QLatin1String(kMailModuleName), QStringLiteral("E-posta gönderme"),
+                                        &lastError_);
+    if (!smtp)
         return false;
-    }
-    Upload upload{message(EMailAdres, Subject, sMessage, QDateTime::currentDateTimeUtc())};
-    const QByteArray url = "smtp://" + host_.toUtf8() + ':' + QByteArray::number(port_);
-    const QByteArray from = '<' + userName_.toUtf8() + '>';
-    const QByteArray to = '<' + EMailAdres.trimmed().toUtf8() + '>';
-    const QByteArray user = userName_.toUtf8();
-    QByteArray password = password_.toUtf8();
-
-    curl_slist* recipients = curl_slist_append(nullptr, to.constData());
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    SmtpDelivery delivery;
+    delivery.url = "smtp://" + host_.toUtf8() + ':' + QByteArray::number(port_);
+    delivery.from = '<' + userName_.toUtf8() + '>';
+    delivery.to = '<' + EMailAdres.trimmed().toUtf8() + '>';
+    delivery.user = userName_.toUtf8();
+    delivery.password = password_.toUtf8();
+    delivery.message = message(EMailAdres, Subject, sMessage, QDateTime::currentDateTimeUtc());
+    delivery.timeoutSeconds = timeout_;
     // The account's password and the report never cross the network in the clear, unless the
     // installation said so.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tlsRequired_ ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(timeout_));
-    if (abort_) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abort_));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK)
-        lastError_ = QString::fromUtf8(curl_easy_strerror(rc));
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
-    password.fill(' ');
-    return rc == CURLE_OK;
+    delivery.tlsRequired = tlsRequired_;
+    delivery.abort = abort_;
+    lastError_ = smtp->send(delivery);
+    delivery.password.fill(' ');
+    return lastError_.isEmpty();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// TMailSend: one HTML mail over SMTP with libcurl. The connection must be upgraded to TLS
-// (STARTTLS, certificate checked) before the account and the report cross it: a server that does
-// not offer it is refused, unless the installation allowed a mail without it (setTlsRequired).
-// The server's AUTH is used when it advertises one. The message is text/html in the character set
-// "iso-8859-9", base64-encoded; characters outside that set are written as HTML character
-// references.
+// TMailSend: one HTML mail over SMTP, sent by the mail module (support/smtp_module.h, libcurl),
+// loaded on the first mail. The connection must be upgraded to TLS (STARTTLS, certificate
+// checked) before the account and the report cross it: a server that does not offer it is
+// refused, unless the installation allowed a mail without it (setTlsRequired). The server's AUTH
+// is used when it advertises one. The message is text/html in the character set "iso-8859-9",
+// base64-encoded; characters outside that set are written as HTML character references.
 //
 //   TMailSend mail(host, display, password, user);
 //   bool ok = mail.SendMesaj(QStringLiteral("destek@example.com"), QStringLiteral("Hata Kaydı"), report);
@@ -31,8 +31,8 @@ public:
     // A flag another thread may set to stop the exchange; SendMesaj then answers false.
     void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
 
-    // true when the server took the message; false on any failure (lastError() says why, and
-    // never carries the password).
+    // true when the server took the message; false on any failure (lastError() says why, also
+    // when the mail module is missing, and never carries the password).
     bool SendMesaj(const QString& EMailAdres, const QString& Subject, const QString& sMessage);
     const QString& lastError() const { return lastError_; }
 
@@ -48,6 +48,9 @@ private:
     const std::atomic<bool>* abort_ = nullptr;
     QString lastError_;
 };
+
+// Loads the mail module now; false with a message for the user in *problem when it is missing.
+bool mailModuleAvailable(QString* problem);
 
 // ISO-8859-9 (Latin-5, Turkish): Latin-1 with Ğ İ Ş ğ ı ş in place of Ð Ý Þ ð ý þ. Characters
 // outside the set become `replacement` (empty: an HTML character reference "&#N;").

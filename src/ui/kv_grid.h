@@ -3,6 +3,8 @@
 // width and display format; rows come from a result set (column names + rows); footer
 // summaries are shown in a row under the grid.
 
+#include "ui/kv_format.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
@@ -11,8 +13,6 @@
 
 class ResultSet;
 class KvGridFooter;
-
-enum class KvFormat { Text, Integer, Money, Date, Number };
 
 struct KvColumn {
     QString field;

@@ -46,6 +46,21 @@ void login(TfrmGirisEkrani& w, const QString& code, const QString& password) {
     child<QPushButton>(w, "btnGiris")->click();
 }
 
+// A keychain that counts how often it is asked whether it runs, and says why it does not.
+class CountingVault final : public PasswordVault {
+public:
+    bool running = true;
+    int asked = 0;
+    bool available() override {
+        ++asked;
+        return running;
+    }
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool write(const QString&, const QString&) override { return running; }
+    bool remove(const QString&) override { return running; }
+    QString unavailableText() const override { return QStringLiteral("anahtarlık modülü yok"); }
+};
+
 // The server's answer with every column the client reads.
 ResultSet serverAnswer(int sonuc) {
     const QStringList columns = {
@@ -78,6 +93,8 @@ private slots:
     void boxesAreRememberedInTheIniFile();
     void passwordLivesInTheKeychainOnly();
     void withoutKeychainNothingIsRemembered();
+    void keychainIsAskedOnlyWhenNeeded_data();
+    void keychainIsAskedOnlyWhenNeeded();
     void identityProblems_data();
     void identityProblems();
     void portCheckMarksEachPort();
@@ -424,6 +441,56 @@ void TestLoginWindow::withoutKeychainNothingIsRemembered() {
     std::unique_ptr<PasswordVault> system = systemKeychain();
     if (!system->available())
         QVERIFY(!system->write(QStringLiteral("korventa-test"), QStringLiteral("x")));
+}
+
+// The keychain (a module loaded when first asked) is asked when the box was on, so that the
+// remembered password can be read, and otherwise only once the user ticks the box; a box ticked
+// where no keychain answers goes off again and says why.
+void TestLoginWindow::keychainIsAskedOnlyWhenNeeded_data() {
+    QTest::addColumn<bool>("boxWasOn");
+    QTest::addColumn<bool>("keychainRuns");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<bool>("askedAtShowing");
+    QTest::newRow("box off, not ticked") << false << true << false << false;
+    QTest::newRow("box off, ticked") << false << true << true << false;
+    QTest::newRow("box off, ticked, no keychain") << false << false << true << false;
+    QTest::newRow("box on") << true << true << false << true;
+    QTest::newRow("box on, no keychain") << true << false << false << true;
+}
+
+void TestLoginWindow::keychainIsAskedOnlyWhenNeeded() {
+    QFETCH(bool, boxWasOn);
+    QFETCH(bool, keychainRuns);
+    QFETCH(bool, tick);
+    QFETCH(bool, askedAtShowing);
+    LoginInstallation inst;
+    IniYaz(QString::fromLatin1(kAyarlarIni), QStringLiteral("Giris"), QStringLiteral("PassChk"),
+           boxWasOn ? QStringLiteral("-1") : QStringLiteral("0"));
+    CountingVault vault;
+    vault.running = keychainRuns;
+    LoginContext b = inst.baglam();
+    b.kasa = &vault;
+    LoginController islem(b);
+    ScriptedPresenter presenter;
+    TfrmGirisEkrani w(islem);
+    w.show();
+    auto* box = child<QCheckBox>(w, "chkSifre");
+    QCOMPARE(vault.asked > 0, askedAtShowing);
+    if (tick) {
+        QVERIFY(box->isEnabled());
+        box->setChecked(true);
+        QVERIFY(vault.asked > 0);
+    }
+    const bool asked = boxWasOn || tick;
+    const bool remembers = asked && keychainRuns;
+    QCOMPARE(box->isEnabled(), !asked || keychainRuns);
+    QCOMPARE(box->isChecked(), remembers);
+    QCOMPARE(box->toolTip(), box->isEnabled() ? QString() : QStringLiteral("anahtarlık modülü yok"));
+    const int askedBeforeClose = vault.asked;
+    child<QPushButton>(w, "btnHayir")->click();
+    // Closing asks the keychain only where something may be remembered.
+    if (!asked)
+        QCOMPARE(vault.asked, askedBeforeClose);
 }
 
 void TestLoginWindow::identityProblems_data() {

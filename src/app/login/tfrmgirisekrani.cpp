@@ -24,6 +24,8 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -97,6 +99,7 @@ TfrmGirisEkrani::TfrmGirisEkrani(LoginController& islem, QWidget* parent)
     btnHayir->setAutoDefault(false);
     connect(btnGiris, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnHayir, &QPushButton::clicked, this, &TfrmGirisEkrani::btnHayirClick);
+    connect(chkSifre, &QCheckBox::toggled, this, &TfrmGirisEkrani::chkSifreToggled);
 
     QLabel* lblPortKontrol = linkLabel(QStringLiteral("Port Kontrol"), "lblPortKontrol", this);
     QLabel* LinkLabel = linkLabel(QStringLiteral("Yardım"), "LinkLabel", this);
@@ -166,13 +169,34 @@ bool TfrmGirisEkrani::canRemember() const {
     return kasa && kasa->available();
 }
 
+bool TfrmGirisEkrani::keychainAnswers() {
+    if (canRemember())
+        return true;
+    const QSignalBlocker quiet(chkSifre);
+    chkSifre->setChecked(false);
+    chkSifre->setEnabled(false);
+    PasswordVault* kasa = islem_.baglam().kasa;
+    chkSifre->setToolTip(kasa ? kasa->unavailableText() : keychainMissingText());
+    return false;
+}
+
+void TfrmGirisEkrani::chkSifreToggled(bool checked) {
+    if (!checked || !armed_)
+        return;
+    keychainInUse_ = true;
+    keychainAnswers();
+}
+
 void TfrmGirisEkrani::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (QWidget* p = parentWidget())
+    // Centred on the main window; at start-up, before the main window opens, on its screen.
+    if (const QWidget* p = parentWidget(); p && p->isVisible())
         move(p->frameGeometry().center() - rect().center());
+    else if (const QScreen* where = p ? p->screen() : screen())
+        move(where->availableGeometry().center() - rect().center());
     FormShow();
 }
 
@@ -193,17 +217,17 @@ void TfrmGirisEkrani::FormShow() {
     lblTerminal->setText(QStringLiteral("Terminal : ") + QString::number(user.TerninalNo));
 
     edtKullaniciSifre->clear();
-    if (canRemember()) {
-        chkSifre->setEnabled(true);
-        chkSifre->setToolTip({});
-        chkSifre->setChecked(ayar.PassChk);
-        if (ayar.PassChk)
-            if (const auto pw = islem_.baglam().kasa->read(rememberKey()))
-                edtKullaniciSifre->setText(*pw);
-    } else {
-        chkSifre->setChecked(false);
-        chkSifre->setEnabled(false);
-        chkSifre->setToolTip(keychainMissingText());
+    // The keychain is asked when a password may be remembered, else only once the box is
+    // ticked: a user who never keeps a password never waits for it.
+    keychainInUse_ = ayar.PassChk;
+    const QSignalBlocker quiet(chkSifre);
+    chkSifre->setEnabled(true);
+    chkSifre->setToolTip({});
+    chkSifre->setChecked(false);
+    if (ayar.PassChk && keychainAnswers()) {
+        chkSifre->setChecked(true);
+        if (const auto pw = islem_.baglam().kasa->read(rememberKey()))
+            edtKullaniciSifre->setText(*pw);
     }
     (edtKullaniciKodu->text().isEmpty() ? edtKullaniciKodu : edtKullaniciSifre)->setFocus();
 }
@@ -288,7 +312,8 @@ void TfrmGirisEkrani::FormClose() {
     armed_ = false;
     const bool remember = chkSifre->isEnabled() && chkSifre->isChecked();
     writeLoginBoxes(chkLocal->isChecked(), remember);
-    if (canRemember()) {
+    // Nothing was remembered when the box was off at the showing and never ticked.
+    if (keychainInUse_ && canRemember()) {
         const QString key = rememberKey();
         PasswordVault* kasa = islem_.baglam().kasa;
         if (remember && !edtKullaniciSifre->text().isEmpty())

@@ -36,7 +36,7 @@ public:
     void lblPortKontrolClick();
     void LinkLabelClick();
 
-    // "Şifremi Hatırla" can keep the password on this machine.
+    // "Şifremi Hatırla" can keep the password on this machine (asks the keychain).
     bool canRemember() const;
 
 protected:
@@ -49,12 +49,18 @@ public slots:
 private:
     void loadLogo();
     QString rememberKey() const;
+    // canRemember(); when not, the box is cleared, disabled and says why.
+    bool keychainAnswers();
+    void chkSifreToggled(bool checked);
 
     LoginController& islem_;
     bool identityRead_ = false;
     QString identityProblem_;
     bool armed_ = false;
     bool shownOnce_ = false;
+    // The keychain may hold this installation's password: the box was on at the showing or the
+    // user ticked it.
+    bool keychainInUse_ = false;
     QLabel* ImageLogo = nullptr;
     QLabel* lblVersiyon = nullptr;
     QLineEdit* edtKullaniciKodu = nullptr;

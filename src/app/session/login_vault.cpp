@@ -1,50 +1,25 @@
 #include "session/login_vault.h"
 
-#include <QEventLoop>
-#include <QTimer>
-#include <qt6keychain/keychain.h>
+#include "session/keychain_module.h"
+#include "util/loadable_module.h"
 
 namespace {
 
 const QString kService = QStringLiteral("Korventa");
 constexpr int kJobTimeoutMs = 5000;
 
-// Runs a job to its end in a local loop. A job that never reports (a keychain daemon that
-// hangs) counts as failed; it is then left to delete itself whenever it does finish.
-bool runJob(QKeychain::Job* job, QKeychain::Error* error) {
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
-    job->setAutoDelete(false);
-    job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-        job->setAutoDelete(true);
-        *error = QKeychain::OtherError;
-        return false;
-    }
-    *error = job->error();
-    return true;
-}
-
 class KeychainVault final : public PasswordVault {
 public:
     bool available() override {
         if (!checked_) {
             checked_ = true;
-            auto* job = new QKeychain::ReadPasswordJob(kService);
-            job->setInsecureFallback(false);
-            job->setKey(QStringLiteral("korventa-keychain-probe"));
-            QKeychain::Error e = QKeychain::NoError;
-            if (runJob(job, &e)) {
-                available_ = e == QKeychain::NoError || e == QKeychain::EntryNotFound;
-                delete job;
+            module_ = loadModule<KeychainModule>(QLatin1String(kKeychainModuleName),
+                                                 QStringLiteral("Şifre hatırlama"), &problem_);
+            if (module_) {
+                QString ignored;
+                const auto probe = module_->read(kService, QStringLiteral("korventa-keychain-probe"),
+                                                 &ignored, kJobTimeoutMs);
+                available_ = probe != KeychainModule::Result::Failed;
             }
         }
         return available_;
@@ -53,52 +28,38 @@ public:
     std::optional<QString> read(const QString& key) override {
         if (!available())
             return std::nullopt;
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setKey(key);
-        QKeychain::Error e = QKeychain::NoError;
-        std::optional<QString> result;
-        if (runJob(job, &e)) {
-            if (e == QKeychain::NoError)
-                result = job->textData();
-            delete job;
-        }
-        return result;
+        QString password;
+        if (module_->read(kService, key, &password, kJobTimeoutMs) != KeychainModule::Result::Done)
+            return std::nullopt;
+        return password;
     }
 
     bool write(const QString& key, const QString& password) override {
-        if (!available())
-            return false;
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setKey(key);
-        job->setTextData(password);
-        QKeychain::Error e = QKeychain::NoError;
-        const bool ran = runJob(job, &e);
-        if (ran)
-            delete job;
-        return ran && e == QKeychain::NoError;
+        return available() &&
+               module_->write(kService, key, password, kJobTimeoutMs) == KeychainModule::Result::Done;
     }
 
     bool remove(const QString& key) override {
-        if (!available())
-            return false;
-        auto* job = new QKeychain::DeletePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setKey(key);
-        QKeychain::Error e = QKeychain::NoError;
-        const bool ran = runJob(job, &e);
-        if (ran)
-            delete job;
-        return ran && (e == QKeychain::NoError || e == QKeychain::EntryNotFound);
+        return available() && module_->remove(kService, key, kJobTimeoutMs) != KeychainModule::Result::Failed;
+    }
+
+    QString unavailableText() const override {
+        return problem_.isEmpty() ? PasswordVault::unavailableText() : problem_;
     }
 
 private:
     bool checked_ = false;
     bool available_ = false;
+    KeychainModule* module_ = nullptr;
+    // Set when the module itself is missing.
+    QString problem_;
 };
 
 } // namespace
+
+QString PasswordVault::unavailableText() const {
+    return keychainMissingText();
+}
 
 std::unique_ptr<PasswordVault> systemKeychain() {
     return std::make_unique<KeychainVault>();

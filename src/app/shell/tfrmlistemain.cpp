@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -578,6 +579,27 @@ void TfrmListeMain::FormShow() {
         d->session.GirisBasarili = false;
         close();
     }
+}
+
+void TfrmListeMain::showAfterFirstShowing() {
+    if (d->shownOnce)
+        return;
+    d->shownOnce = true;
+    // The dialogs of the first showing centre on the place the window opens in.
+    if (const QScreen* where = screen())
+        setGeometry(where->availableGeometry());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FormShow();
+            if (d->session.GirisBasarili && !d->closed) {
+                showMaximized();
+                return;
+            }
+            // A window never shown does not end the program by closing.
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmListeMain::FormResize() {

@@ -77,6 +77,13 @@ public:
     void setCustomerName(const QString& text) override;
     QString customerName() const override;
 
+    // The program's start. The first showing (the login first) runs from the event loop before
+    // the window appears, so the user sees the login window first and no main window is drawn
+    // behind it; the window then opens maximised. A first showing that ends the program (no
+    // log-in, no customer chosen) leaves it unshown and ends the event loop. A window shown
+    // directly (show()) runs its first showing once it is on the screen instead.
+    void showAfterFirstShowing();
+
     // Events and hooks of the window, callable directly.
     void FormCreate();
     void FormShow();
