@@ -285,6 +285,17 @@ const KvGrid* CatalogueFeature::resultGrid() const {
     return arama_ ? arama_->grdArama() : nullptr;
 }
 
+void CatalogueFeature::showSearchFor(const QString& aramaText, const QString& marka) {
+    host_.showPage(QStringLiteral("tabArama"));
+    if (TAramaSayfasi* arama = searchPage())
+        arama->searchForText(aramaText, marka);
+}
+
+void CatalogueFeature::clearQuickCriteria() {
+    if (arama_)
+        arama_->clearQuickCriteria();
+}
+
 void CatalogueFeature::applyCatalogueView() {
     if (TAramaSayfasi* arama = searchPage())
         arama->applyCatalogueView();

@@ -49,6 +49,8 @@ public:
     TStokBilgi& StokBilgi() override { return *StokBilgi_; }
     RowStyles rowStyles() const override;
     const KvGrid* resultGrid() const override;
+    void showSearchFor(const QString& aramaText, const QString& marka) override;
+    void clearQuickCriteria() override;
 
     // Where the search grid's double-click and Enter send a product (not owned; null: nowhere).
     void setOrderLinePort(OrderLinePort* port);

@@ -801,6 +801,19 @@ void TAramaSayfasi::tamamlayiciAra(const QString& liste) {
     d->panel->edtTamamlayici->clear();
 }
 
+void TAramaSayfasi::searchForText(const QString& aramaText, const QString& marka) {
+    d->panel->edtHizliArama->setText(aramaText);
+    d->panel->cmbMarka->setCurrentIndex(d->panel->cmbMarka->findText(marka));
+    d->panel->cmbMarka->setEditText(marka);
+    d->panel->btnBul->click();
+}
+
+void TAramaSayfasi::clearQuickCriteria() {
+    d->panel->edtHizliArama->clear();
+    d->panel->cmbMarka->setCurrentIndex(-1);
+    d->panel->cmbMarka->setEditText(QString());
+}
+
 void TAramaSayfasi::refreshSearch() {
     if (vrtkontrol())
         actBulExecute();

@@ -105,6 +105,10 @@ public:
     // The complementary chooser's search: Clear, the list into the hidden edtTamamlayici, Bul,
     // and edtTamamlayici emptied again.
     void tamamlayiciAra(const QString& liste);
+    // A search for a quick-search text and a brand, as typed and Bul pressed (a banner's search).
+    void searchForText(const QString& aramaText, const QString& marka);
+    // The quick-search text and the brand emptied.
+    void clearQuickCriteria();
     // "Muadillerini Göster" (Ctrl+D): what a double-click on the focused row's equivalents
     // marker opens.
     void mmMuadilleriniGosterClick();

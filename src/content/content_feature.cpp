@@ -1,5 +1,6 @@
 #include "content/content_feature.h"
 
+#include "catalogue/search_port.h"
 #include "content/banner_strip.h"
 #include "content/campaign_page.h"
 #include "content/content_messages.h"
@@ -27,11 +28,9 @@
 #include "util/newest_request.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -105,6 +104,7 @@ struct ContentFeature::Private {
     ProgramObjects& objects;
     std::unique_ptr<WebFetcher> fetcher;
     StripView left, right, footer;
+    SearchPort* search = nullptr; // where a banner's search goes
     QPointer<QWidget> pnlFooter;
     QTimer* tmrReklam = nullptr;
     QTimer* tmrReklam2 = nullptr;
@@ -403,29 +403,15 @@ struct StripOps {
     static void doubleClick(ContentFeature::Private& d, StripView& v, bool banner) {
         const bool running = v.timer->isActive();
         v.timer->stop();
-        QWidget* arama = d.host.page(QStringLiteral("tabArama"));
-        auto* edit = arama ? arama->findChild<QLineEdit*>(QStringLiteral("edtHizliArama")) : nullptr;
-        auto* marka = arama ? arama->findChild<QComboBox*>(QStringLiteral("cmbMarka")) : nullptr;
-        auto* bul = arama ? arama->findChild<QPushButton*>(QStringLiteral("btnBul")) : nullptr;
-        const auto clear = [&] {
-            if (edit)
-                edit->clear();
-            if (marka) {
-                marka->setCurrentIndex(-1);
-                marka->setEditText(QString());
-            }
+        SearchPort* search = d.search;
+        const auto clear = [search] {
+            if (search)
+                search->clearQuickCriteria();
         };
         const BannerClick click = bannerClick(v.strip.current());
         if (click.kind == BannerClick::Search) {
-            d.host.showPage(QStringLiteral("tabArama"));
-            if (edit)
-                edit->setText(click.aramaText);
-            if (marka) {
-                marka->setCurrentIndex(marka->findText(click.marka));
-                marka->setEditText(click.marka);
-            }
-            if (bul)
-                bul->click();
+            if (search)
+                search->showSearchFor(click.aramaText, click.marka);
             if (!banner)
                 clear();
         } else if (click.kind == BannerClick::OpenPage) {
@@ -668,6 +654,10 @@ TKampanyaSayfasi* ContentFeature::campaignPage() {
 
 void ContentFeature::setStripConnection(std::function<std::unique_ptr<Connection>()> open) {
     d->stripConnection = std::move(open);
+}
+
+void ContentFeature::setSearchPort(SearchPort* port) {
+    d->search = port;
 }
 
 void ContentFeature::setUrlOpener(UrlOpener opener) {

@@ -26,6 +26,7 @@ class DesktopAlert;
 class MarqueeStatus;
 class ProgramObjects;
 class QTimer;
+class SearchPort;
 class TDataListeModul;
 class FeatureHost;
 class TKampanyaSayfasi;
@@ -79,6 +80,8 @@ public:
     MarqueeStatus* marquee() const;
     // The campaigns and announcements page, made now if needed.
     TKampanyaSayfasi* campaignPage();
+    // Where a banner's search goes (not owned; null: a search banner does nothing).
+    void setSearchPort(SearchPort* port);
     // Where web pages of banners go (the system browser unless replaced).
     void setUrlOpener(UrlOpener opener);
     // Where the strips' loaders get their connection, asked on the loader's thread (the data

@@ -126,6 +126,8 @@ ProgramAssembly::ProgramAssembly(QApplication& app, Options options) : d(std::ma
 
     // The ports between the features.
     catalogue.setOrderLinePort(&basket);
+    if (content)
+        content->setSearchPort(&catalogue);
     basket.setOverdueCheck(&finance);
     transfer.setApprovalPoll(&tracking);
     OrderTrackingFeature::Ports trackingPorts;

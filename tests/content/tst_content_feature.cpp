@@ -4,6 +4,8 @@
 // load still runs (held loads finishing in the other order), the message window and the
 // program's desktop alert with its fading cycle ticked by hand.
 
+#include "catalogue/search_port.h"
+#include "catalogue/stock_status.h"
 #include "content/banner_strip.h"
 #include "content/content_feature.h"
 #include "content/tfrmbildirim.h"
@@ -109,7 +111,25 @@ QStringList stripTexts(const BannerStrip& strip) {
     return texts;
 }
 
-// The shell with the content feature and a search page of the three controls it drives.
+// The search as the banners see it: the quick-search box and the searches asked for.
+struct RecordingSearch final : SearchPort {
+    std::function<void()> onSearch;
+    QString box;          // the quick-search text
+    QStringList searches; // "text|brand" at each search
+
+    TStokBilgi& StokBilgi() override { std::abort(); }
+    RowStyles rowStyles() const override { return {}; }
+    const KvGrid* resultGrid() const override { return nullptr; }
+    void showSearchFor(const QString& aramaText, const QString& marka) override {
+        box = aramaText;
+        searches << aramaText + QLatin1Char('|') + marka;
+        if (onSearch)
+            onSearch();
+    }
+    void clearQuickCriteria() override { box.clear(); }
+};
+
+// The shell with the content feature and the search it sends banner searches to.
 struct Shell {
     QTemporaryDir cache;
     ProgramObjects objects;
@@ -117,28 +137,16 @@ struct Shell {
     TDataListeModul data;
     SettingsHooks hooks;
     ContentFeature content{main, data, objects, hooks, cache.path()};
-    QLineEdit* edtHizliArama = nullptr;
-    QComboBox* cmbMarka = nullptr;
-    QStringList searches; // "text|brand" at each press of btnBul
+    RecordingSearch search;
     QList<bool> timerDuringSearch;
     QList<QUrl> opened;
 
     Shell() {
-        auto* arama = new QWidget;
-        edtHizliArama = new QLineEdit(arama);
-        edtHizliArama->setObjectName(QStringLiteral("edtHizliArama"));
-        cmbMarka = new QComboBox(arama);
-        cmbMarka->setObjectName(QStringLiteral("cmbMarka"));
-        cmbMarka->setEditable(true);
-        cmbMarka->addItems({QStringLiteral("Dorvex"), QStringLiteral("Korvane")});
-        auto* btnBul = new QPushButton(QStringLiteral("Bul"), arama);
-        btnBul->setObjectName(QStringLiteral("btnBul"));
-        QObject::connect(btnBul, &QPushButton::clicked, [this] {
-            searches << edtHizliArama->text() + QLatin1Char('|') + cmbMarka->currentText();
+        search.onSearch = [this] {
             timerDuringSearch << (content.timer(ContentFeature::Strip::Left).isActive() ||
                                   content.timer(ContentFeature::Strip::Footer).isActive());
-        });
-        main.setPage(QStringLiteral("tabArama"), arama);
+        };
+        content.setSearchPort(&search);
         content.setUrlOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -214,16 +222,16 @@ private slots:
         QTimer& timer = s.content.timer(which);
         timer.setInterval(60000);
         timer.start();
-        s.edtHizliArama->setText(QStringLiteral("ESKİ"));
+        s.search.box = QStringLiteral("ESKİ");
         if (footer)
             s.content.imgFooterDblClick();
         else
             s.content.imgLeftBannerDblClick();
-        QCOMPARE(s.searches, search.isEmpty() ? QStringList() : QStringList{search});
+        QCOMPARE(s.search.searches, search.isEmpty() ? QStringList() : QStringList{search});
         if (!search.isEmpty())
             QCOMPARE(s.timerDuringSearch, QList<bool>{false}); // the strip stands still meanwhile
         QCOMPARE(s.opened.size(), opens ? 1 : 0);
-        QCOMPARE(s.edtHizliArama->text(), boxAfter);
+        QCOMPARE(s.search.box, boxAfter);
         QVERIFY(timer.isActive());
     }
 
@@ -235,7 +243,7 @@ private slots:
         QVERIFY(picture);
         QCOMPARE(picture->toolTip(), QStringLiteral("Detaylar için çift tıklayınız.."));
         QTest::mouseDClick(picture, Qt::LeftButton);
-        QCOMPARE(s.searches, QStringList{QStringLiteral("FİLTRE|")});
+        QCOMPARE(s.search.searches, QStringList{QStringLiteral("FİLTRE|")});
     }
 
     void picturesArriveAndABrokenOneLeavesThePrevious() {

@@ -4,6 +4,8 @@
 // their pictures, the ticker runs, the campaign page shows its page and a periodic message is
 // logged when it is closed.
 
+#include "catalogue/catalogue_feature.h"
+#include "catalogue/search_page.h"
 #include "content/banner_strip.h"
 #include "content/campaign_page.h"
 #include "content/content_feature.h"
@@ -162,6 +164,19 @@ private slots:
         QTRY_VERIFY(!messageWindow());
         QCOMPARE(logRows(), 1);
         QTRY_VERIFY(content->tmrReklam().isActive());
+
+        // A search banner: the search page shown, searched for its text and brand; the banner
+        // leaves the quick-search box empty.
+        BannerRow search;
+        search.ISLINK = QStringLiteral("A");
+        search.ARAMATEXT = QStringLiteral("BALATA");
+        content->strip(ContentFeature::Strip::Left).finishLoad({search});
+        content->imgLeftBannerDblClick();
+        TAramaSayfasi* arama = program.feature<CatalogueFeature>()->searchPage();
+        QVERIFY(arama);
+        QCOMPARE(program.main.currentPage(), static_cast<QWidget*>(arama));
+        QVERIFY(arama->resultCount() > 0);
+        QVERIFY(arama->panelCriteria().hizliArama.isEmpty());
     }
 };
 
