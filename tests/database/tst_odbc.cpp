@@ -247,6 +247,8 @@ void TestOdbc::outputsReadAfterRows() {
     OdbcConnection c;
     c.setStatementRunner(std::make_unique<RecordingRunner>(&log, sets));
     ResultSet rs = c.call("ap_SiparisToplam", {Param::outFloat("Toplam"), Param::outText("MESAJ", 30)});
+    // The rows are the procedure's own, never the outputs' set.
+    QCOMPARE(rs.columns(), rows.isEmpty() ? QStringList() : QStringList{"STOK_KODU"});
     QStringList got;
     while (rs.next())
         got << rs.text("stok_kodu");
