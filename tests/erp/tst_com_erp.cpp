@@ -64,6 +64,8 @@ private slots:
     void statements();
     void failuresReachMessages_data();
     void failuresReachMessages();
+    void singleFailureBeforeTheHeader_data();
+    void singleFailureBeforeTheHeader();
     void otherEnginesWithoutTheLibrary();
 };
 
@@ -403,6 +405,10 @@ void ComErpTest::failuresReachMessages_data() {
                             << ""
                             << "Numara Alınamadı. Hata mesaji: yok"
                             << "X";
+    QTest::newRow("header object") << "IFatura.Ust"
+                                   << ""
+                                   << "yok"
+                                   << "X";
     QTest::newRow("header") << "IFatUst.CariKod"
                             << ""
                             << "yok"
@@ -477,6 +483,36 @@ void ComErpTest::failuresReachMessages() {
     // Whatever failed, every object made was let go.
     QCOMPARE(log.calls.filter(QRegularExpression("^release ")).size(),
              log.calls.filter(QRegularExpression(" -> I[A-Za-z]+(#\\d+)?$")).size());
+}
+
+void ComErpTest::singleFailureBeforeTheHeader_data() {
+    QTest::addColumn<QStringList>("members"); // each raises "yok"
+    QTest::newRow("option") << QStringList{"IFatura.Secenek"};
+    QTest::newRow("option and header") << QStringList{"IFatura.Secenek", "IFatura.Ust"};
+}
+
+// The detail window's transfer failing before the document has a header: the number box is
+// asked for the header's number after the failure, which must not raise a second time.
+void ComErpTest::singleFailureBeforeTheHeader() {
+    QFETCH(QStringList, members);
+    ErpFixture f;
+    const qint64 no = f.waitingOrders(1).first();
+    ComLog log;
+    for (const QString& m : members)
+        log.failures[m] = QStringLiteral("yok");
+    OrderTransfer transfer(f.context(comErpFactory(log.kernelFactory())));
+    ScriptedPresenter presenter({true});
+    SingleTransferRequest req;
+    req.siparisNo = no;
+    req.belgeNo = QStringLiteral("A00000000000042");
+    QStringList shown;
+    SingleTransferHooks hooks;
+    hooks.showNumber = [&](const QString& n) { shown << n; };
+    QCOMPARE(transfer.actTicari(req, hooks), SingleOutcome::Failed);
+    QCOMPARE(presenter.messages(), QStringList{QStringLiteral("Netsis Uyari Mesajı: yok")});
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(f.column(no, "onaylanmis"), QStringLiteral("H"));
+    QCOMPARE(log.calls.last(), QStringLiteral("release IKernel"));
 }
 
 // Off the embedded engine the program reaches the library only where the build has ActiveQt

@@ -1,6 +1,7 @@
 #include "erp/com_erp.h"
 
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -98,10 +99,15 @@ public:
         sendPending();
         fatura_->setProperty(netopenx::Secenek, value);
     }
+    // Never raises, so that a failed transfer can still show the number: a header the library
+    // does not give fails the document's next call instead.
     ErpHeader& header() override {
-        if (!ust_) {
-            sendPending();
-            ust_ = fatura_->propertyObject(netopenx::Ust);
+        if (!ust_ && !headerError_) {
+            try {
+                ust_ = fatura_->propertyObject(netopenx::Ust);
+            } catch (const ErpError& e) {
+                headerError_ = e.message();
+            }
         }
         return header_;
     }
@@ -156,6 +162,8 @@ private:
     };
 
     void sendPending() {
+        if (headerError_)
+            throw ErpError(*headerError_);
         sendHeader();
         for (Line& l : lines_)
             sendLine(l);
@@ -213,6 +221,7 @@ private:
     // Declared first, released last: the header and lines belong to the document.
     std::unique_ptr<ComDispatch> fatura_;
     std::unique_ptr<ComDispatch> ust_;
+    std::optional<QString> headerError_;
     ErpHeader header_;
     ErpHeader sent_;
     bool kdvSent_ = false;
