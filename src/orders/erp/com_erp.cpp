@@ -117,8 +117,9 @@ public:
     }
     ErpLine& newLine(const QString& stokKodu) override {
         sendPending();
+        auto object = fatura_->callObject(netopenx::kalemYeni, {stokKodu});
         Line& l = lines_.emplace_back();
-        l.object = fatura_->callObject(netopenx::kalemYeni, {stokKodu});
+        l.object = std::move(object);
         l.values.stokKodu = l.sent.stokKodu = stokKodu;
         return l.values;
     }
