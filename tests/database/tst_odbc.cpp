@@ -21,24 +21,52 @@ struct Sent {
     QList<Binding> bindings;
 };
 
-// Records what would go to the server and answers outputs the way the server would.
+struct RowSet {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// Records what would go to the server and answers with the result sets the server would send,
+// in order. The outputs the driver copied when the statement was executed are stale: a call
+// that took them would read the values it bound.
 class RecordingRunner final : public StatementRunner {
 public:
-    explicit RecordingRunner(QList<Sent>* log) : log_(log) {}
+    explicit RecordingRunner(QList<Sent>* log) : log_(log), sets_{{{"STOK_KODU"}, {{QVariant("A-1")}}}} {}
+    // Answers exactly these sets.
+    RecordingRunner(QList<Sent>* log, QList<RowSet> sets)
+        : log_(log), sets_(std::move(sets)), scripted_(true) {}
     StatementOutcome run(const QString& sql, const QList<Binding>& bindings, int) override {
         log_->append({sql, bindings});
+        QList<RowSet> sets = sets_;
+        // Unless told otherwise, a batch's closing SELECT of its variables answers NULLs.
+        const qsizetype select = sql.lastIndexOf(QLatin1String("; SELECT "));
+        if (!scripted_ && select >= 0) {
+            RowSet outputs;
+            for (const QString& item : sql.mid(select + 9).split(QStringLiteral(", ")))
+                outputs.columns << item.section(QStringLiteral(" AS "), 1);
+            outputs.rows = {QVariantList(outputs.columns.size())};
+            sets << outputs;
+        }
         StatementOutcome out;
-        out.columns = {"STOK_KODU"};
-        out.rows = {{QVariant("A-1")}};
+        out.resultSets = int(sets.size());
+        if (!sets.isEmpty()) {
+            out.columns = sets.first().columns;
+            out.rows = sets.first().rows;
+        }
+        if (sets.size() > 1) {
+            out.lastColumns = sets.last().columns;
+            out.lastRows = sets.last().rows;
+        }
         for (const Binding& b : bindings)
             if (b.direction != QSql::In)
-                out.outputs.insert(b.name, b.value.typeId() == QMetaType::QString ? QVariant("Tamam   ")
-                                                                                  : QVariant(42.5));
+                out.outputs.insert(b.name, b.value);
         return out;
     }
 
 private:
     QList<Sent>* log_;
+    QList<RowSet> sets_;
+    bool scripted_ = false;
 };
 
 // The result sets of one statement, as a driver hands them out one after the other.
@@ -116,13 +144,17 @@ QString describe(const Binding& b) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<RowSet>)
+
 class TestOdbc final : public QObject {
     Q_OBJECT
 
 private slots:
     void callSends_data();
     void callSends();
+    void outputsReadAfterRows_data();
     void outputsReadAfterRows();
+    void missingOutputsRefused();
     void badNamesRefused_data();
     void badNamesRefused();
     void applicationNameInConnectionString_data();
@@ -156,15 +188,26 @@ void TestOdbc::callSends_data() {
                                            Param::null("TARIH", ParamType::DateTime)}
                                  << "EXEC ap_Ara @PLASIYERKOD=:PLASIYERKOD, @TARIH=:TARIH"
                                  << QStringList{"PLASIYERKOD QString in NULL", "TARIH QDateTime in NULL"};
+    // Outputs are variables of one batch whose last result set selects them.
     QTest::newRow("outputs")
         << "ap_SiparisToplam"
         << Params{{"CARIKOD", "120.01"}, Param::outFloat("TOPLAM"), Param::outText("MESAJ", 100)}
-        << "EXEC ap_SiparisToplam @CARIKOD=:CARIKOD, @TOPLAM=:TOPLAM OUTPUT, @MESAJ=:MESAJ OUTPUT"
-        << QStringList{"CARIKOD QString in 120.01", "TOPLAM double out 0", "MESAJ QString out [100 chars]"};
+        << "DECLARE @TOPLAM FLOAT, @MESAJ NVARCHAR(100); "
+           "EXEC ap_SiparisToplam @CARIKOD=:CARIKOD, @TOPLAM=@TOPLAM OUTPUT, @MESAJ=@MESAJ OUTPUT; "
+           "SELECT @TOPLAM AS TOPLAM, @MESAJ AS MESAJ"
+        << QStringList{"CARIKOD QString in 120.01"};
     Param inout("SAYAC", 5);
+    inout.type = ParamType::Integer;
     inout.direction = ParamDirection::InOut;
-    QTest::newRow("input and output") << "ap_Say" << Params{inout} << "EXEC ap_Say @SAYAC=:SAYAC OUTPUT"
-                                      << QStringList{"SAYAC qlonglong inout 5"};
+    Param tarih = Param::null("SON", ParamType::DateTime);
+    tarih.direction = ParamDirection::Out;
+    QTest::newRow("input and output, every type")
+        << "ap_Say"
+        << Params{inout, Param::outInt("ADET"), tarih, Param::outText("UZUN", 0), Param{"VAR", true}}
+        << "DECLARE @SAYAC BIGINT = :SAYAC, @ADET BIGINT, @SON DATETIME, @UZUN NVARCHAR(MAX); "
+           "EXEC ap_Say @SAYAC=@SAYAC OUTPUT, @ADET=@ADET OUTPUT, @SON=@SON OUTPUT, @UZUN=@UZUN OUTPUT, "
+           "@VAR=:VAR; SELECT @SAYAC AS SAYAC, @ADET AS ADET, @SON AS SON, @UZUN AS UZUN"
+        << QStringList{"SAYAC qlonglong in 5", "VAR bool in true"};
 }
 
 void TestOdbc::callSends() {
@@ -184,16 +227,45 @@ void TestOdbc::callSends() {
     QCOMPARE(got, bindings);
 }
 
+void TestOdbc::outputsReadAfterRows_data() {
+    QTest::addColumn<QList<RowSet>>("sets"); // as the server sends them
+    QTest::addColumn<QStringList>("rows");   // the call's STOK_KODU values
+    const RowSet outputs{{"Toplam", "MESAJ"}, {{QVariant(42.5), QVariant("Tamam   ")}}};
+    const RowSet products{{"STOK_KODU"}, {{QVariant("A-1")}, {QVariant("A-2")}}};
+    const RowSet counts{{"ADET"}, {{QVariant(7)}}};
+    QTest::newRow("outputs only") << QList<RowSet>{outputs} << QStringList{};
+    QTest::newRow("after the procedure's rows")
+        << QList<RowSet>{products, outputs} << QStringList{"A-1", "A-2"};
+    QTest::newRow("after several result sets")
+        << QList<RowSet>{products, counts, outputs} << QStringList{"A-1", "A-2"};
+}
+
 void TestOdbc::outputsReadAfterRows() {
+    QFETCH(QList<RowSet>, sets);
+    QFETCH(QStringList, rows);
     QList<Sent> log;
     OdbcConnection c;
-    c.setStatementRunner(std::make_unique<RecordingRunner>(&log));
+    c.setStatementRunner(std::make_unique<RecordingRunner>(&log, sets));
     ResultSet rs = c.call("ap_SiparisToplam", {Param::outFloat("Toplam"), Param::outText("MESAJ", 30)});
-    QVERIFY(rs.next());
-    QCOMPARE(rs.text("stok_kodu"), QStringLiteral("A-1"));
+    // The rows are the procedure's own, never the outputs' set.
+    QCOMPARE(rs.columns(), rows.isEmpty() ? QStringList() : QStringList{"STOK_KODU"});
+    QStringList got;
+    while (rs.next())
+        got << rs.text("stok_kodu");
+    QCOMPARE(got, rows);
     QCOMPARE(rs.output("TOPLAM").toDouble(), 42.5);
-    QCOMPARE(rs.output("mesaj").toString(),
-             QStringLiteral("Tamam")); // the buffer's padding is not the answer
+    // A CHAR output comes padded; the padding is not the answer.
+    QCOMPARE(rs.output("mesaj").toString(), QStringLiteral("Tamam"));
+}
+
+void TestOdbc::missingOutputsRefused() {
+    // A batch cut short (no final SELECT reached the client) gives no outputs rather than stale ones.
+    for (const QList<RowSet>& sets : {QList<RowSet>{}, QList<RowSet>{{{"TOPLAM"}, {}}}}) {
+        QList<Sent> log;
+        OdbcConnection c;
+        c.setStatementRunner(std::make_unique<RecordingRunner>(&log, sets));
+        expectDbError([&] { c.call("ap_SiparisToplam", {Param::outFloat("TOPLAM")}); });
+    }
 }
 
 void TestOdbc::badNamesRefused_data() {
@@ -349,6 +421,10 @@ void TestOdbc::laterResultSetsDrained() {
         QCOMPARE(out.rows.size(), 2);
         QCOMPARE(out.rows.at(1).at(0).toString(), QStringLiteral("A-2"));
         QCOMPARE(out.outputs.value("DAHA_FAZLA").toLongLong(), qint64(1));
+        // The last set is kept: a batch's closing SELECT answers there.
+        QCOMPARE(out.resultSets, 2);
+        QCOMPARE(out.lastColumns, QStringList{"ADET"});
+        QCOMPARE(out.lastRows, QList<QVariantList>{{QVariant(7)}});
     }
     QSqlDatabase::removeDatabase(name);
 }

@@ -241,42 +241,97 @@ void OdbcConnection::reopen() {
     open(cs, name);
 }
 
+namespace {
+
+// The T-SQL type of the variable that receives an output.
+QString variableType(const Param& p) {
+    switch (p.type) {
+    case ParamType::Text:
+        return p.size > 0 && p.size <= 4000 ? QStringLiteral("NVARCHAR(%1)").arg(p.size)
+                                            : QStringLiteral("NVARCHAR(MAX)");
+    case ParamType::Integer:
+        return QStringLiteral("BIGINT");
+    case ParamType::Bit:
+        return QStringLiteral("BIT");
+    case ParamType::Float:
+        return QStringLiteral("FLOAT");
+    case ParamType::DateTime:
+        return QStringLiteral("DATETIME");
+    }
+    return QStringLiteral("SQL_VARIANT");
+}
+
+} // namespace
+
 QString OdbcConnection::callStatement(const QString& procedure, const Params& params) {
     if (!isProcedureName(procedure))
         throw DbError(QStringLiteral("Geçersiz yordam adı: %1").arg(procedure));
-    QStringList args;
+    QStringList args, declared, selected;
     for (const Param& p : params.list()) {
         if (!isProcedureName(p.name) || p.name.contains(QLatin1Char('.')))
             throw DbError(QStringLiteral("Geçersiz parametre adı: %1").arg(p.name));
-        QString a = QLatin1Char('@') + p.name + QStringLiteral("=:") + p.name;
-        if (p.direction != ParamDirection::In)
-            a += QStringLiteral(" OUTPUT");
-        args << a;
+        if (p.direction == ParamDirection::In) {
+            args << QLatin1Char('@') + p.name + QStringLiteral("=:") + p.name;
+            continue;
+        }
+        // The output goes to a variable of the batch; an input-output one starts with its value.
+        QString d = QLatin1Char('@') + p.name + QLatin1Char(' ') + variableType(p);
+        if (p.direction == ParamDirection::InOut)
+            d += QStringLiteral(" = :") + p.name;
+        declared << d;
+        args << QLatin1Char('@') + p.name + QStringLiteral("=@") + p.name + QStringLiteral(" OUTPUT");
+        selected << QLatin1Char('@') + p.name + QStringLiteral(" AS ") + p.name;
     }
     QString sql = QStringLiteral("EXEC ") + procedure;
     if (!args.isEmpty())
         sql += QLatin1Char(' ') + args.join(QStringLiteral(", "));
-    return sql;
+    if (declared.isEmpty())
+        return sql;
+    // Qt's ODBC driver copies bound outputs when the statement is executed, before the server
+    // has sent them behind the procedure's result sets: the outputs are asked for as the
+    // batch's last result set instead, where they arrive in order.
+    return QStringLiteral("DECLARE ") + declared.join(QStringLiteral(", ")) + QStringLiteral("; ") + sql +
+           QStringLiteral("; SELECT ") + selected.join(QStringLiteral(", "));
 }
 
 ResultSet OdbcConnection::call(const QString& procedure, const Params& params, Timeout timeout) {
     checkUsable();
     const QString sql = callStatement(procedure, params);
+    QStringList outputNames;
+    for (const Param& p : params.list())
+        if (p.direction != ParamDirection::In)
+            outputNames << p.name;
     try {
-        StatementOutcome r = runStatement(sql, bindingsFor(sql, params), timeout);
+        QList<Binding> bindings = bindingsFor(sql, params);
+        // Every placeholder of the batch is an input, the start value of an input-output too.
+        for (Binding& b : bindings)
+            b.direction = QSql::In;
+        StatementOutcome r = runStatement(sql, bindings, timeout);
+        if (outputNames.isEmpty())
+            return ResultSet(std::move(r.columns), std::move(r.rows));
+        // The outputs are the last result set; the procedure's own rows, when it gave any, the
+        // first.
+        if (r.resultSets == 0)
+            throw DbError(QStringLiteral("%1 yordamının çıkış değerleri okunamadı.").arg(procedure));
+        const bool ownRows = r.resultSets > 1;
+        const ResultSet answer(ownRows ? r.lastColumns : r.columns, ownRows ? r.lastRows : r.rows);
+        if (answer.rowCount() != 1)
+            throw DbError(QStringLiteral("%1 yordamının çıkış değerleri okunamadı.").arg(procedure));
         QVariantMap outputs;
-        for (auto it = r.outputs.cbegin(); it != r.outputs.cend(); ++it) {
-            QVariant v = it.value();
-            const Param* p = params.find(it.key());
-            // Text outputs come back in the padded buffer they were bound with.
+        for (const QString& name : outputNames) {
+            QVariant v = answer.value(0, name);
+            const Param* p = params.find(name);
+            // A procedure's CHAR output reaches the variable padded with blanks.
             if (p && p->type == ParamType::Text && !v.isNull()) {
                 QString t = v.toString();
                 while (t.endsWith(QLatin1Char(' ')))
                     t.chop(1);
                 v = t;
             }
-            outputs.insert(it.key().toUpper(), v);
+            outputs.insert(name.toUpper(), v);
         }
+        if (!ownRows)
+            return ResultSet({}, {}, std::move(outputs));
         return ResultSet(std::move(r.columns), std::move(r.rows), std::move(outputs));
     } catch (const DbError&) {
         noteFailure();

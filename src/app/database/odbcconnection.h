@@ -14,7 +14,8 @@ public:
     // server lists the connection under it. Raises DbError(Kind::Open) with the driver's text.
     void open(const QString& connectionString, const QString& applicationName);
 
-    // EXEC name @P=:P, @OUT=:OUT OUTPUT; outputs are read once the result is fetched.
+    // EXEC name @P=:P; with outputs one batch, DECLARE @OUT ...; EXEC name @P=:P, @OUT=@OUT
+    // OUTPUT; SELECT @OUT AS OUT, whose last result set gives them.
     ResultSet call(const QString& procedure, const Params& params = {},
                    Timeout timeout = Timeout::DataSet) override;
     void reopen() override;

@@ -120,28 +120,29 @@ StatementOutcome QtStatementRunner::run(const QString& sql, const QList<Binding>
     out.rowsAffected = q.numRowsAffected();
     // The rows are those of the first result set that has columns (row counts of statements
     // before it come as sets of their own); the sets after it are read to their end, so that
-    // the statements behind them run and a procedure's outputs arrive.
-    bool haveRows = false;
+    // the statements behind them run, and the last of them is kept for a batch that answers
+    // there.
+    auto readSet = [&q](QStringList& columns, QList<QVariantList>& rows) {
+        columns.clear();
+        rows.clear();
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        for (int i = 0; i < n; ++i)
+            columns << rec.fieldName(i);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    };
     do {
         if (!q.isSelect())
             continue;
-        if (haveRows) {
-            while (q.next()) {
-            }
-        } else {
-            haveRows = true;
-            const QSqlRecord rec = q.record();
-            const int n = rec.count();
-            for (int i = 0; i < n; ++i)
-                out.columns << rec.fieldName(i);
-            while (q.next()) {
-                QVariantList row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    row << q.value(i);
-                out.rows << row;
-            }
-        }
+        readSet(out.resultSets == 0 ? out.columns : out.lastColumns,
+                out.resultSets == 0 ? out.rows : out.lastRows);
+        ++out.resultSets;
         if (q.lastError().isValid())
             fail(q);
     } while (q.nextResult());

@@ -26,6 +26,11 @@ struct StatementOutcome {
     QList<QVariantList> rows;
     QVariantMap outputs; // placeholder name as bound -> value read after the last row
     int rowsAffected = -1;
+    // How many result sets with columns the statement gave, and the last of them when there was
+    // more than one (a batch that ends in a SELECT of its variables answers there).
+    int resultSets = 0;
+    QStringList lastColumns;
+    QList<QVariantList> lastRows;
 };
 
 class StatementRunner {
@@ -36,8 +41,8 @@ public:
 };
 
 // Runs statements through QSqlQuery on a named QSqlDatabase connection: forward-only, the first
-// result set's rows fetched, every later result set drained, and only then the outputs read
-// (SQL Server sends a procedure's outputs after its last result set).
+// result set's rows fetched, every later result set read to its end (the last one kept), and only
+// then the driver's outputs read.
 class QtStatementRunner final : public StatementRunner {
 public:
     // prepared is called between prepare and exec (the ODBC statement time-out is set there).

@@ -3,9 +3,9 @@
 // (customer order, kind 7; delivery note, kind 2), queries and print jobs. Every call either
 // does what it is asked or raises ErpError with the ERP's own readable message.
 //
-// Implementations: EmbeddedErpKernel (the ERP's tables in the company database, embedded_erp.h)
-// and ScriptedErpKernel (tests, scripted_erp.h). A binding to the distributor's COM library is
-// one more class of each kind behind the same calls.
+// Implementations: EmbeddedErpKernel (the ERP's tables in the company database, embedded_erp.h),
+// the distributor's COM library over late-bound objects (com_erp.h) and ScriptedErpKernel
+// (tests, scripted_erp.h).
 
 #include "database/connection.h"
 

@@ -1,6 +1,7 @@
 #include "erp/erp_wiring.h"
 
 #include "database/sqliteconnection.h"
+#include "erp/com_erp.h"
 #include "erp/embedded_erp.h"
 #include "ui/print_preview.h"
 
@@ -15,8 +16,16 @@ ErpKernelFactory programErpFactory(std::function<Connection*()> connection, QWid
     auto path = std::make_shared<QString>();
     return [=]() -> std::unique_ptr<ErpKernel> {
         auto* sqlite = dynamic_cast<SqliteConnection*>(connection ? connection() : nullptr);
-        if (!sqlite)
+        if (!sqlite) {
+#ifdef KORVENTA_ERP_ACTIVEQT
+            // The distributor's own ERP through its COM library; its creation says when the
+            // library is not installed.
+            return comErpFactory(
+                [] { return createAxDispatch(QString::fromLatin1(kNetOpenXKernelClass)); })();
+#else
             throw ErpError(QStringLiteral(" NetOpenX bu bilgisayarda kurulu değil."));
+#endif
+        }
         if (!*embedded || *path != sqlite->path()) {
             *path = sqlite->path();
             EmbeddedErpOptions o;

@@ -11,8 +11,9 @@
 //
 // On the embedded database the ERP is the embedded one, on the program's own database file;
 // its printed orders go to `printFolder` as PDF and, with a host window, to the print preview.
-// On SQL Server the ERP is the distributor's COM library, which this build does not carry: the
-// kernel's creation then fails with the reason, and the transfer says so.
+// On SQL Server the ERP is the distributor's COM library (NetOpenX) where the build reaches it
+// (Windows, through ActiveQt); elsewhere, or where the library is not installed, the kernel's
+// creation fails with the reason, and the transfer says so.
 
 #include "erp/erp_interface.h"
 
