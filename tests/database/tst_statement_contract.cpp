@@ -1,0 +1,208 @@
+// The statement contract against the embedded engine: the engine answers exactly the procedures
+// the contract lists, each reading the inputs the contract gives it and no others, and returning
+// the outputs the contract names; a row changed on one side only fails here.
+
+#include "../support/server_db.h"
+#include "database/statement_contract.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QSet<QString> upper(const QStringList& names) {
+    QSet<QString> out;
+    for (const QString& n : names)
+        out.insert(n.toUpper());
+    return out;
+}
+
+QStringList sorted(const QSet<QString>& s) {
+    QStringList l(s.begin(), s.end());
+    l.sort();
+    return l;
+}
+
+// The inputs and outputs of every row of a procedure, the forms the additions extend included.
+struct Signature {
+    QSet<QString> inputs;
+    QSet<QString> outputs;
+    QSet<QString> columns;
+    QList<ContractParam> callWith; // the longest form
+};
+
+Signature signatureOf(const QString& procedure) {
+    Signature s;
+    for (const ContractEntry* r : contractProcedureRows(procedure)) {
+        for (const ContractParam& p : r->params)
+            (p.direction == ParamDirection::In ? s.inputs : s.outputs).insert(p.name.toUpper());
+        s.columns.unite(upper(r->columns));
+        if (r->params.size() > s.callWith.size())
+            s.callWith = r->params;
+    }
+    return s;
+}
+
+// Inputs of the distributor's form that the embedded engine has no use for: it answers without
+// them (the server decides what they change). Listed so that any other unread input fails.
+const QHash<QString, QSet<QString>> kEngineIgnores{
+    {QStringLiteral("AP_LOGINKONTROLNEW"), {QStringLiteral("ISKONTROL")}},
+    {QStringLiteral("AP_LISTE"), {QStringLiteral("ISPLASIYER")}},
+    {QStringLiteral("AP_LISTENEW"), {QStringLiteral("ISPLASIYER")}},
+    {QStringLiteral("AP_TEDARIKCISTOKACIKLAMA"), {QStringLiteral("PLASIYERMI")}},
+    {QStringLiteral("AP_MUADILSTOK"), {QStringLiteral("ISPLASIYER")}},
+    {QStringLiteral("AP_ODEMEYEYONLENDIR"), {QStringLiteral("NAKLIYE")}},
+};
+
+// Procedures of the embedded engine the program does not send: the stock-status filter values,
+// which the program keeps itself (common/stock_status_filters.h).
+const QSet<QString> kEngineOnly{QStringLiteral("AP_STOKDURUMLARI")};
+
+// What differs between the contract's inputs and outputs and what the engine read and returned;
+// empty when they agree. Without a complete answer (the engine refused the sample values part
+// way) only what it read is compared.
+QString differences(const Signature& contract, const QSet<QString>& read, const QSet<QString>& returned,
+                    bool complete = true, const QSet<QString>& ignored = {}) {
+    QStringList out;
+    if (const QSet<QString> d = read - contract.inputs; !d.isEmpty())
+        out << QStringLiteral("engine reads inputs the contract lacks: ") + sorted(d).join(QLatin1Char(','));
+    if (!complete)
+        return out.join(QStringLiteral("; "));
+    if (const QSet<QString> d = contract.inputs - read - ignored; !d.isEmpty())
+        out << QStringLiteral("contract inputs the engine never reads: ") + sorted(d).join(QLatin1Char(','));
+    if (const QSet<QString> d = returned - contract.outputs - contract.columns; !d.isEmpty())
+        out << QStringLiteral("engine returns outputs the contract lacks: ") +
+                   sorted(d).join(QLatin1Char(','));
+    if (const QSet<QString> d = contract.outputs - returned; !d.isEmpty())
+        out << QStringLiteral("contract outputs the engine does not return: ") +
+                   sorted(d).join(QLatin1Char(','));
+    return out.join(QStringLiteral("; "));
+}
+
+QVariant sampleValue(const ContractParam& p) {
+    if (p.direction != ParamDirection::In)
+        return p.type == ParamType::Text ? QVariant(QString()) : QVariant(0);
+    switch (p.type) {
+    case ParamType::Text:
+        return QString(kDemoCustomerCode);
+    case ParamType::Integer:
+        return 1;
+    case ParamType::Bit:
+        return false;
+    case ParamType::Float:
+        return 1.0;
+    case ParamType::DateTime:
+        return QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestStatementContract : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every procedure of the engine is in the contract and every procedure of the contract is in
+    // the engine.
+    void engineHasExactlyTheContractsProcedures() {
+        QSet<QString> contract;
+        for (const ContractEntry& e : statementContract())
+            if (e.isProcedure())
+                contract.insert(e.name.toUpper());
+        const QSet<QString> engine = upper(kvserver::procedureNames()) - kEngineOnly;
+        QCOMPARE(sorted(engine - contract).join(QLatin1Char(',')), QString()); // in the engine only
+        QCOMPARE(sorted(contract - engine).join(QLatin1Char(',')), QString()); // in the contract only
+    }
+
+    void engineProcedureTakesTheContractsParameters_data() {
+        QTest::addColumn<QString>("procedure");
+        QSet<QString> seen;
+        for (const ContractEntry& e : statementContract())
+            if (e.isProcedure() && !seen.contains(e.name.toUpper())) {
+                seen.insert(e.name.toUpper());
+                QTest::newRow(qPrintable(e.name)) << e.name;
+            }
+    }
+    // Called with the contract's parameters on a demo database, the procedure reads exactly the
+    // contract's inputs and returns exactly its outputs.
+    void engineProcedureTakesTheContractsParameters() {
+        QFETCH(QString, procedure);
+        const Signature contract = signatureOf(procedure);
+        QList<kvserver::ProcParam> params;
+        for (const ContractParam& p : contract.callWith)
+            params.append({p.name, sampleValue(p),
+                           p.direction == ParamDirection::In ? kvserver::ParamDirection::In
+                                                             : kvserver::ParamDirection::Out});
+        kvserver::ParameterLookupRecorder recorder;
+        QSet<QString> returned;
+        bool complete = true;
+        try {
+            const kvserver::ProcResult r = kvserver::callProcedure(db_->handle, procedure, params);
+            for (auto it = r.outputs.begin(); it != r.outputs.end(); ++it)
+                returned.insert(it.key().toUpper());
+        } catch (const kvserver::ServerError&) {
+            // A refusal of the sample values (no such session or order) still shows what the
+            // procedure read before it.
+            complete = false;
+        }
+        const QSet<QString> read = upper(recorder.names());
+        QCOMPARE(differences(contract, read, returned, complete, kEngineIgnores.value(procedure.toUpper())),
+                 QString());
+    }
+
+    // The comparison fails on either side's change: a parameter the engine reads that the row
+    // lost, and one the row gained that the engine never reads.
+    void aRowChangedOnOneSideFails() {
+        Signature s = signatureOf(QStringLiteral("ap_CariYetkiGetir"));
+        const QSet<QString> read{QStringLiteral("CARIKOD"), QStringLiteral("TERMINALNO")};
+        QCOMPARE(differences(s, read, {}), QString());
+        Signature lost = s;
+        lost.inputs.remove(QStringLiteral("TERMINALNO"));
+        QVERIFY(differences(lost, read, {}).contains(QLatin1String("TERMINALNO")));
+        Signature gained = s;
+        gained.inputs.insert(QStringLiteral("KULLANICI"));
+        QVERIFY(differences(gained, read, {}).contains(QLatin1String("KULLANICI")));
+        QVERIFY(differences(s, read, {QStringLiteral("SONUC")}).contains(QLatin1String("SONUC")));
+    }
+
+    // The table itself: parameter names unique within a row, text outputs sized, statements
+    // named once, additions named.
+    void contractRowsAreWellFormed() {
+        QSet<QString> statementNames;
+        for (const ContractEntry& e : statementContract()) {
+            QSet<QString> names;
+            for (const ContractParam& p : e.params) {
+                QVERIFY2(!names.contains(p.name.toUpper()), qPrintable(e.name + QLatin1Char(' ') + p.name));
+                names.insert(p.name.toUpper());
+                if (p.direction != ParamDirection::In && p.type == ParamType::Text)
+                    QVERIFY2(p.size > 0, qPrintable(e.name + QLatin1Char(' ') + p.name));
+            }
+            QVERIFY(e.callers != 0);
+            QCOMPARE(e.isAddition(), !e.addition.isEmpty());
+            if (!e.isProcedure()) {
+                QVERIFY2(!statementNames.contains(e.name), qPrintable(e.name));
+                statementNames.insert(e.name);
+                QVERIFY(e.text);
+            }
+            for (const QString& extra : e.extraInputs)
+                QVERIFY2(names.contains(extra.toUpper()), qPrintable(e.name + QLatin1Char(' ') + extra));
+        }
+    }
+
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        db_ = std::make_unique<ServerDb>(dir_.filePath(QStringLiteral("contract.db")));
+        kvserver::generateDemo(db_->handle, demoOptions(60));
+    }
+    void cleanupTestCase() { db_.reset(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ServerDb> db_;
+};
+
+QTEST_GUILESS_MAIN(TestStatementContract)
+#include "tst_statement_contract.moc"
