@@ -5,7 +5,10 @@
 #include "../support/server_db.h"
 #include "database/statement_contract.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +102,59 @@ QVariant sampleValue(const ContractParam& p) {
     return {};
 }
 
+// The procedures of the T-SQL files for SQL Server: name -> parameters in order, as the contract
+// writes them ("name:type" with '>' for an output).
+QHash<QString, QStringList> sqlServerProcedures(const QString& folder) {
+    QHash<QString, QStringList> out;
+    static const QRegularExpression proc(QStringLiteral(R"(ALTER\s+PROCEDURE\s+dbo\.(\w+)(.*?)\n\s*AS\s*\n)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression param(
+        QStringLiteral(R"(@(\w+)\s+(\w+)(?:\s*\((\w+)\))?(?:\s*=\s*[^,]*?)?(\s+OUTPUT)?\s*(?:,|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.sql")})) {
+        QFile f(QDir(folder).filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = proc.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch pm = m.next();
+            QStringList params;
+            const QString list = pm.captured(2).simplified();
+            for (auto it = param.globalMatch(list); it.hasNext();) {
+                const QRegularExpressionMatch a = it.next();
+                const QString type = a.captured(2).toUpper();
+                QString t = type.contains(QLatin1String("CHAR")) ? QStringLiteral("s")
+                            : type == QLatin1String("INT") || type == QLatin1String("BIGINT")
+                                ? QStringLiteral("i")
+                            : type == QLatin1String("BIT")         ? QStringLiteral("b")
+                            : type.contains(QLatin1String("DATE")) ? QStringLiteral("d")
+                                                                   : QStringLiteral("f");
+                const bool output = !a.captured(4).isEmpty();
+                if (output && t == QLatin1String("s"))
+                    t += a.captured(3);
+                params << a.captured(1).toUpper() + QLatin1Char(':') + t +
+                              (output ? QStringLiteral(">") : QString());
+            }
+            out.insert(pm.captured(1).toUpper(), params);
+        }
+    }
+    return out;
+}
+
+QStringList contractForm(const ContractEntry& row) {
+    QStringList out;
+    for (const ContractParam& p : row.params) {
+        static const char* const kinds[] = {"s", "i", "b", "f", "d"};
+        QString t = QString::fromLatin1(kinds[int(p.type)]);
+        const bool output = p.direction != ParamDirection::In;
+        if (output && p.type == ParamType::Text)
+            t += QString::number(p.size);
+        out << p.name.toUpper() + QLatin1Char(':') + t + (output ? QStringLiteral(">") : QString());
+    }
+    return out;
+}
+
 } // namespace
 
 class TestStatementContract : public QObject {
@@ -190,6 +246,47 @@ private slots:
             for (const QString& extra : e.extraInputs)
                 QVERIFY2(names.contains(extra.toUpper()), qPrintable(e.name + QLatin1Char(' ') + extra));
         }
+    }
+
+    // Each procedure the T-SQL for SQL Server makes takes the contract's parameters, in order, with
+    // their types and directions; each procedure the contract counts as an addition has its T-SQL.
+    // (kv_ procedures are the T-SQL's own helpers, which the program never calls.)
+    void sqlServerProceduresTakeTheContractsParameters() {
+        const QHash<QString, QStringList> tsql = sqlServerProcedures(QStringLiteral(KORVENTA_SQLSERVER_DIR));
+        QVERIFY(!tsql.isEmpty());
+        for (auto it = tsql.begin(); it != tsql.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("KV_")))
+                continue;
+            const QList<const ContractEntry*> rows = contractProcedureRows(it.key());
+            QVERIFY2(!rows.isEmpty(), qPrintable(it.key() + QStringLiteral(" is not in the contract")));
+            bool same = false;
+            for (const ContractEntry* r : rows)
+                same = same || contractForm(*r) == it.value();
+            QVERIFY2(same,
+                     qPrintable(it.key() + QStringLiteral(": ") + it.value().join(QLatin1Char(',')) +
+                                QStringLiteral(" / ") + contractForm(*rows.first()).join(QLatin1Char(','))));
+        }
+        for (const ContractEntry& e : statementContract())
+            if (e.isProcedure() && e.isAddition() && e.extraInputs.isEmpty())
+                QVERIFY2(tsql.contains(e.name.toUpper()),
+                         qPrintable(e.name + QStringLiteral(" has no T-SQL")));
+    }
+
+    // The parser itself, on a procedure written every way the files write one.
+    void sqlServerParameterListsAreRead() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("x.sql")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ALTER PROCEDURE dbo.ap_X\n    @A VARCHAR(35),\n    @B INT = 0,\n    @C FLOAT OUTPUT,\n"
+                "    @D NVARCHAR(100) OUTPUT, @E DATETIME, @F BIT\nAS\nBEGIN\nEND;\nGO\n"
+                "ALTER PROCEDURE dbo.ap_Y\nAS\nBEGIN\nEND;\n");
+        f.close();
+        const QHash<QString, QStringList> p = sqlServerProcedures(dir.path());
+        QCOMPARE(p.value(QStringLiteral("AP_X")),
+                 (QStringList{QStringLiteral("A:s"), QStringLiteral("B:i"), QStringLiteral("C:f>"),
+                              QStringLiteral("D:s100>"), QStringLiteral("E:d"), QStringLiteral("F:b")}));
+        QVERIFY(p.contains(QStringLiteral("AP_Y")));
+        QVERIFY(p.value(QStringLiteral("AP_Y")).isEmpty());
     }
 
     void initTestCase() {

@@ -41,9 +41,11 @@ public:
 
     explicit ContractConnection(std::unique_ptr<Connection> inner, Unlisted unlisted = Unlisted::Refuse);
 
-    ResultSet query(const QString& sql, const Params& params, Timeout timeout) override;
-    int exec(const QString& sql, const Params& params, Timeout timeout) override;
-    ResultSet call(const QString& procedure, const Params& params, Timeout timeout) override;
+    ResultSet query(const QString& sql, const Params& params = {},
+                    Timeout timeout = Timeout::DataSet) override;
+    int exec(const QString& sql, const Params& params = {}, Timeout timeout = Timeout::Connection) override;
+    ResultSet call(const QString& procedure, const Params& params = {},
+                   Timeout timeout = Timeout::DataSet) override;
     void beginTransaction() override { inner_->beginTransaction(); }
     void commit() override { inner_->commit(); }
     void rollback() override { inner_->rollback(); }

@@ -265,6 +265,39 @@ QList<ContractEntry> buildContract() {
                     "AND ( COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND STOK_KODU=:STOKKODU\n"
                     "GROUP BY STOK_KODU"),
               "STOKKODU:s", "", ALL)
+      << stmt("basket line of a product",
+              fixed("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
+                    "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
+              "stok_kodu:s, cari_kodu:s", "inckeyno, miktar, cep_isk, kayit_id, sp_not, OZELFIYAT", ALL)
+      << stmt("basket line insert",
+              fixed(
+                  "insert into tb_sepet "
+                  "(cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,kayit_id,sp_not,"
+                  "OZELFIYAT) values "
+                  "(:cari_kodu,:stok_kodu,:miktar,:plasiyermi,:plasiyer_kodu,:terminal_no,:cep_isk,:kayit_id,"
+                  ":sp_not,:OZELFIYAT)"),
+              "cari_kodu:s, stok_kodu:s, miktar:f, plasiyermi:s, plasiyer_kodu:s, terminal_no:i, cep_isk:f, "
+              "kayit_id:s, sp_not:s, OZELFIYAT:f",
+              "", ALL)
+      << stmt(
+             "basket line update",
+             fixed("update tb_sepet set miktar=:miktar,cep_isk=:cep_isk,plasiyermi=:plasiyermi,"
+                   "plasiyer_kodu=:plasiyer_kodu,terminal_no=:terminal_no,kayit_id=:kayit_id,sp_not =:sp_not,"
+                   "OZELFIYAT =:OZELFIYAT where inckeyno =:inckeyno and cari_kodu=:cari_kodu"),
+             "miktar:f, plasiyermi:s, plasiyer_kodu:s, terminal_no:i, cep_isk:f, kayit_id:s, sp_not:s, "
+             "OZELFIYAT:f, inckeyno:i, cari_kodu:s",
+             "", ALL)
+      << stmt("basket selection, whole basket",
+              fixed("update tb_sepet set sp_onay=:onay where cari_kodu=:cari_kodu"), "onay:i, cari_kodu:s",
+              "", ALL)
+      << stmt("basket selection, user's basket",
+              fixed("update tb_sepet set sp_onay=:onay where cari_kodu=:cari_kodu and plasiyermi=:plasiyermi "
+                    "and "
+                    "plasiyer_kodu=:plasiyer_kodu and terminal_no=:terminal_no"),
+              "onay:i, cari_kodu:s, plasiyermi:s, plasiyer_kodu:s, terminal_no:i", "", ALL)
+      << stmt("basket line selection",
+              fixed("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno and cari_kodu=:cari_kodu"),
+              "onay:i, inckeyno:i, cari_kodu:s", "", ALL)
       << stmt("customer state for sending",
               fixed("select cari_durumu, IS_KARGOLIMIT from VW_CARI where cari_kod=:cari_kod"), "cari_kod:s",
               "cari_durumu, IS_KARGOLIMIT", ALL)
