@@ -18,6 +18,7 @@
 #include "orders/tfrmsiparisbilgi.h"
 #include "session/program_user.h"
 #include "support/demo_database.h"
+#include "support/scripted_presenter.h"
 #include "support/sqlserver_proxy.h"
 
 #include <QTest>
@@ -103,12 +104,50 @@ class TestContractFlows : public QObject {
             if (e.message() == missingAdditionMessage(QStringLiteral("ap_MuadilYap")))
                 ++refused;
         }
+        // sales support: the approval list, a lock, the order window and its corrections
+        TProgramUser support;
+        support.KullaniciKodu = QString::fromLatin1(kvserver::kDemoSupportCode);
+        support.KullaniciTipi = 2;
+        support.Plasiyermi = QStringLiteral("E");
+        support.PlasiyerKodu = support.KullaniciKodu;
+        TrackingContext sc{[&db] { return &db; }, [&support] { return &support; }};
+        ApprovalList list(sc);
+        list.refresh(false);
+        list.kilitTamam(LockTarget{order_, QStringLiteral("H"), QString()}, QStringLiteral("gizli"),
+                        QStringLiteral("deneme"));
+        ResultSet lockState =
+            engine_->query(QStringLiteral("SELECT kilitli FROM tb_siparis WHERE siparis_no = :N"),
+                           {{QStringLiteral("N"), order_}});
+        lockState.next();
+        locked_ = lockState.text(QStringLiteral("kilitli"));
+        engine_->exec(QStringLiteral("UPDATE tb_siparis SET kilitli = 'H' WHERE siparis_no = :N"),
+                      {{QStringLiteral("N"), order_}});
+        OrderDetail detail(sc, order_);
+        if (detail.open() && detail.lines().rowCount() > 1) {
+            LineCorrection change;
+            change.inckeyno = detail.lineValue(0, QStringLiteral("inckeyno")).toLongLong();
+            change.miktar = detail.lineValue(0, QStringLiteral("miktar")).toDouble() + 1;
+            for (int i = 0; i < 6; ++i)
+                change.isk[i] = detail.lineValue(0, QStringLiteral("isk%1").arg(i + 1)).toDouble();
+            detail.updateLine(0, change);
+            detail.satirSil(detail.lines().rowCount() - 1);
+        }
         deleteBasket(db, writer, BasketScope::TumSepet);
         Q_UNUSED(view);
         return refused;
     }
 
 private slots:
+    void init() {
+        // A waiting, unlocked order with more than one line, for the staff's flows.
+        ResultSet rs = engine_->query(QStringLiteral(
+            "SELECT h.siparis_no FROM tb_siparis h WHERE h.onaylanmis = 'H' AND h.kilitli = 'H' AND "
+            "(SELECT COUNT(*) FROM tb_siparisdetay d WHERE d.siparis_no = h.siparis_no) > 2 "
+            "ORDER BY h.siparis_no DESC LIMIT 1"));
+        QVERIFY(rs.next());
+        order_ = rs.value(QStringLiteral("siparis_no")).toLongLong();
+    }
+
     void initTestCase() {
         engine_ = demo_.open();
         ResultSet rs =
@@ -122,6 +161,7 @@ private slots:
     // parameter, the balance course is not asked for, and an addition's action is refused with
     // the message that names it.
     void distributorsServerReceivesOnlyItsContract() {
+        ScriptedPresenter presenter({true, true, true, true});
         Served s = serve({});
         QCOMPARE(runFlows(*s.db), 1);
         QCOMPARE(s.proxy->capabilityQueries(), 1);
@@ -139,27 +179,53 @@ private slots:
         QStringList names;
         for (const SqlServerProxy::Sent& sent : s.proxy->sent())
             names << sent.name;
-        for (const char* expected :
-             {"ap_CariYetkiGetir", "ap_Marka", "ap_Liste", "basket line insert", "basket selection, whole basket",
-              "ap_Sepet", "ap_CariSepetSevkTipiGetir", "ap_Siparis", "ap_CariHareket", "ap_GetYaslandirmaRNK",
-              "ap_GetYuruyenYazi", "ap_MuadilStok", "customer state for sending", "product note"})
+        for (const char* expected : {"ap_CariYetkiGetir",
+                                     "ap_Marka",
+                                     "ap_Liste",
+                                     "basket line insert",
+                                     "basket selection, whole basket",
+                                     "ap_Sepet",
+                                     "ap_CariSepetSevkTipiGetir",
+                                     "ap_Siparis",
+                                     "ap_CariHareket",
+                                     "ap_GetYaslandirmaRNK",
+                                     "ap_GetYuruyenYazi",
+                                     "ap_MuadilStok",
+                                     "customer state for sending",
+                                     "product note",
+                                     "order lock",
+                                     "order header",
+                                     "customer's ERP balance",
+                                     "order margin totals",
+                                     "order line correction",
+                                     "order line deletion",
+                                     "order totals",
+                                     "order totals write"})
             QVERIFY2(names.contains(QLatin1String(expected)), expected);
         const QList<SqlServerProxy::Sent> approval = s.proxy->callsOf(QStringLiteral("ap_BekleyenSiparis"));
-        QCOMPARE(approval.size(), 1);
-        QVERIFY(!approval.first().params.find(QStringLiteral("KULLANICI")));
+        QVERIFY(!approval.isEmpty());
+        for (const SqlServerProxy::Sent& a : approval)
+            QVERIFY(!a.params.find(QStringLiteral("KULLANICI")));
         QVERIFY(s.proxy->callsOf(QStringLiteral("ap_CariBakiyeSeyri")).isEmpty());
         QVERIFY(s.proxy->callsOf(QStringLiteral("ap_MuadilYap")).isEmpty());
+        QCOMPARE(locked_, QStringLiteral("E"));
     }
 
     // With the additions declared they are used, in their own forms.
     void additionsAreUsedWhereDeclared() {
+        ScriptedPresenter presenter({true, true, true, true});
         Served s = serve(contractAdditionNames());
         QCOMPARE(runFlows(*s.db), 0);
         const QList<SqlServerProxy::Sent> approval = s.proxy->callsOf(QStringLiteral("ap_BekleyenSiparis"));
-        QCOMPARE(approval.size(), 1);
-        QVERIFY(approval.first().params.find(QStringLiteral("KULLANICI")));
+        QVERIFY(!approval.isEmpty());
+        for (const SqlServerProxy::Sent& a : approval)
+            QVERIFY(a.params.find(QStringLiteral("KULLANICI")));
         QCOMPARE(s.proxy->callsOf(QStringLiteral("ap_CariBakiyeSeyri")).size(), 1);
         QCOMPARE(s.proxy->callsOf(QStringLiteral("ap_MuadilYap")).size(), 1);
+        for (const char* p :
+             {"ap_SiparisKilit", "ap_SiparisBaslik", "ap_SiparisSatirGuncelle", "ap_SiparisSatirSil"})
+            QVERIFY2(!s.proxy->callsOf(QLatin1String(p)).isEmpty(), p);
+        QCOMPARE(locked_, QStringLiteral("E"));
         for (const SqlServerProxy::Sent& sent : s.proxy->sent())
             if (sent.procedure) {
                 bool matches = false;
@@ -208,6 +274,8 @@ private:
     DemoDatabase demo_{200};
     std::unique_ptr<SqliteConnection> engine_;
     QString stock_;
+    qint64 order_ = 0;
+    QString locked_;
 };
 
 QTEST_MAIN(TestContractFlows)

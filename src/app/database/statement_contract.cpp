@@ -298,6 +298,101 @@ QList<ContractEntry> buildContract() {
       << stmt("basket line selection",
               fixed("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno and cari_kodu=:cari_kodu"),
               "onay:i, inckeyno:i, cari_kodu:s", "", ALL)
+      // The order window and the approval list on a server without the program's procedures
+      // for them: the distributor's own statements.
+      << stmt("order lock",
+              fixed("update tb_siparis set kilitli='E',kilit_sifre=:sifre,kilit_aciklama=:aciklama,"
+                    "kilit_kullanici=:kullanici where siparis_no=:siparis_no"),
+              "sifre:s, aciklama:s, kullanici:s, siparis_no:i", "", S)
+      << stmt("order unlock",
+              fixed("update tb_siparis set kilitli='H',kilit_sifre='' where siparis_no=:siparis_no"),
+              "siparis_no:i", "", S)
+      << stmt("failed order back to waiting",
+              fixed("UPDATE TB_SIPARIS  SET ONAYLANMIS = 'H' WHERE SIPARIS_NO=:SIPARIS_NO"), "SIPARIS_NO:i",
+              "", S | E)
+      << stmt(
+             "accounting approval",
+             fixed(
+                 "update tb_siparis set muhasebe_onay='E',onaylayan=:onaylayan where siparis_no=:siparis_no"),
+             "onaylayan:s, siparis_no:i", "", S)
+      << stmt(
+             "order deletion",
+             [](const SqlDialect& d) {
+                 return QStringLiteral(
+                            "update tb_siparis set onaylanmis='S',ONAYLAYAN =:ONAYLAYAN,ONAY_TARIH =%1 "
+                            "where siparis_no=:siparis_no")
+                     .arg(d.currentDateTime());
+             },
+             "ONAYLAYAN:s, siparis_no:i", "", S)
+      << stmt(
+             "order header",
+             [](const SqlDialect& d) {
+                 return QStringLiteral(
+                            "select CAST((CASE WHEN %1(TB_CARISABIT.KOSUL_KODU,'') = '' THEN 0 ELSE 1 END) "
+                            "AS BIT) "
+                            "AS "
+                            "ISKOSUL,siparis_no,cari_kodu,cari_isim,tarih,plasiyermi,tb_siparis.plasiyer_"
+                            "kodu,"
+                            "muhasebe_onay,tb_siparis.kosul_kodu,ISNAKLIYE,tb_carisabit.plasiyer_kodu as "
+                            "kart_plasiyer_kodu,siparis_not,brut_toplam,tb_siparis.iskonto,CARICARPAN,SUBE_"
+                            "KODU,"
+                            "DEPO_KODU,NAKLIYE_TUTAR,ADRES1,IL,ILCE,(tb_siparis.iskonto-genel_isk1t-genel_"
+                            "isk2t-"
+                            "genel_isk3t) as satir_isk,(brut_toplam-tb_siparis.iskonto) as "
+                            "aratoplam,kdv,genel_toplam,"
+                            "vade,genel_isk1t,genel_isk2t,genel_isk3t,genel_isk1o,genel_isk2o,genel_isk3o,"
+                            "kayit_carikodu,SEVKTIPI,SEVKFIRMA from tb_siparis,tb_carisabit where "
+                            "siparis_no=:siparis_no and tb_siparis.cari_kodu=tb_carisabit.cari_kod")
+                     .arg(d.engineName() == QLatin1String("SQL Server") ? QStringLiteral("ISNULL")
+                                                                        : QStringLiteral("COALESCE"));
+             },
+             "siparis_no:i",
+             "SUBE_KODU, muhasebe_onay, kayit_carikodu, cari_kodu, genel_isk1o, genel_isk2o, genel_isk3o", S)
+      << stmt(
+             "customer's ERP balance",
+             fixed(
+                 "SELECT case when sum(borc)>0 then sum(borc) else 0 end TBORC ,case when sum(alacak)>0 then "
+                 "sum(alacak) else 0 end TALACAK  from tblcahar where cari_kod=:cari_kod"),
+             "cari_kod:s", "TBORC, TALACAK", S)
+      << stmt("order margin totals",
+              fixed("select sum(netfiyat*miktar) nettoplam,sum(alis_fiat1*miktar) as alistoplam from "
+                    "tb_siparisdetay,tb_stoksabit where siparis_no=:siparis_no and "
+                    "tb_siparisdetay.stok_kodu=tb_stoksabit.stok_kodu"),
+              "siparis_no:i", "nettoplam, alistoplam", S)
+      << stmt("order line deletion", fixed("DELETE FROM tb_siparisdetay where inckeyno=:inckeyno"),
+              "inckeyno:i", "", S)
+      << stmt("order line correction",
+              fixed("update  tb_siparisdetay set miktar=:miktar, ISK1 =:ISK1,ISK2 =:ISK2,ISK3 =:ISK3,ISK4 "
+                    "=:ISK4,"
+                    "ISK5 =:ISK5,ISK6 =:ISK6 where inckeyno =:inckeyno"),
+              "miktar:f, ISK1:f, ISK2:f, ISK3:f, ISK4:f, ISK5:f, ISK6:f, inckeyno:i", "", S)
+      << stmt(
+             "order line correction with price",
+             fixed("update  tb_siparisdetay set miktar=:miktar, ISK1 =:ISK1,ISK2 =:ISK2,ISK3 =:ISK3,ISK4 "
+                   "=:ISK4,"
+                   "ISK5 =:ISK5,ISK6 =:ISK6,BRUTFIYAT=:BRUTFIYAT,DEGISIKLIK_KODU=:DEGISIKLIK_KODU,"
+                   "DEGISTIREN_KODU=:DEGISTIREN_KODU,DEGISIM_TARIH=:DEGISIM_TARIH where inckeyno =:inckeyno"),
+             "miktar:f, ISK1:f, ISK2:f, ISK3:f, ISK4:f, ISK5:f, ISK6:f, BRUTFIYAT:f, DEGISIKLIK_KODU:s, "
+             "DEGISTIREN_KODU:s, DEGISIM_TARIH:d, inckeyno:i",
+             "", S)
+      << stmt("order totals",
+              fixed("select sum(brutfiyat*miktar) as BRUTTUTAR,"
+                    "sum(miktar*brutfiyat*(1-:F*(1-isk1/100.0)*(1-isk2/100.0)*(1-isk3/100.0)*(1-isk4/100.0)*"
+                    "(1-isk5/100.0)*(1-isk6/100.0))) as ISKONTO,"
+                    "sum(miktar*brutfiyat*:F*(1-isk1/100.0)*(1-isk2/100.0)*(1-isk3/100.0)*(1-isk4/100.0)*"
+                    "(1-isk5/100.0)*(1-isk6/100.0)*kdv_orani/100.0) as KDV,"
+                    "sum(miktar*brutfiyat*(1-(1-isk1/100.0)*(1-isk2/100.0)*(1-isk3/100.0)*(1-isk4/100.0)*"
+                    "(1-isk5/100.0)*(1-isk6/100.0))) as SATIRISKONTO "
+                    "from tb_siparisdetay WHERE cari_kodu=:cari_kodu and siparis_no=:siparis_no"),
+              "F:f, cari_kodu:s, siparis_no:i", "BRUTTUTAR, ISKONTO, KDV, SATIRISKONTO", S)
+      << stmt("order totals write",
+              fixed("update tb_siparis set brut_toplam=:brut_toplam,kdv=:kdv,genel_toplam=:genel_toplam,"
+                    "iskonto=:iskonto,genel_isk1t=:genel_isk1t,genel_isk2t=:genel_isk2t,genel_isk3t=:genel_"
+                    "isk3t "
+                    "where siparis_no=:siparis_no"),
+              "brut_toplam:f, kdv:f, genel_toplam:f, iskonto:f, genel_isk1t:f, genel_isk2t:f, genel_isk3t:f, "
+              "siparis_no:i",
+              "", S)
       << stmt("customer state for sending",
               fixed("select cari_durumu, IS_KARGOLIMIT from VW_CARI where cari_kod=:cari_kod"), "cari_kod:s",
               "cari_durumu, IS_KARGOLIMIT", ALL)
