@@ -104,6 +104,14 @@ class TestContractFlows : public QObject {
             if (e.message() == missingAdditionMessage(QStringLiteral("ap_MuadilYap")))
                 ++refused;
         }
+        try {
+            saveComplementaryGroup(db, 1, 0, QStringLiteral("Deneme"));
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::Refused)
+                throw;
+            if (e.message() == missingAdditionMessage(QStringLiteral("ap_TamamlayiciGrupKaydet")))
+                ++refused;
+        }
         // sales support: the approval list, a lock, the order window and its corrections
         TProgramUser support;
         support.KullaniciKodu = QString::fromLatin1(kvserver::kDemoSupportCode);
@@ -200,7 +208,9 @@ private slots:
                                      "order line correction",
                                      "order line deletion",
                                      "order totals",
-                                     "order totals write"})
+                                     "order totals write",
+                                     "new equivalence number",
+                                     "join equivalence"})
             QVERIFY2(names.contains(QLatin1String(expected)), expected);
         const QList<SqlServerProxy::Sent> approval = s.proxy->callsOf(QStringLiteral("ap_BekleyenSiparis"));
         QVERIFY(!approval.isEmpty());

@@ -393,6 +393,12 @@ QList<ContractEntry> buildContract() {
               "brut_toplam:f, kdv:f, genel_toplam:f, iskonto:f, genel_isk1t:f, genel_isk2t:f, genel_isk3t:f, "
               "siparis_no:i",
               "", S)
+      // The equivalents editor on a server without the program's procedures for it.
+      << stmt("new equivalence number", fixed("SELECT MAX(MUADILID) + 1 FROM TB_STOKSABIT"), "", "", S)
+      << stmt("join equivalence", fixed("UPDATE TB_STOKSABIT SET MUADILID=:MUID WHERE STOK_KODU =:KOD"),
+              "MUID:i, KOD:s", "", S)
+      << stmt("leave equivalence", fixed("UPDATE TB_STOKSABIT SET MUADILID=0 WHERE STOK_KODU =:KOD"), "KOD:s",
+              "", S)
       << stmt("customer state for sending",
               fixed("select cari_durumu, IS_KARGOLIMIT from VW_CARI where cari_kod=:cari_kod"), "cari_kod:s",
               "cari_durumu, IS_KARGOLIMIT", ALL)
