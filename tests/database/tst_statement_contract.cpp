@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,7 +85,14 @@ QString differences(const Signature& contract, const QSet<QString>& read, const 
     return out.join(QStringLiteral("; "));
 }
 
+// Values of the demo database by parameter name, so that the staff procedures pass their checks
+// and read all of their inputs: the sales-support user and an open session of his, a waiting
+// order with one of its lines, a product of the catalogue.
+QHash<QString, QVariant> gSamples;
+
 QVariant sampleValue(const ContractParam& p) {
+    if (p.direction == ParamDirection::In && gSamples.contains(p.name.toUpper()))
+        return gSamples.value(p.name.toUpper());
     if (p.direction != ParamDirection::In)
         return p.type == ParamType::Text ? QVariant(QString()) : QVariant(0);
     switch (p.type) {
@@ -195,13 +203,16 @@ private slots:
         kvserver::ParameterLookupRecorder recorder;
         QSet<QString> returned;
         bool complete = true;
+        // Each procedure on the demo as it was made: what one changes is undone before the next.
+        db_->exec(QStringLiteral("BEGIN"));
+        const auto undo = qScopeGuard([this] { db_->exec(QStringLiteral("ROLLBACK")); });
         try {
             const kvserver::ProcResult r = kvserver::callProcedure(db_->handle, procedure, params);
             for (auto it = r.outputs.begin(); it != r.outputs.end(); ++it)
                 returned.insert(it.key().toUpper());
         } catch (const kvserver::ServerError&) {
-            // A refusal of the sample values (no such session or order) still shows what the
-            // procedure read before it.
+            // A refusal of the sample values (a basket with nothing to send, an order line no
+            // longer as given) still shows what the procedure read before it.
             complete = false;
         }
         const QSet<QString> read = upper(recorder.names());
@@ -293,6 +304,40 @@ private slots:
         QVERIFY(dir_.isValid());
         db_ = std::make_unique<ServerDb>(dir_.filePath(QStringLiteral("contract.db")));
         kvserver::generateDemo(db_->handle, demoOptions(60));
+        const QString support = QString::fromLatin1(kvserver::kDemoSupportCode);
+        db_->exec(
+            QStringLiteral(
+                "INSERT INTO TB_LOGIN (KULLANICI_KODU, ISPLASIYER, SONUC) SELECT plasiyer_giris_kodu, 1, 0 "
+                "FROM tb_plasiyer WHERE PLASIYER_KODU = ?1 OR plasiyer_giris_kodu = ?1"),
+            {support});
+        const QVariantList order =
+            db_->column(QStringLiteral("SELECT siparis_no FROM tb_siparis WHERE onaylanmis = 'H' AND kilitli "
+                                       "= 'H' ORDER BY siparis_no LIMIT 1"));
+        QVERIFY(!order.isEmpty());
+        const QVariantList line = db_->column(
+            QStringLiteral(
+                "SELECT inckeyno FROM tb_siparisdetay WHERE siparis_no = ?1 ORDER BY inckeyno LIMIT 1"),
+            {order.first()});
+        const QVariantList stock =
+            db_->column(QStringLiteral("SELECT STOK_KODU FROM TB_STOKSABIT ORDER BY STOK_KODU LIMIT 2"));
+        QCOMPARE(stock.size(), 2);
+        gSamples = {
+            {QStringLiteral("KULLANICI"), support},
+            {QStringLiteral("BAGLANTIID"),
+             db_->column(QStringLiteral("SELECT MAX(BAGLANTIID) FROM TB_LOGIN")).first()},
+            {QStringLiteral("SIPARIS_NO"), order.first()},
+            {QStringLiteral("INCKEYNO"), line.value(0)},
+            {QStringLiteral("STOKKODU"), stock.first()},
+            {QStringLiteral("STOK_KODU"), stock.first()},
+            {QStringLiteral("STOKKODLARI"),
+             QStringLiteral("[\"%1\",\"%2\"]").arg(stock.at(0).toString(), stock.at(1).toString())},
+            {QStringLiteral("ACIKLAMA"), QStringLiteral("deneme")},
+            {QStringLiteral("SIFRE"), QStringLiteral("gizli")},
+            {QStringLiteral("KILITLI"), QStringLiteral("H")},
+            {QStringLiteral("ISLEM"), QStringLiteral("MUHASEBE")},
+            {QStringLiteral("MIKTAR"), 1.0},
+            {QStringLiteral("TAMAMLAYICI_ID"), 0},
+        };
     }
     void cleanupTestCase() { db_.reset(); }
 
