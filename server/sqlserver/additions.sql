@@ -41,6 +41,28 @@ IF COL_LENGTH(N'dbo.tb_siparisdetay', N'sepet_inckeyno') IS NULL
     ALTER TABLE dbo.tb_siparisdetay ADD sepet_inckeyno INT NULL;
 GO
 
+-- The keys the program relies on. One basket line per customer and product: two users adding the
+-- same product at once make one line, the second is told the line is there now. One order line
+-- per basket line. Not made where rows already break them: the PRINT says so, and the rows are
+-- the distributor's to put right before running this again.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.tb_sepet') AND name = N'UX_SEPET_CARI_STOK')
+BEGIN
+    IF EXISTS (SELECT 1 FROM dbo.tb_sepet GROUP BY cari_kodu, stok_kodu HAVING COUNT(*) > 1)
+        PRINT N'tb_sepet has more than one line for a customer and product: UX_SEPET_CARI_STOK not made.';
+    ELSE
+        CREATE UNIQUE INDEX UX_SEPET_CARI_STOK ON dbo.tb_sepet (cari_kodu, stok_kodu);
+END;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.tb_siparisdetay')
+               AND name = N'UX_SIPARISDETAY_SEPET')
+BEGIN
+    IF EXISTS (SELECT 1 FROM dbo.tb_siparisdetay WHERE sepet_inckeyno IS NOT NULL GROUP BY sepet_inckeyno
+               HAVING COUNT(*) > 1)
+        PRINT N'tb_siparisdetay has basket lines in more than one order line: UX_SIPARISDETAY_SEPET not made.';
+    ELSE
+        EXEC (N'CREATE UNIQUE INDEX UX_SIPARISDETAY_SEPET ON dbo.tb_siparisdetay (sepet_inckeyno) WHERE sepet_inckeyno IS NOT NULL');
+END;
+GO
+
 IF OBJECT_ID(N'dbo.TB_TAMAMLAYICI_URUN', N'U') IS NULL
     CREATE TABLE dbo.TB_TAMAMLAYICI_URUN (
         TAMAMLAYICI_ID INT IDENTITY(1, 1) NOT NULL CONSTRAINT PK_TB_TAMAMLAYICI_URUN PRIMARY KEY,
