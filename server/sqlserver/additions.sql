@@ -34,11 +34,12 @@ IF COL_LENGTH(N'dbo.tb_siparisdetay', N'DEGISTIREN_KODU') IS NULL
     ALTER TABLE dbo.tb_siparisdetay ADD DEGISTIREN_KODU VARCHAR(35) NULL;
 IF COL_LENGTH(N'dbo.tb_siparisdetay', N'DEGISIM_TARIH') IS NULL
     ALTER TABLE dbo.tb_siparisdetay ADD DEGISIM_TARIH DATETIME NULL;
--- The basket line an order line was made from: lets the program tell, after the link broke
--- during a send, which order the basket's lines became. ap_SiparisKaydetDepo must fill it
--- (the distributor's procedure: add the column to the INSERT of tb_siparisdetay).
-IF COL_LENGTH(N'dbo.tb_siparisdetay', N'sepet_inckeyno') IS NULL
-    ALTER TABLE dbo.tb_siparisdetay ADD sepet_inckeyno INT NULL;
+-- Not made here: tb_siparisdetay.sepet_inckeyno, the basket line an order line was made from. With
+-- it the program tells, after the link broke during a send, which order the basket's lines became;
+-- the program takes the column's presence to mean that ap_SiparisKaydetDepo fills it, so add it
+-- only together with that change to the distributor's procedure:
+--   ALTER TABLE dbo.tb_siparisdetay ADD sepet_inckeyno INT NULL;
+--   (in ap_SiparisKaydetDepo, the INSERT INTO tb_siparisdetay writes tb_sepet.inckeyno into it)
 GO
 
 -- The keys the program relies on. One basket line per customer and product: two users adding the
@@ -52,15 +53,16 @@ BEGIN
     ELSE
         CREATE UNIQUE INDEX UX_SEPET_CARI_STOK ON dbo.tb_sepet (cari_kodu, stok_kodu);
 END;
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.tb_siparisdetay')
-               AND name = N'UX_SIPARISDETAY_SEPET')
-BEGIN
-    IF EXISTS (SELECT 1 FROM dbo.tb_siparisdetay WHERE sepet_inckeyno IS NOT NULL GROUP BY sepet_inckeyno
-               HAVING COUNT(*) > 1)
-        PRINT N'tb_siparisdetay has basket lines in more than one order line: UX_SIPARISDETAY_SEPET not made.';
-    ELSE
-        EXEC (N'CREATE UNIQUE INDEX UX_SIPARISDETAY_SEPET ON dbo.tb_siparisdetay (sepet_inckeyno) WHERE sepet_inckeyno IS NOT NULL');
-END;
+-- (Dynamic SQL: the batch must compile on a server where the column does not exist.)
+IF COL_LENGTH(N'dbo.tb_siparisdetay', N'sepet_inckeyno') IS NOT NULL
+   AND NOT EXISTS (SELECT 1 FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.tb_siparisdetay')
+                   AND name = N'UX_SIPARISDETAY_SEPET')
+    EXEC (N'IF EXISTS (SELECT 1 FROM dbo.tb_siparisdetay WHERE sepet_inckeyno IS NOT NULL GROUP BY sepet_inckeyno
+                       HAVING COUNT(*) > 1)
+                PRINT N''tb_siparisdetay has basket lines in more than one order line: UX_SIPARISDETAY_SEPET not made.'';
+            ELSE
+                CREATE UNIQUE INDEX UX_SIPARISDETAY_SEPET ON dbo.tb_siparisdetay (sepet_inckeyno)
+                WHERE sepet_inckeyno IS NOT NULL;');
 GO
 
 IF OBJECT_ID(N'dbo.TB_TAMAMLAYICI_URUN', N'U') IS NULL
@@ -114,21 +116,21 @@ GO
 
 -- A part number folded as the program compares them: Turkish letters to Latin capitals, no
 -- blanks, dashes, dots or slashes.
+-- Made once and never altered: the computed columns below are bound to it (to change it, drop
+-- them first).
 IF OBJECT_ID(N'dbo.af_FoldCode', N'FN') IS NULL
-    EXEC (N'CREATE FUNCTION dbo.af_FoldCode (@KOD NVARCHAR(100)) RETURNS NVARCHAR(100) WITH SCHEMABINDING AS BEGIN RETURN @KOD END');
-GO
-ALTER FUNCTION dbo.af_FoldCode (@KOD NVARCHAR(100))
+    EXEC (N'CREATE FUNCTION dbo.af_FoldCode (@KOD NVARCHAR(100))
 RETURNS NVARCHAR(100)
 WITH SCHEMABINDING
 AS
 BEGIN
-    DECLARE @s NVARCHAR(100) = UPPER(ISNULL(@KOD, N''));
-    SET @s = REPLACE(REPLACE(REPLACE(REPLACE(@s, N' ', N''), N'-', N''), N'.', N''), N'/', N'');
-    SET @s = REPLACE(REPLACE(REPLACE(@s, NCHAR(304), N'I'), NCHAR(305), N'I'), NCHAR(350), N'S');
-    SET @s = REPLACE(REPLACE(REPLACE(@s, NCHAR(286), N'G'), NCHAR(220), N'U'), NCHAR(214), N'O');
-    SET @s = REPLACE(@s, NCHAR(199), N'C');
+    DECLARE @s NVARCHAR(100) = UPPER(ISNULL(@KOD, N''''));
+    SET @s = REPLACE(REPLACE(REPLACE(REPLACE(@s, N'' '', N''''), N''-'', N''''), N''.'', N''''), N''/'', N'''');
+    SET @s = REPLACE(REPLACE(REPLACE(@s, NCHAR(304), N''I''), NCHAR(305), N''I''), NCHAR(350), N''S'');
+    SET @s = REPLACE(REPLACE(REPLACE(@s, NCHAR(286), N''G''), NCHAR(220), N''U''), NCHAR(214), N''O'');
+    SET @s = REPLACE(@s, NCHAR(199), N''C'');
     RETURN @s;
-END;
+END');
 GO
 
 -- The folded numbers of every product, kept by the server, with an index each: a pasted list of
