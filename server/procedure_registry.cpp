@@ -28,9 +28,28 @@ void ensureAllRegistered() {
     std::call_once(once, [] { registerAllProcedures(); });
 }
 
+thread_local ParameterLookupRecorder* tRecorder = nullptr;
+
 } // namespace
 
+ParameterLookupRecorder::ParameterLookupRecorder() : previous_(tRecorder) {
+    tRecorder = this;
+}
+
+ParameterLookupRecorder::~ParameterLookupRecorder() {
+    tRecorder = previous_;
+}
+
+void ParameterLookupRecorder::note(const QString& name) {
+    if (!tRecorder)
+        return;
+    const QString key = name.toUpper();
+    if (!tRecorder->names_.contains(key))
+        tRecorder->names_.append(key);
+}
+
 bool ProcArgs::has(const QString& name) const {
+    ParameterLookupRecorder::note(name);
     for (const ProcParam& p : params_)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -38,6 +57,7 @@ bool ProcArgs::has(const QString& name) const {
 }
 
 QVariant ProcArgs::value(const QString& name) const {
+    ParameterLookupRecorder::note(name);
     for (const ProcParam& p : params_)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p.value;

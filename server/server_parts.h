@@ -47,6 +47,25 @@ private:
     QList<ProcParam> params_;
 };
 
+// Notes, on the thread that makes it, the names of the inputs procedures look up (ProcArgs::has
+// and value) for as long as it lives: the parameters a procedure really reads, to check them
+// against the list the client sends. Recorders nest; the innermost one notes.
+class ParameterLookupRecorder {
+public:
+    ParameterLookupRecorder();
+    ~ParameterLookupRecorder();
+    ParameterLookupRecorder(const ParameterLookupRecorder&) = delete;
+    ParameterLookupRecorder& operator=(const ParameterLookupRecorder&) = delete;
+    // Each name once, upper-case, in the order first looked up.
+    const QStringList& names() const { return names_; }
+    void clear() { names_.clear(); }
+    static void note(const QString& name);
+
+private:
+    QStringList names_;
+    ParameterLookupRecorder* previous_;
+};
+
 using ProcedureFn = std::function<ProcResult(sqlite3* db, const ProcArgs& args)>;
 
 // What a procedure does to the database. A writing procedure runs under the write lock and

@@ -1,6 +1,7 @@
 #include "catalogue/equivalents.h"
 
 #include "catalogue/order_line_port.h"
+#include "database/statement_contract.h"
 #include "session/program_user.h"
 #include "util/messages.h"
 #include "util/utilities.h"
@@ -76,6 +77,17 @@ QStringList editorBrands(Connection& db) {
 }
 
 qint64 makeEquivalents(Connection& db, int baglantiId, const QStringList& stokKodlari) {
+    if (!db.declares(QStringLiteral("ap_MuadilYap"))) {
+        // The distributor's statements: a new number for the selected products, one by one; a
+        // group they leave with a single product keeps its number.
+        ResultSet next = db.query(contractText(QStringLiteral("new equivalence number"), db.dialect()));
+        const qint64 group =
+            next.next() && next.columnCount() > 0 ? next.rows().first().value(0).toLongLong() : qint64(0);
+        for (const QString& code : stokKodlari)
+            db.exec(contractText(QStringLiteral("join equivalence"), db.dialect()),
+                    {{QStringLiteral("MUID"), group}, {QStringLiteral("KOD"), code}});
+        return group;
+    }
     Params p;
     p.add(Param(QStringLiteral("BAGLANTIID"), baglantiId));
     p.add(Param(QStringLiteral("STOKKODLARI"), codeArray(stokKodlari)));
@@ -83,6 +95,13 @@ qint64 makeEquivalents(Connection& db, int baglantiId, const QStringList& stokKo
 }
 
 int removeFromEquivalents(Connection& db, int baglantiId, const QStringList& stokKodlari) {
+    if (!db.declares(QStringLiteral("ap_MuadildenCikar"))) {
+        int taken = 0;
+        for (const QString& code : stokKodlari)
+            taken += db.exec(contractText(QStringLiteral("leave equivalence"), db.dialect()),
+                             {{QStringLiteral("KOD"), code}});
+        return taken;
+    }
     Params p;
     p.add(Param(QStringLiteral("BAGLANTIID"), baglantiId));
     p.add(Param(QStringLiteral("STOKKODLARI"), codeArray(stokKodlari)));

@@ -1,4 +1,5 @@
 #include "catalogue/search_criteria.h"
+#include "database/statement_contract.h"
 
 #include "common/search_text.h"
 
@@ -130,14 +131,15 @@ AramaLogBilgisi searchLogEntryOf(const TProgramUser& user, double activeMinutes,
 }
 
 void AramaLogYaz(Connection& db, const AramaLogBilgisi& kim, const AramaKriterleri& k, int sonuc) {
-    db.exec(QString::fromUtf8(kAramaLogInsert), Params{
-                                                    Param(QStringLiteral("KULLID"), kim.kullId),
-                                                    Param(QStringLiteral("TERMINALNO"), kim.terminalNo),
-                                                    Param(QStringLiteral("KISIT1"), AramaOzeti(k)),
-                                                    Param(QStringLiteral("SONUC"), sonuc),
-                                                    Param(QStringLiteral("AKTIFSURE"), kim.aktifSure),
-                                                    Param(QStringLiteral("LOGINID"), kim.loginId),
-                                                });
+    db.exec(contractText(QStringLiteral("search log"), db.dialect()),
+            Params{
+                Param(QStringLiteral("KULLID"), kim.kullId),
+                Param(QStringLiteral("TERMINALNO"), kim.terminalNo),
+                Param(QStringLiteral("KISIT1"), AramaOzeti(k)),
+                Param(QStringLiteral("SONUC"), sonuc),
+                Param(QStringLiteral("AKTIFSURE"), kim.aktifSure),
+                Param(QStringLiteral("LOGINID"), kim.loginId),
+            });
 }
 
 SearchHistoryEntry SearchHistoryEntry::of(const AramaKriterleri& k) {

@@ -90,9 +90,6 @@ struct AramaLogBilgisi {
 };
 AramaLogBilgisi searchLogEntryOf(const TProgramUser& user, double activeMinutes, int loginId);
 
-inline constexpr const char* kAramaLogInsert =
-    "INSERT INTO TB_ARAMA(KULLID,TERMINALNO,KISIT1,SONUC,AKTIFSURE,LOGINID)\n"
-    "VALUES(:KULLID,:TERMINALNO,:KISIT1,:SONUC,:AKTIFSURE,:LOGINID)";
 // Writes the log row of one search; raises DbError.
 void AramaLogYaz(Connection& db, const AramaLogBilgisi& kim, const AramaKriterleri& k, int sonuc);
 

@@ -2,28 +2,10 @@
 
 #include "database/connection.h"
 #include "database/required_connection.h"
+#include "database/statement_contract.h"
 #include "util/utilities.h"
 
 #include <QDateTime>
-
-// COALESCE rather than ISNULL: the same text runs on both engines.
-const char* const kBekleyenAlimSql =
-    "SELECT MAX(STHAR_TARIH),SUM(STHAR_GCMIK-FIRMA_DOVTUT) FROM TBLSIPATRA WHERE (TBLSIPATRA.SUBE_KODU = 0)\n"
-    "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='G') AND ((((STHAR_GCMIK > FIRMA_DOVTUT) OR (STHAR_MALFISK <> "
-    "FIRMA_DOVMAL))\n"
-    "AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
-    "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))\n"
-    "AND ( COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND STOK_KODU=:STOKKODU\n"
-    "GROUP BY STOK_KODU";
-
-const char* const kBekleyenMusteriSiparisSql =
-    "SELECT SUM(STHAR_GCMIK-FIRMA_DOVTUT) FROM TBLSIPATRA WHERE (TBLSIPATRA.SUBE_KODU = 0)\n"
-    "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='C') AND ((((STHAR_GCMIK > FIRMA_DOVTUT) OR (STHAR_MALFISK <> "
-    "FIRMA_DOVMAL))\n"
-    "AND(TBLSIPATRA.L_YEDEK9<>-1)) OR (((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
-    "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))\n"
-    "AND ( COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND STOK_KODU=:STOKKODU\n"
-    "GROUP BY STOK_KODU";
 
 namespace {
 
@@ -69,8 +51,8 @@ Connection* DbHintLookups::db() const {
 }
 
 QString DbHintLookups::BekleyenAlimSatiri(const QString& stokKodu) {
-    const ResultSet rs =
-        db()->query(QString::fromUtf8(kBekleyenAlimSql), {{QStringLiteral("STOKKODU"), stokKodu}});
+    const ResultSet rs = db()->query(contractText(QStringLiteral("pending purchase lines"), db()->dialect()),
+                                     {{QStringLiteral("STOKKODU"), stokKodu}});
     if (!hasRow(rs))
         return QString();
     return QStringLiteral("Siparis Tarihi:") + hintTarihi(firstValue(rs, 0)) + QLatin1Char(' ') +
@@ -81,7 +63,8 @@ QString DbHintLookups::BekleyenMusteriSiparisSatiri(const QString& stokKodu) {
     if (!plasiyer_ || !plasiyer_())
         return QString();
     const ResultSet rs =
-        db()->query(QString::fromUtf8(kBekleyenMusteriSiparisSql), {{QStringLiteral("STOKKODU"), stokKodu}});
+        db()->query(contractText(QStringLiteral("pending customer order lines"), db()->dialect()),
+                    {{QStringLiteral("STOKKODU"), stokKodu}});
     if (!hasRow(rs))
         return QString();
     return QStringLiteral("Müşteri Siparişi :") + hintMiktar(firstValue(rs)) + QStringLiteral(" Adet");
@@ -110,7 +93,7 @@ QString DbHintLookups::TedarikciStokNotu(const QString& stokKodu) {
 }
 
 QString stockNoteText(Connection& db, const QString& stokKodu) {
-    const ResultSet rs = db.query(QString::fromUtf8(kStokBilgiNotuSql),
+    const ResultSet rs = db.query(contractText(QStringLiteral("product note"), db.dialect()),
                                   {{QStringLiteral("STOKKODU"), TurkceKarakterCevir(stokKodu)}});
     return hasRow(rs) ? firstValue(rs).toString() : QString();
 }

@@ -11,12 +11,6 @@
 
 class Connection;
 
-// Pending-order statements on the ERP's order lines: open lines of branch 0, still open in
-// quantity or amount (second-unit quantity for L_YEDEK9 = -1 lines), not marked "P".
-extern const char* const kBekleyenAlimSql;
-extern const char* const kBekleyenMusteriSiparisSql;
-inline constexpr const char* kStokBilgiNotuSql = "select BILGI from TBLSTOKBIL WHERE STOK_KODU=:STOKKODU";
-
 class DbHintLookups final : public HintLookups {
 public:
     // The connection, the current customer and the user kind are read at each lookup, so a

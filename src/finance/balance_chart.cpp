@@ -11,6 +11,10 @@
 #include <algorithm>
 
 QList<MonthBalance> loadBalanceCourse(Connection& db, const QString& cariKodu) {
+    // The course is this program's addition; a server without it shows no chart and the
+    // statement loads as it would without one.
+    if (!db.declares(QStringLiteral("ap_CariBakiyeSeyri")))
+        return {};
     ResultSet rows =
         db.call(QStringLiteral("ap_CariBakiyeSeyri"), {Param(QStringLiteral("CARIKOD"), cariKodu)});
     QList<MonthBalance> course;

@@ -1,6 +1,7 @@
 #include "orders/basket_rows.h"
 
 #include "common/line_amounts.h"
+#include "database/statement_contract.h"
 #include "session/program_user.h"
 
 namespace {
@@ -41,10 +42,8 @@ BasketWriter BasketWriter::of(const TProgramUser& user) {
 
 std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& cariKodu,
                                                  const QString& stokKodu) {
-    ResultSet rs =
-        db.query(QStringLiteral("SELECT inckeyno,miktar,cep_isk,kayit_id,sp_not,OZELFIYAT from tb_sepet "
-                                "where stok_kodu=:stok_kodu and cari_kodu=:cari_kodu"),
-                 {text("stok_kodu", stokKodu), text("cari_kodu", cariKodu)});
+    ResultSet rs = db.query(contractText(QStringLiteral("basket line of a product"), db.dialect()),
+                            {text("stok_kodu", stokKodu), text("cari_kodu", cariKodu)});
     if (!rs.next())
         return std::nullopt;
     ExistingBasketLine line;
@@ -60,14 +59,7 @@ std::optional<ExistingBasketLine> findBasketLine(Connection& db, const QString& 
 void insertBasketLine(Connection& db, const BasketWriter& writer, const BasketLineValues& line) {
     Params p{text("cari_kodu", writer.CariKodu), text("stok_kodu", line.stok_kodu)};
     addStamp(p, writer, line);
-    db.exec(
-        QStringLiteral("insert into tb_sepet "
-                       "(cari_kodu,stok_kodu,miktar,plasiyermi,plasiyer_kodu,terminal_no,cep_isk,kayit_id,"
-                       "sp_not,OZELFIYAT) "
-                       "values "
-                       "(:cari_kodu,:stok_kodu,:miktar,:plasiyermi,:plasiyer_kodu,:terminal_no,:cep_isk,:"
-                       "kayit_id,:sp_not,:OZELFIYAT)"),
-        p);
+    db.exec(contractText(QStringLiteral("basket line insert"), db.dialect()), p);
 }
 
 bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno,
@@ -76,26 +68,16 @@ bool updateBasketLine(Connection& db, const BasketWriter& writer, int inckeyno,
     addStamp(p, writer, line);
     p.add(Param(QStringLiteral("inckeyno"), inckeyno)).add(text("cari_kodu", writer.CariKodu));
     // The key alone could name a line that has since gone to another customer's basket.
-    return db.exec(QStringLiteral("update tb_sepet set "
-                                  "miktar=:miktar,"
-                                  "cep_isk=:cep_isk,"
-                                  "plasiyermi=:plasiyermi,"
-                                  "plasiyer_kodu=:plasiyer_kodu,"
-                                  "terminal_no=:terminal_no,"
-                                  "kayit_id=:kayit_id,"
-                                  "sp_not =:sp_not,"
-                                  "OZELFIYAT =:OZELFIYAT "
-                                  "where "
-                                  "inckeyno =:inckeyno and cari_kodu=:cari_kodu"),
-                   p) > 0;
+    return db.exec(contractText(QStringLiteral("basket line update"), db.dialect()), p) > 0;
 }
 
 void selectAllBasketLines(Connection& db, const BasketWriter& writer, BasketScope scope, bool onay) {
-    QString sql = QStringLiteral("update tb_sepet set sp_onay=:onay where cari_kodu=:cari_kodu");
     Params p{Param(QStringLiteral("onay"), onay ? 1 : 0), text("cari_kodu", writer.CariKodu)};
-    if (scope == BasketScope::KullaniciSepeti) {
-        sql += QStringLiteral(" and plasiyermi=:plasiyermi and plasiyer_kodu=:plasiyer_kodu and "
-                              "terminal_no=:terminal_no");
+    const bool own = scope == BasketScope::KullaniciSepeti;
+    const QString sql = contractText(own ? QStringLiteral("basket selection, user's basket")
+                                         : QStringLiteral("basket selection, whole basket"),
+                                     db.dialect());
+    if (own) {
         p.add(text("plasiyermi", writer.Plasiyermi))
             .add(text("plasiyer_kodu", writer.PlasiyerKodu))
             .add(Param(QStringLiteral("terminal_no"), writer.TerninalNo));
@@ -106,8 +88,7 @@ void selectAllBasketLines(Connection& db, const BasketWriter& writer, BasketScop
 bool setBasketLineSelected(Connection& db, const BasketWriter& writer, int inckeyno, bool onay) {
     // The key alone could name a line that has since gone to another customer's basket, whose
     // next order it would change.
-    return db.exec(QStringLiteral("update tb_sepet set sp_onay=:onay where inckeyno=:inckeyno and "
-                                  "cari_kodu=:cari_kodu"),
+    return db.exec(contractText(QStringLiteral("basket line selection"), db.dialect()),
                    {Param(QStringLiteral("onay"), onay ? 1 : 0), Param(QStringLiteral("inckeyno"), inckeyno),
                     text("cari_kodu", writer.CariKodu)}) > 0;
 }

@@ -4,6 +4,7 @@
 #include "database/connection.h"
 #include "database/error_kinds.h"
 #include "database/required_connection.h"
+#include "database/statement_contract.h"
 #include "session/program_user.h"
 #include "settings/properties.h"
 #include "util/messages.h"
@@ -12,6 +13,9 @@
 #include <QUrlQuery>
 
 namespace {
+
+// The addition that ties an order line to the basket line it was made from.
+constexpr const char* kSentLineAddition = "tb_siparisdetay.sepet_inckeyno";
 
 Param text(const char* name, const QString& value) {
     return Param(QString::fromLatin1(name), value.isNull() ? QStringLiteral("") : value);
@@ -51,9 +55,8 @@ bool isLostLink(const DbError& e) {
 } // namespace
 
 void reloadCustomerState(Connection& db, TProgramUser& user) {
-    ResultSet row =
-        db.query(QStringLiteral("select cari_durumu, IS_KARGOLIMIT from VW_CARI where cari_kod=:cari_kod"),
-                 {text("cari_kod", user.CariKodu)});
+    ResultSet row = db.query(contractText(QStringLiteral("customer state for sending"), db.dialect()),
+                             {text("cari_kod", user.CariKodu)});
     if (row.next()) {
         user.Durumu = row.text(QStringLiteral("cari_durumu"));
         user.KargoLimitAktif = bitOn(row.value(QStringLiteral("IS_KARGOLIMIT")));
@@ -275,10 +278,20 @@ SendOutcome OrderSender::afterLostLink(const BasketSendState& sent, const QStrin
                 linesGone = false;
                 break;
             }
+        if (linesGone && !db().declares(QString::fromLatin1(kSentLineAddition))) {
+            // A server without the order line's basket key: the lines left the basket with the
+            // order's transaction, but which order they made cannot be read back.
+            MesajGoster(QStringLiteral("Bağlantı koptu; gönderilen satırlar sepetten çıkmış, siparişiniz "
+                                       "kaydedilmiş olmalı. Sipariş sayfasından kontrol ediniz."),
+                        ikonOlumlu);
+            if (c_.clearNote)
+                c_.clearNote();
+            return SendOutcome::SentBeforeLinkLost;
+        }
         if (linesGone) {
-            ResultSet rs = db().query(
-                QStringLiteral("select siparis_no from tb_siparisdetay where sepet_inckeyno=:inckeyno"),
-                {Param(QStringLiteral("inckeyno"), sent.selectedKeys.first())});
+            ResultSet rs =
+                db().query(contractText(QStringLiteral("order of a sent basket line"), db().dialect()),
+                           {Param(QStringLiteral("inckeyno"), sent.selectedKeys.first())});
             if (rs.next()) {
                 MesajGoster(QStringLiteral("Siparişiniz kaydedildi (Sipariş No : %1).")
                                 .arg(rs.value(QStringLiteral("siparis_no")).toLongLong()),

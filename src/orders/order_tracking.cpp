@@ -1,8 +1,11 @@
 #include "orders/order_tracking.h"
 
 #include "database/required_connection.h"
+#include "database/statement_contract.h"
 #include "session/program_user.h"
 #include "util/messages.h"
+
+#include <QDateTime>
 
 #include <cmath>
 #include <exception>
@@ -12,6 +15,22 @@ namespace {
 QString callerCode(const TrackingContext& c) {
     const TProgramUser* u = c.user ? c.user() : nullptr;
     return u ? u->KullaniciKodu : QString();
+}
+
+// The program's own procedures for the approval list and the order window; a server without
+// them gets the distributor's statements.
+constexpr const char* kLockProcedure = "ap_SiparisKilit";
+constexpr const char* kActionProcedure = "ap_SiparisIslem";
+constexpr const char* kHeaderProcedure = "ap_SiparisBaslik";
+constexpr const char* kLineDeleteProcedure = "ap_SiparisSatirSil";
+constexpr const char* kLineUpdateProcedure = "ap_SiparisSatirGuncelle";
+
+bool serverHas(const Connection& db, const char* addition) {
+    return db.declares(QString::fromLatin1(addition));
+}
+
+QString statement(const Connection& db, const char* name) {
+    return contractText(QString::fromLatin1(name), db.dialect());
 }
 
 bool isFree(const QString& kilitli) {
@@ -143,11 +162,41 @@ LockTarget ApprovalList::lockTarget(int row) const {
     return t;
 }
 
+QString ApprovalList::storedPassword(qint64 siparisNo) const {
+    // The distributor's list carries kilit_sifre; the program's own list keeps it on the server.
+    if (rows_.columnIndex(QStringLiteral("kilit_sifre")) < 0)
+        return {};
+    for (int r = 0; r < rows_.rowCount(); ++r)
+        if (rows_.value(r, QStringLiteral("siparis_no")).toLongLong() == siparisNo)
+            return rows_.value(r, QStringLiteral("kilit_sifre")).toString();
+    return {};
+}
+
 LockOutcome ApprovalList::kilitTamam(const LockTarget& target, const QString& sifre,
                                      const QString& aciklama) const {
     if (sifre.isEmpty())
         return LockOutcome::KeepOpen;
     const bool locked = target.kilitli == QLatin1String("E");
+    Connection& db = requireConnection(c_.connection);
+    if (!serverHas(db, kLockProcedure)) {
+        // The distributor's statements change the order whatever became of it since the list
+        // was read, and the password is the one the list read.
+        if (locked && sifre != storedPassword(target.siparisNo)) {
+            MesajGoster(QStringLiteral("Girdiğiniz şifre hatalı"), ikonDikkat);
+            return LockOutcome::KeepOpen;
+        }
+        if (locked)
+            db.exec(statement(db, "order unlock"), {{QStringLiteral("siparis_no"), target.siparisNo}});
+        else
+            db.exec(statement(db, "order lock"), {{QStringLiteral("sifre"), sifre},
+                                                  {QStringLiteral("aciklama"), aciklama},
+                                                  {QStringLiteral("kullanici"), callerCode(c_)},
+                                                  {QStringLiteral("siparis_no"), target.siparisNo}});
+        MesajGoster(locked ? QStringLiteral("Sipariş Kilidi Açılmıştır..")
+                           : QStringLiteral("Sipariş İşleme Kilitlenmiştir.."),
+                    ikonOlumlu);
+        return LockOutcome::Done;
+    }
     try {
         const ResultSet r =
             requireConnection(c_.connection)
@@ -184,6 +233,11 @@ std::optional<QString> ApprovalList::errorDescription(int row) const {
 }
 
 bool ApprovalList::tekrarDene(qint64 no) const {
+    Connection& db = requireConnection(c_.connection);
+    if (!serverHas(db, kActionProcedure)) {
+        db.exec(statement(db, "failed order back to waiting"), {{QStringLiteral("SIPARIS_NO"), no}});
+        return true;
+    }
     try {
         requireConnection(c_.connection)
             .call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no},
@@ -234,7 +288,9 @@ QVariant OrderDetail::headerValue(const QString& field) const {
 
 void OrderDetail::reload() {
     const Params p{{QStringLiteral("SIPARIS_NO"), no_}, {QStringLiteral("KULLANICI"), userCode()}};
-    header_ = db().call(QStringLiteral("ap_SiparisBaslik"), p, Timeout::DataSet);
+    header_ = serverHas(db(), kHeaderProcedure)
+                  ? db().call(QString::fromLatin1(kHeaderProcedure), p, Timeout::DataSet)
+                  : headerByStatements(db());
     lines_ = db().call(QStringLiteral("ap_SiparisDetayKalem"), p, Timeout::DataSet);
     if (header_.isEmpty())
         return;
@@ -247,6 +303,53 @@ void OrderDetail::reload() {
     finance_.bakiye = std::abs(borc - alacak);
     finance_.puan = siparisPuani(header_.value(0, QStringLiteral("nettoplam")).toDouble(),
                                  header_.value(0, QStringLiteral("alistoplam")).toDouble());
+}
+
+ResultSet OrderDetail::headerByStatements(Connection& db) const {
+    ResultSet head = db.query(statement(db, "order header"), {{QStringLiteral("siparis_no"), no_}});
+    if (head.isEmpty())
+        return head;
+    ResultSet balance =
+        db.query(statement(db, "customer's ERP balance"),
+                 {{QStringLiteral("cari_kod"), head.value(0, QStringLiteral("kayit_carikodu")).toString()}});
+    ResultSet margin = db.query(statement(db, "order margin totals"), {{QStringLiteral("siparis_no"), no_}});
+    QStringList columns = head.columns();
+    QVariantList row = head.rows().first();
+    const bool hasBalance = balance.next(), hasMargin = margin.next();
+    columns << QStringLiteral("TBORC") << QStringLiteral("TALACAK") << QStringLiteral("nettoplam")
+            << QStringLiteral("alistoplam");
+    row << (hasBalance ? balance.value(QStringLiteral("TBORC")) : QVariant(0.0))
+        << (hasBalance ? balance.value(QStringLiteral("TALACAK")) : QVariant(0.0))
+        << (hasMargin ? margin.value(QStringLiteral("nettoplam")) : QVariant(0.0))
+        << (hasMargin ? margin.value(QStringLiteral("alistoplam")) : QVariant(0.0));
+    return ResultSet(columns, {row});
+}
+
+void OrderDetail::recalculateByStatements(Connection& db) const {
+    if (header_.isEmpty())
+        return;
+    const auto rate = [this](const char* f) { return header_.value(0, QLatin1String(f)).toDouble() / 100.0; };
+    const double g1 = rate("genel_isk1o"), g2 = rate("genel_isk2o"), g3 = rate("genel_isk3o");
+    ResultSet t =
+        db.query(statement(db, "order totals"),
+                 {{QStringLiteral("F"), (1 - g1) * (1 - g2) * (1 - g3)},
+                  {QStringLiteral("cari_kodu"), header_.value(0, QStringLiteral("cari_kodu")).toString()},
+                  {QStringLiteral("siparis_no"), no_}});
+    if (!t.next())
+        return;
+    const double brut = t.value(QStringLiteral("BRUTTUTAR")).toDouble();
+    const double iskonto = t.value(QStringLiteral("ISKONTO")).toDouble();
+    const double kdv = t.value(QStringLiteral("KDV")).toDouble();
+    const double n = brut - t.value(QStringLiteral("SATIRISKONTO")).toDouble();
+    const double t1 = g1 * n, t2 = g2 * (n - t1), t3 = g3 * (n - t1 - t2);
+    db.exec(statement(db, "order totals write"), {{QStringLiteral("brut_toplam"), brut},
+                                                  {QStringLiteral("kdv"), kdv},
+                                                  {QStringLiteral("genel_toplam"), brut - iskonto + kdv},
+                                                  {QStringLiteral("iskonto"), iskonto},
+                                                  {QStringLiteral("genel_isk1t"), t1},
+                                                  {QStringLiteral("genel_isk2t"), t2},
+                                                  {QStringLiteral("genel_isk3t"), t3},
+                                                  {QStringLiteral("siparis_no"), no_}});
 }
 
 bool OrderDetail::open() {
@@ -272,8 +375,25 @@ bool OrderDetail::satirSil(int row) {
         return false;
     bool done = true;
     std::exception_ptr fault;
+    if (!serverHas(db(), kLineDeleteProcedure)) {
+        // The distributor's statements: the line goes whatever became of the order since it was
+        // opened, and the totals are worked out again even when the delete failed.
+        try {
+            db().exec(
+                statement(db(), "order line deletion"),
+                {{QStringLiteral("inckeyno"), lines_.value(row, QStringLiteral("inckeyno")).toLongLong()}});
+        } catch (const DbError&) {
+            done = false;
+            fault = std::current_exception();
+        }
+        recalculateByStatements(db());
+        open();
+        if (fault)
+            std::rethrow_exception(fault);
+        return done;
+    }
     try {
-        db().call(QStringLiteral("ap_SiparisSatirSil"),
+        db().call(QString::fromLatin1(kLineDeleteProcedure),
                   {{QStringLiteral("SIPARIS_NO"), no_},
                    {QStringLiteral("INCKEYNO"), lines_.value(row, QStringLiteral("inckeyno")).toLongLong()},
                    {QStringLiteral("KULLANICI"), userCode()}});
@@ -314,9 +434,35 @@ bool OrderDetail::updateLine(int row, const LineCorrection& change) {
     p.add(change.brutChanged ? Param(QStringLiteral("BRUTFIYAT"), change.brutFiyat)
                              : Param::null(QStringLiteral("BRUTFIYAT"), ParamType::Float));
     bool done = true;
+    if (!serverHas(db(), kLineUpdateProcedure)) {
+        // The distributor's statements: the line is written as the window gives it, whatever
+        // became of it since the order was opened, and the totals are worked out here.
+        Params q{{QStringLiteral("miktar"), change.miktar}};
+        for (int i = 1; i <= 6; ++i)
+            q.add({QStringLiteral("ISK%1").arg(i), p.find(QStringLiteral("ISK%1").arg(i))->value.toDouble()});
+        if (change.brutChanged)
+            q.add({QStringLiteral("BRUTFIYAT"), change.brutFiyat})
+                .add({QStringLiteral("DEGISIKLIK_KODU"), QStringLiteral("TE1")})
+                .add({QStringLiteral("DEGISTIREN_KODU"), userCode()})
+                .add({QStringLiteral("DEGISIM_TARIH"), QDateTime::currentDateTime()});
+        q.add({QStringLiteral("inckeyno"), change.inckeyno});
+        try {
+            TransactionGuard tx(db());
+            db().exec(statement(db(), change.brutChanged ? "order line correction with price"
+                                                         : "order line correction"),
+                      q);
+            tx.commit();
+        } catch (const DbError&) {
+            done = false;
+            MesajGoster(QStringLiteral("İşlem Tamamlanamadı.."), ikonDikkat);
+        }
+        recalculateByStatements(db());
+        open();
+        return done;
+    }
     try {
         // One procedure call: checked, written and the totals recomputed in one transaction.
-        db().call(QStringLiteral("ap_SiparisSatirGuncelle"), p);
+        db().call(QString::fromLatin1(kLineUpdateProcedure), p);
     } catch (const DbError& e) {
         done = false;
         MesajGoster(QStringLiteral("İşlem Tamamlanamadı..") + QStringLiteral("\n") + e.message(), ikonDikkat);
@@ -342,10 +488,21 @@ bool OrderDetail::siparisSil() {
 }
 
 bool OrderDetail::orderAction(const QString& islem) {
+    if (!serverHas(db(), kActionProcedure)) {
+        // The distributor's statements change the order whatever became of it since it was
+        // opened.
+        if (islem == QLatin1String("MUHASEBE"))
+            db().exec(statement(db(), "accounting approval"),
+                      {{QStringLiteral("onaylayan"), userCode()}, {QStringLiteral("siparis_no"), no_}});
+        else
+            db().exec(statement(db(), "order deletion"),
+                      {{QStringLiteral("ONAYLAYAN"), userCode()}, {QStringLiteral("siparis_no"), no_}});
+        return true;
+    }
     try {
-        db().call(QStringLiteral("ap_SiparisIslem"), {{QStringLiteral("SIPARIS_NO"), no_},
-                                                      {QStringLiteral("ISLEM"), islem},
-                                                      {QStringLiteral("KULLANICI"), userCode()}});
+        db().call(QString::fromLatin1(kActionProcedure), {{QStringLiteral("SIPARIS_NO"), no_},
+                                                          {QStringLiteral("ISLEM"), islem},
+                                                          {QStringLiteral("KULLANICI"), userCode()}});
     } catch (const DbError& e) {
         // Refused (the order changed meanwhile): the reason, and the order as it now stands.
         // Any other database error goes on to the program's error handling.

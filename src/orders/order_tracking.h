@@ -98,6 +98,9 @@ public:
     QString cariKodu(int row) const;
 
 private:
+    // The lock password the list read for an order (the distributor's list carries it).
+    QString storedPassword(qint64 siparisNo) const;
+
     TrackingContext c_;
     ResultSet rows_;
 };
@@ -155,6 +158,12 @@ private:
     // ap_SiparisIslem with this ISLEM on the order; a refusal is shown and the order re-read.
     bool orderAction(const QString& islem);
     void reload(); // raises DbError
+    // The header with the customer's ERP balance and the margin totals, by the distributor's
+    // statements (a server without the program's header procedure).
+    ResultSet headerByStatements(Connection& db) const;
+    // The order's totals worked out again from its lines and written to the header, by the
+    // distributor's statements, with the general rates of the header as it was read.
+    void recalculateByStatements(Connection& db) const;
 
     TrackingContext c_;
     qint64 no_;

@@ -566,20 +566,38 @@ private slots:
 
     // The link breaks mid-send on the SQL Server path: after reconnecting, lines gone with an
     // order made from them mean the order was written; lines still there mean it was not.
+    // A server whose order lines do not keep their basket line cannot name the order: the lines
+    // gone from the basket say it was written all the same, never that it was not.
     void linkLostMidSend_data() {
         QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("basketKey");
         QTest::addColumn<QString>("message");
         QTest::addColumn<SendOutcome>("outcome");
         QTest::newRow("written before the link broke")
-            << true << "Siparişiniz kaydedildi (Sipariş No : 77)." << SendOutcome::SentBeforeLinkLost;
-        QTest::newRow("not written") << false << "Sipariş Kaydedilemedi Communication link failure"
+            << true << true << "Siparişiniz kaydedildi (Sipariş No : 77)." << SendOutcome::SentBeforeLinkLost;
+        QTest::newRow("written, no basket key on the server")
+            << true << false
+            << "Bağlantı koptu; gönderilen satırlar sepetten çıkmış, siparişiniz kaydedilmiş olmalı. Sipariş "
+               "sayfasından kontrol ediniz."
+            << SendOutcome::SentBeforeLinkLost;
+        QTest::newRow("not written") << false << true << "Sipariş Kaydedilemedi Communication link failure"
                                      << SendOutcome::Failed;
+        QTest::newRow("not written, no basket key on the server")
+            << false << false << "Sipariş Kaydedilemedi Communication link failure" << SendOutcome::Failed;
     }
     void linkLostMidSend() {
         QFETCH(bool, written);
+        QFETCH(bool, basketKey);
         QFETCH(QString, message);
         QFETCH(SendOutcome, outcome);
         FakeConnection fake;
+        if (!basketKey) {
+            // As such a server answers a read of the column.
+            fake.lacks(QStringLiteral("tb_siparisdetay.sepet_inckeyno"));
+            fake.failOnce(
+                QStringLiteral("select siparis_no from tb_siparisdetay where sepet_inckeyno=:inckeyno"),
+                QStringLiteral("Invalid column name 'sepet_inckeyno'."));
+        }
         connection_ = &fake;
         fake.failOnce(QStringLiteral("ap_SiparisKaydetDepo"), QStringLiteral("Communication link failure"),
                       DbError::Kind::ConnectionLost);

@@ -1,5 +1,7 @@
 // The schema as the client's statements need it, and migrations that run once.
 
+#include "database/sqldialect.h"
+#include "database/statement_contract.h"
 #include "server/server_parts.h"
 #include "server/sqlite_util.h"
 
@@ -246,72 +248,13 @@ private slots:
     }
 
     // Statements the client sends, exactly as it sends them: each must compile here.
+    // Every statement of the client's contract, as the client sends it to the embedded engine.
     void clientStatementsCompile_data() {
         QTest::addColumn<QString>("sql");
-        const QString grid = QStringLiteral(
-            "SELECT kl_baslik,kl_carpan,kl_iskcarpan,kl_resim,kl_stok_kodu,kl_stok_adi,kl_marka,kl_arac,"
-            "kl_TedarikciDurum,kl_birim,kl_min_siparisadet,kl_stok_durumu,kl_bakiye,kl_liste_fiyati,kl_"
-            "ureticikodu,"
-            "kl_stoknot,kl_isk1,kl_isk2,kl_isk3,kl_isk4,kl_isk5,kl_isk6,kl_isk7,kl_net_maliyet,"
-            "kl_kdv_dahil_net_maliyet,kl_sizin_fiyatiniz,kl_isk_fiat,kl_muadil,kl_tamamlayici,kl_kampanya_"
-            "fiyati,"
-            "kl_rafkodu,kl_kampanya,kl_dovizfiat,kl_doviztipi,KL_KOLIADEDI ");
-        QTest::newRow("grid settings, customer")
-            << grid + QStringLiteral("from tb_carisabit where cari_kod=:k");
-        QTest::newRow("grid settings, representative")
-            << grid + QStringLiteral("from tb_plasiyer where plasiyer_giris_kodu=:k");
-        QTest::newRow("terminal passwords")
-            << "SELECT "
-               "sifre1,sifre2,sifre3,sifre4,sifre5,sifre6,sifre7,sifre8,sifre9,sifre10,sifre11,sifre12 from "
-               "tb_carisabit WHERE tb_carisabit.cari_kod=:cari_kod";
-        QTest::newRow("representative password")
-            << "update tb_plasiyer set sifre=:sifre where plasiyer_giris_kodu=:kodu";
-        QTest::newRow("branches") << "SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER";
-        QTest::newRow("single branch") << "SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR";
-        QTest::newRow("currency") << "SELECT DOVIZ_DEGER FROM TB_DOVIZ WHERE DOVIZ_ID = :DOVIZ_ID";
-        QTest::newRow("representative card") << "SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD";
-        QTest::newRow("customer") << "select * from VW_CARI where cari_kod=:cari_kod";
-        QTest::newRow("customer fields")
-            << "select cari_isim,adres1,il,ilce,tel1,cari_durumu,AYNICARI,IS_KARGOLIMIT,KOSUL_KODU from "
-               "VW_CARI";
-        QTest::newRow("linked accounts")
-            << "select count(*) from VW_CARI where AYNICARI <> '' AND AYNICARI =:AYNIKOD";
-        QTest::newRow("customer lookup")
-            << "select cari_kod,cari_isim,tel1,il,ilce,BAKIYE_R,PLASIYER_KODU,Kosul_Kodu,GRUBU from "
-               "VW_CARIBAKIYE "
-               "where 1=1 and af_EngChange(cari_isim,'') LIKE af_EngChange('%ŞAHİN%','') ORDER BY cari_kod";
-        QTest::newRow("quick panel")
-            << "SELECT CARI_KOD,CARI_ISIM,KOSUL_KODU,BAKIYE from VW_CARIBAKIYE WHERE 1=1 ORDER BY CARI_KOD";
-        QTest::newRow("stock lookup")
-            << "select stok_kodu,stok_adi,grup_kodu,kod_1,kod_2,MUADIL_GRUP from vw_liste "
-               "where 1=1 ORDER BY stok_kodu";
-        QTest::newRow("brand lookup") << "select MARKA from VW_MARKA where 1=1";
-        QTest::newRow("customer lookup, own")
-            << "select cari_kod,cari_isim,KOSUL_KODU from VW_CARI where 1=1";
-        QTest::newRow("search log")
-            << "INSERT INTO TB_ARAMA(KULLID,TERMINALNO,KISIT1,SONUC,AKTIFSURE,LOGINID)\n"
-               "VALUES(:KULLID,:TERMINALNO,:KISIT1,:SONUC,:AKTIFSURE,:LOGINID)";
-        QTest::newRow("product note") << "select BILGI from TBLSTOKBIL WHERE STOK_KODU=:STOKKODU";
-        QTest::newRow("new equivalence") << "SELECT MAX(MUADILID) + 1 FROM TB_STOKSABIT";
-        QTest::newRow("join equivalence") << "UPDATE TB_STOKSABIT SET MUADILID=:MUID WHERE STOK_KODU =:KOD";
-        QTest::newRow("previous code") << "SELECT ONCEKI_KOD FROM TB_STOKSABIT WHERE STOK_KODU = :STKODU";
-        QTest::newRow("years") << "SELECT SIRKET,YIL FROM TB_STOKTABLO ORDER BY YIL DESC";
-        QTest::newRow("follow list columns")
-            << "select stok_kodu,stok_adi,stok_durum,MARKA,URETICI_KODU from vw_liste where stok_durum IN "
-               "('1VAR','2KRT')";
-        QTest::newRow("representatives of customers")
-            << "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT WHERE "
-               "COALESCE(PLASIYER_KODU,'') <> '' "
-               "GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)";
-        QTest::newRow("pending purchase lines") << "SELECT MAX(STHAR_TARIH),SUM(STHAR_GCMIK-FIRMA_DOVTUT) "
-                                                   "FROM TBLSIPATRA WHERE (TBLSIPATRA.SUBE_KODU = 0)"
-                                                   "AND (STHAR_HTUR = 'H') AND (STHAR_GCKOD='G') AND "
-                                                   "((((STHAR_GCMIK > FIRMA_DOVTUT) OR (STHAR_MALFISK "
-                                                   "<> FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9<>-1)) OR "
-                                                   "(((STHAR_GCMIK2 <> FIRMA_DOVTUT) OR (KKMALF <> "
-                                                   "FIRMA_DOVMAL))AND(TBLSIPATRA.L_YEDEK9=-1)))AND ( "
-                                                   "COALESCE(TBLSIPATRA.C_YEDEK6,  '' ) <> 'P') AND "
-                                                   "STOK_KODU=:STOKKODU GROUP BY STOK_KODU";
+        const SqliteDialect dialect;
+        for (const ContractEntry& e : statementContract())
+            if (!e.isProcedure())
+                QTest::newRow(qPrintable(e.name)) << e.text(dialect);
     }
     void clientStatementsCompile() {
         QFETCH(QString, sql);

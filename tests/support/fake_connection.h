@@ -47,6 +47,10 @@ public:
         ++reopens_;
         open_ = true;
     }
+    // A server without one of the program's additions (statement_contract.h); it has all of them
+    // until told otherwise.
+    void lacks(const QString& addition) { lacking_ << addition.toUpper(); }
+    bool declares(const QString& addition) const override { return !lacking_.contains(addition.toUpper()); }
 
 private:
     ResultSet answer(RecordedStatement::Kind kind, const QString& text, const Params& params);
@@ -57,4 +61,5 @@ private:
     QHash<QString, DbError> once_;
     bool open_ = true;
     int reopens_ = 0;
+    QStringList lacking_;
 };

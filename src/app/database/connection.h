@@ -156,6 +156,14 @@ public:
     // request while nothing runs is not kept: the caller tells a result it no longer wants by
     // its own means. A connection with nothing to interrupt ignores it.
     virtual void cancel() {}
+
+    // Whether the server has one of this program's additions to the distributor's database, by
+    // the name the statement contract gives it (statement_contract.h). A connection that does not
+    // ask its server (the embedded engine, which has them all) answers yes.
+    virtual bool declares(const QString& addition) const {
+        (void)addition;
+        return true;
+    }
 };
 
 // The text of a cancelled statement's error (DbError::Kind::Cancelled).

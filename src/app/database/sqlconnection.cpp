@@ -75,6 +75,8 @@ void SqlConnectionBase::noteFailure() {
 
 ResultSet SqlConnectionBase::query(const QString& sql, const Params& params, Timeout timeout) {
     checkUsable();
+    if (gate_)
+        gate_->statement(*this, sql, params);
     try {
         StatementOutcome r = runStatement(sql, bindingsFor(sql, params), timeout);
         return ResultSet(std::move(r.columns), std::move(r.rows), std::move(r.outputs));
@@ -86,6 +88,8 @@ ResultSet SqlConnectionBase::query(const QString& sql, const Params& params, Tim
 
 int SqlConnectionBase::exec(const QString& sql, const Params& params, Timeout timeout) {
     checkUsable();
+    if (gate_)
+        gate_->statement(*this, sql, params);
     try {
         return runStatement(sql, bindingsFor(sql, params), timeout).rowsAffected;
     } catch (const DbError&) {

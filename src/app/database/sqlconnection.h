@@ -4,9 +4,11 @@
 // engine on its own SQLite handle, SQL Server through Qt's ODBC driver.
 
 #include "database/connection.h"
+#include "database/contract_connection.h"
 #include "database/statementrunner.h"
 
 #include <memory>
+#include <optional>
 
 class SqlConnectionBase : public Connection {
 public:
@@ -33,6 +35,10 @@ public:
     // Raises DbError naming a placeholder that has no parameter.
     QList<Binding> bindingsFor(const QString& sql, const Params& params) const;
 
+    // Checks every statement and procedure call against the statement contract before it runs
+    // (contract_connection.h); the program's connections are opened with it.
+    void keepToContract(UnlistedStatements unlisted) { gate_.emplace(unlisted); }
+
 protected:
     SqlConnectionBase() = default;
 
@@ -52,8 +58,13 @@ protected:
     // After a failed statement: when the server has ended the transaction on its own, the
     // levels still open may only roll back.
     void noteFailure();
+    // The parameters a procedure call is sent with, after the contract's check when one is kept.
+    Params contractCall(const QString& procedure, const Params& params) const {
+        return gate_ ? gate_->procedureCall(*this, procedure, params) : params;
+    }
 
 private:
+    std::optional<ContractGate> gate_;
     QString applicationName_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

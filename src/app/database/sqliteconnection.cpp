@@ -253,7 +253,7 @@ ResultSet SqliteConnection::call(const QString& procedure, const Params& params,
     checkUsable();
     QList<kvserver::ProcParam> args;
     QVariantMap outputs;
-    for (const Param& p : params.list()) {
+    for (const Param& p : contractCall(procedure, params).list()) {
         kvserver::ProcParam a;
         a.name = p.name;
         a.value = p.direction == ParamDirection::Out ? p.value : SqlConnectionBase::bindValueOf(p);

@@ -1,6 +1,7 @@
 #include "session/data_module.h"
 
 #include "database/connection.h"
+#include "database/contract_connection.h"
 #include "database/odbcconnection.h"
 #include "database/sqliteconnection.h"
 #include "session/presence_client.h"
@@ -12,10 +13,16 @@
 
 #include <QTimer>
 
+// Every connection the program opens sends through the statement contract. Statements the
+// contract does not list yet are sent as they are; procedures are always checked. The embedded
+// engine's connection checks on its own (the ERP code knows it by its type); SQL Server's is
+// wrapped, and reads the server's additions once.
 std::unique_ptr<Connection> openConnection(const ConnectionTarget& target) {
+    constexpr UnlistedStatements unlisted = UnlistedStatements::Send;
     if (target.embedded) {
         auto c = std::make_unique<SqliteConnection>();
         c->open(target.databaseFile, target.applicationName);
+        c->keepToContract(unlisted);
         return c;
     }
     auto c = std::make_unique<OdbcConnection>();
@@ -27,7 +34,7 @@ std::unique_ptr<Connection> openConnection(const ConnectionTarget& target) {
         throw DbError(encryptedConnectionFailedMessage() + QLatin1Char('\n') + QString::fromUtf8(e.what()),
                       DbError::Kind::Encryption);
     }
-    return c;
+    return std::make_unique<ContractConnection>(std::move(c), unlisted);
 }
 
 TDataListeModul::TDataListeModul(QObject* parent)

@@ -1,11 +1,12 @@
 #include "settings/settings_panels.h"
 
 #include "database/connection.h"
+#include "database/statement_contract.h"
 
 #include <QLocale>
 
 double DovizKuru(Connection& db, int dovizId) {
-    ResultSet rs = db.query(QStringLiteral("SELECT DOVIZ_DEGER FROM TB_DOVIZ WHERE DOVIZ_ID = :DOVIZ_ID"),
+    ResultSet rs = db.query(contractText(QStringLiteral("currency rate"), db.dialect()),
                             {{QStringLiteral("DOVIZ_ID"), dovizId}});
     return rs.next() ? rs.value(QStringLiteral("DOVIZ_DEGER")).toDouble() : 0.0;
 }
@@ -17,8 +18,8 @@ QString currencyText(double rate) {
 }
 
 QList<ShippingPlace> SubeListesiDoldur(Connection& db, bool multi) {
-    ResultSet rs = db.query(multi ? QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_SUBELER")
-                                  : QStringLiteral("SELECT SUBE_KODU,DEPO_KODU,SUBE_ADI FROM TB_AYARLAR"));
+    ResultSet rs = db.query(
+        contractText(multi ? QStringLiteral("branches") : QStringLiteral("single branch"), db.dialect()));
     QList<ShippingPlace> items;
     while (rs.next()) {
         ShippingPlace item;
@@ -31,8 +32,8 @@ QList<ShippingPlace> SubeListesiDoldur(Connection& db, bool multi) {
 }
 
 std::optional<SalesContact> TemsilciBilgisi(Connection& db, const QString& kod) {
-    ResultSet rs =
-        db.query(QStringLiteral("SELECT * FROM TB_PLSKAYIT WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}});
+    ResultSet rs = db.query(contractText(QStringLiteral("representative card"), db.dialect()),
+                            {{QStringLiteral("KOD"), kod}});
     if (!rs.next())
         return std::nullopt;
     return SalesContact{rs.text(QStringLiteral("ACIKLAMA")), rs.text(QStringLiteral("CEPTEL")),

@@ -1,14 +1,13 @@
 #include "shell/representative_pickers.h"
 
 #include "database/connection.h"
+#include "database/statement_contract.h"
 
 #include <QComboBox>
 #include <QWidget>
 
 QList<RepresentativeChoice> representativeList(Connection& db) {
-    ResultSet rs = db.query(QStringLiteral(
-        "SELECT PLASIYER_KODU,PLASIYER_KODU AS PLS1 FROM TB_CARISABIT "
-        "WHERE COALESCE(PLASIYER_KODU,'') <> '' GROUP BY (PLASIYER_KODU) ORDER BY (PLASIYER_KODU)"));
+    ResultSet rs = db.query(contractText(QStringLiteral("representatives of customers"), db.dialect()));
     QList<RepresentativeChoice> out;
     while (rs.next())
         out.append({rs.text(QStringLiteral("PLASIYER_KODU")), rs.text(QStringLiteral("PLS1"))});
