@@ -253,7 +253,9 @@ ResultSet SqliteConnection::call(const QString& procedure, const Params& params,
     checkUsable();
     QList<kvserver::ProcParam> args;
     QVariantMap outputs;
-    for (const Param& p : contractCall(procedure, params).list()) {
+    // The checked list is kept for the loop: a range over a member of a temporary would outlive it.
+    const Params checked = contractCall(procedure, params);
+    for (const Param& p : checked.list()) {
         kvserver::ProcParam a;
         a.name = p.name;
         a.value = p.direction == ParamDirection::Out ? p.value : SqlConnectionBase::bindValueOf(p);
