@@ -8,9 +8,9 @@ namespace {
 
 // A parameter list written compactly: "CARIKOD:s, TBORC:f>, CARIISIM:s100>". Types: s text,
 // i integer, b bit, f float, d date-time; a trailing '>' marks an output, a number a text size.
-QList<ContractParam> paramList(const char* spec) {
+QList<ContractParam> paramList(const char* written) {
     QList<ContractParam> out;
-    const QString all = QString::fromLatin1(spec);
+    const QString all = QString::fromLatin1(written);
     for (QString item : all.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         item = item.trimmed();
         ContractParam p;
